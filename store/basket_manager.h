@@ -1,0 +1,94 @@
+#pragma once
+// The one reader of the recording store: catalogue queries over the day maps and a
+// reading position in at most one open file pair. Every file is opened read-only;
+// nothing here ever writes to the store.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/display_time.h"
+#include "store/frame_descriptor.h"
+#include "store/read_only_file.h"
+#include "store/store_format.h"
+
+namespace tavi {
+
+class CBasketManager {
+public:
+    static constexpr std::size_t kRootPathCapacity = 255;  // characters
+
+    CBasketManager();
+    virtual ~CBasketManager();
+    CBasketManager(const CBasketManager&) = delete;
+    CBasketManager& operator=(const CBasketManager&) = delete;
+
+    // The process-wide reader, or null when none exists.
+    static CBasketManager* Instance();
+
+    // --- catalogue ---------------------------------------------------------------
+    // Sets the store folder. A path longer than kRootPathCapacity is refused (false)
+    // and leaves the previous folder in place.
+    bool SetRoot(const std::string& folder);
+    const std::string& RootPath() const { return rootPath_; }
+    bool HasManagerFile() const;
+    bool GetMonthDays(DisplayTime t, std::uint8_t flags[31]) const;
+    // masks: kDayMaskBytes bytes; slots: kDaySlotBytes bytes, laid out as in the file.
+    bool LoadDay(DisplayTime t, std::uint8_t* masks, std::uint8_t* slots) const;
+    bool LoadDayMarks(DisplayTime t, std::uint8_t* masks) const;
+    DisplayTime LatestStartTime() const;
+    bool LocateStart(DisplayTime t, std::uint32_t& fileNumber, std::uint32_t& indexOffset) const;
+    std::uint32_t FindNextNumber(std::uint32_t current, DisplayTime t) const;
+    std::uint32_t FindPrevNumber(std::uint32_t current, DisplayTime t) const;
+    static std::uint32_t FileStartTime(const DataFileHeader& data, const IndexFileHeader& index);
+    static bool IsPlayableFile(const std::string& path);
+
+    // Names of the day folder's entries that are valid day names ("YYYYMMDD" of a real
+    // date), sorted ascending. Other names are never used as days.
+    std::vector<std::string> ListDays() const;
+
+    // --- reading -----------------------------------------------------------------
+    bool OpenAt(DisplayTime t);
+    bool OpenFile(const std::string& path);
+    bool OpenNumberAtStart(std::uint32_t n);
+    bool OpenNumberAtEnd(std::uint32_t n);
+    void Close();
+    bool ReadNext(FrameDescriptor& d);
+    bool ReadNextKey(FrameDescriptor& d);
+    bool ReadPrevKey(FrameDescriptor& d);
+
+    // Reader state, for tools and tests.
+    std::uint32_t FileNumber() const { return fileNumber_; }
+    DisplayTime CurrentTime() const { return currentTime_; }
+    bool IsOpen() const { return isOpen_; }
+    std::int64_t Position() const { return position_; }
+    std::int64_t EntryCount() const { return entryCount_; }
+    std::int64_t EntryIndex() const { return entryIndex_; }
+
+    // File names of the store, built from the root.
+    std::string DataFilePath(std::uint32_t n) const;
+    std::string IndexFilePath(std::uint32_t n) const;
+    std::string DayMapPath(int year, int month, int day) const;
+
+private:
+    bool SkipToNextKey(FrameDescriptor& d);
+    bool ReadVideoBody(const FrameHeader& h, bool withSide, FrameDescriptor& d);
+    bool ReadAudioBody(const FrameHeader& h, FrameDescriptor& d);
+    bool SkipPayload(const FrameHeader& h);
+    bool ReadIndexEntry(IndexEntry& e);
+    std::string DayMapPath(DisplayTime t) const;
+    std::uint32_t ScanDayForOtherFile(DisplayTime day, std::uint32_t current, int fromMinute,
+                                      int step) const;
+
+    std::uint32_t fileNumber_ = 0;
+    DisplayTime currentTime_ = 0;
+    bool isOpen_ = false;
+    ReadOnlyFile dataFile_;
+    ReadOnlyFile indexFile_;
+    std::int64_t position_ = 0;
+    std::int64_t entryCount_ = 0;
+    std::int64_t entryIndex_ = 0;
+    std::string rootPath_;
+};
+
+}  // namespace tavi
