@@ -88,10 +88,14 @@ std::uint32_t VirtualClock::NowMs() {
     return static_cast<std::uint32_t>(nowMs_);
 }
 
-void VirtualClock::SleepMs(std::uint32_t ms) {
+void VirtualClock::SleepMs(std::uint32_t ms) { PassTime(ms, true); }
+
+void VirtualClock::Spend(std::uint32_t ms) { PassTime(ms, false); }
+
+void VirtualClock::PassTime(std::uint32_t ms, bool listed) {
     std::unique_lock lk(mutex_);
     Participant& me = SelfLocked();
-    if (!me.driver) sleeps_.push_back({static_cast<std::uint32_t>(nowMs_), ms});
+    if (listed && !me.driver) sleeps_.push_back({static_cast<std::uint32_t>(nowMs_), ms});
     me.status = Status::Sleeping;
     me.wakeMs = nowMs_ + ms;
     me.order = ++order_;

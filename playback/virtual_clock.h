@@ -35,6 +35,10 @@ public:
     void ThreadStarted() override;
     void ThreadFinished() override;
 
+    // The calling thread is busy for `ms` of virtual time (decoding, say): like a sleep,
+    // but not listed by TakeSleeps.
+    void Spend(std::uint32_t ms);
+
     // Driver only: lets the other threads run, with time moving on as they sleep, until
     // each of them waits without a time-out or has finished.
     void RunUntilIdle();
@@ -53,6 +57,7 @@ private:
 
     Participant& SelfLocked();
     void ScheduleLocked();
+    void PassTime(std::uint32_t ms, bool listed);
     void AwaitTurnLocked(std::unique_lock<std::mutex>& lk, Participant& me);
 
     std::mutex mutex_;
