@@ -43,16 +43,28 @@ FastRowsKernel KernelFor(SimdLevel level) {
 void FastPixelsScalar(const std::uint8_t* y0, const std::uint8_t* y1, const std::uint8_t* u,
                       const std::uint8_t* v, std::uint8_t* out0, std::uint8_t* out1, int from,
                       int width) {
-    for (int x = from; x < width; ++x) {
-        FastChromaTerms c;
-        if (u) {
-            const int column = ChromaColumn(x, width);
-            c = FastChroma(u[column], v[column]);
-        }
+    const auto convert = [&](int x, const FastChromaTerms& c) {
         StorePixel(out0 + 3 * x, FastLuma(y0[x]), c);
         if (y1) {
             StorePixel(out1 + 3 * x, FastLuma(y1[x]), c);
         }
+    };
+    const auto chromaAt = [&](int x) {
+        if (!u) {
+            return FastChromaTerms{};
+        }
+        const int column = ChromaColumn(x, width);
+        return FastChroma(u[column], v[column]);
+    };
+    int x = from;
+    // Whole pairs share one chroma sample, which is then worked out once.
+    for (; x + 1 < width; x += 2) {
+        const FastChromaTerms c = chromaAt(x);
+        convert(x, c);
+        convert(x + 1, c);
+    }
+    if (x < width) {
+        convert(x, chromaAt(x));
     }
 }
 

@@ -30,8 +30,8 @@ using FastRowsKernel = void (*)(const std::uint8_t* y0, const std::uint8_t* y1,
                                 const std::uint8_t* u, const std::uint8_t* v,
                                 std::uint8_t* out0, std::uint8_t* out1, int width);
 
-// Portable kernel for pixels [from, width): the whole row, or the tail the vector kernels
-// leave over.
+// Portable kernel for pixels [from, width), `from` even: the whole row, or the tail the
+// vector kernels leave over.
 void FastPixelsScalar(const std::uint8_t* y0, const std::uint8_t* y1, const std::uint8_t* u,
                       const std::uint8_t* v, std::uint8_t* out0, std::uint8_t* out1, int from,
                       int width);

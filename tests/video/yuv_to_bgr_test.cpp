@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -16,6 +17,10 @@
 #include "video/yuv_to_bgr_table.h"
 
 namespace tavi {
+
+// Names the implementation in test output.
+void PrintTo(SimdLevel level, std::ostream* os) { *os << SimdLevelName(level); }
+
 namespace {
 
 using test::GuardedBuffer;
