@@ -12,8 +12,8 @@
 namespace tavi {
 namespace {
 
-constexpr std::size_t kAlignment = 16;    // the vector stores like aligned rows
-constexpr std::size_t kSpareBytes = 32;   // kept after the picture, as callers expect
+constexpr std::size_t kAlignment = 16;  // the picture starts on a vector boundary
+constexpr std::size_t kSpareBytes = 32;  // slack for readers that fetch whole vectors
 
 }  // namespace
 

@@ -57,7 +57,7 @@ private:
         void operator()(std::uint8_t* p) const;
     };
 
-    // True when a picture of `bytes` bytes fits in the buffer as last prepared.
+    // True when a W x H picture of `bytesPerPixel` fits in the buffer as last prepared.
     bool Holds(int width, int height, std::size_t bytesPerPixel) const;
 
     std::unique_ptr<std::uint8_t[], AlignedFree> storage_;

@@ -18,7 +18,9 @@ void CopyRows(std::uint8_t* dest, std::ptrdiff_t pitch, const std::uint8_t* src,
     }
 }
 
-inline std::uint8_t Clamp255(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
+inline std::uint8_t Clamp255(int value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+}
 
 inline void StoreRgb32(std::uint8_t* out, int y, int u, int v) {
     out[0] = Clamp255(y + 2 * u - 272);

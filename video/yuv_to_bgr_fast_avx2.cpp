@@ -18,17 +18,17 @@ struct Terms {
     __m256i rLo, rHi, gLo, gHi, bLo, bHi;
 };
 
-TAVI_AVX2 inline __m256i WidenedOffset(const std::uint8_t* samples) {
+// 8 * (sample - 128) of 16 chroma samples, in 16-bit lanes.
+TAVI_AVX2 inline __m256i Offset(const std::uint8_t* samples) {
     const __m256i wide =
-        _mm256_cvtepu8_epi16(_mm_loadu_si128(static_cast<const __m128i*>(
-            static_cast<const void*>(samples))));
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples)));
     return _mm256_slli_epi16(_mm256_sub_epi16(wide, _mm256_set1_epi16(128)), 3);
 }
 
 // Terms of 16 chroma samples, each repeated for the two pixels that share it.
 TAVI_AVX2 inline Terms ChromaTerms(const std::uint8_t* u, const std::uint8_t* v) {
-    const __m256i du = WidenedOffset(u);
-    const __m256i dv = WidenedOffset(v);
+    const __m256i du = Offset(u);
+    const __m256i dv = Offset(v);
     const __m256i r = _mm256_mulhi_epi16(dv, _mm256_set1_epi16(13123));
     const __m256i g = _mm256_adds_epi16(_mm256_mulhi_epi16(du, _mm256_set1_epi16(-3218)),
                                         _mm256_mulhi_epi16(dv, _mm256_set1_epi16(-6686)));
@@ -56,8 +56,9 @@ TAVI_AVX2 inline __m256i Interleave(int k, __m256i b, __m256i g, __m256i r) {
 TAVI_AVX2 inline void Convert32(const std::uint8_t* luma, const Terms& t, std::uint8_t* out) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i scale = _mm256_set1_epi16(9576);
+    // Y - 16 with unsigned saturation: luma below black counts as black.
     const __m256i y = _mm256_subs_epu8(
-        _mm256_loadu_si256(static_cast<const __m256i*>(static_cast<const void*>(luma))),
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(luma)),
         _mm256_set1_epi8(16));
     const __m256i yLo =
         _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_unpacklo_epi8(y, zero), 3), scale);

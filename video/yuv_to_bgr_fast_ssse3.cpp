@@ -18,20 +18,17 @@ TAVI_SSSE3 inline __m128i Load(const void* p) {
     return _mm_loadu_si128(static_cast<const __m128i*>(p));
 }
 
+// 8 * (sample - 128) of 8 chroma samples, in 16-bit lanes.
+TAVI_SSSE3 inline __m128i Offset(const std::uint8_t* samples) {
+    const __m128i wide = _mm_unpacklo_epi8(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples)), _mm_setzero_si128());
+    return _mm_slli_epi16(_mm_sub_epi16(wide, _mm_set1_epi16(128)), 3);
+}
+
 // Terms of 8 chroma samples, each repeated for the two pixels that share it.
 TAVI_SSSE3 inline Terms ChromaTerms(const std::uint8_t* u, const std::uint8_t* v) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bias = _mm_set1_epi16(128);
-    const __m128i du = _mm_slli_epi16(
-        _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(static_cast<const __m128i*>(
-                                            static_cast<const void*>(u))), zero),
-                      bias),
-        3);
-    const __m128i dv = _mm_slli_epi16(
-        _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(static_cast<const __m128i*>(
-                                            static_cast<const void*>(v))), zero),
-                      bias),
-        3);
+    const __m128i du = Offset(u);
+    const __m128i dv = Offset(v);
     const __m128i r = _mm_mulhi_epi16(dv, _mm_set1_epi16(13123));
     const __m128i g = _mm_adds_epi16(_mm_mulhi_epi16(du, _mm_set1_epi16(-3218)),
                                      _mm_mulhi_epi16(dv, _mm_set1_epi16(-6686)));
@@ -52,6 +49,7 @@ TAVI_SSSE3 inline __m128i Interleave(int k, __m128i b, __m128i g, __m128i r) {
 TAVI_SSSE3 inline void Convert16(const std::uint8_t* luma, const Terms& t, std::uint8_t* out) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i scale = _mm_set1_epi16(9576);
+    // Y - 16 with unsigned saturation: luma below black counts as black.
     const __m128i y = _mm_subs_epu8(Load(luma), _mm_set1_epi8(16));
     const __m128i yLo = _mm_mulhi_epi16(_mm_slli_epi16(_mm_unpacklo_epi8(y, zero), 3), scale);
     const __m128i yHi = _mm_mulhi_epi16(_mm_slli_epi16(_mm_unpackhi_epi8(y, zero), 3), scale);

@@ -103,12 +103,11 @@ TEST(CDither, ReportsFailureAndHoldsNoBufferWhenItCannotAllocate) {
 TEST(CDither, ConvertsWithTheFormVectorUnitSelects) {
     CDither dither;
     ASSERT_TRUE(dither.PrepareBuffer(16, 4));
-    ASSERT_NE(VectorUnit(), -1);
-    EXPECT_EQ(ProcessBgrForm(), VectorUnit() != 0 ? BgrForm::kFast : BgrForm::kTable);
+    ASSERT_NE(VectorUnit(), -1) << "preparing the buffer sets vectorUnit up";
 
     // Video black shows which form ran: 0 in the fast form, 16 in the table form.
     const Picture p = test::UniformPicture(16, 4, 16, 128, 128);
-    const std::uint8_t expected = ProcessBgrForm() == BgrForm::kFast ? 0 : 16;
+    const std::uint8_t expected = VectorUnit() != 0 ? 0 : 16;
     const std::uint8_t* out = dither.ConvertBgr24(p.planes(), 16, 4);
     ASSERT_NE(out, nullptr);
     EXPECT_TRUE(std::all_of(out, out + 3 * 16 * 4, [&](std::uint8_t b) { return b == expected; }));
