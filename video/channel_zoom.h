@@ -1,0 +1,63 @@
+#pragma once
+// One channel's zoom: a level of 0 (whole picture) to 5, an anchor where the user last
+// clicked in the channel's tile, and the part of the channel's surface shown. Each step
+// in shows about two thirds of the previous width and height around the anchor's place
+// in the picture; each step out about one and a half times as much.
+//
+// Plain integer arithmetic, divisions truncating toward zero. The surface size is
+// passed to every step because the surface follows the picture size of its channel.
+
+namespace tavi {
+
+// A rectangle by its edges: left and top inside, right and bottom just outside.
+struct ZoomRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+    bool operator==(const ZoomRect&) const = default;
+};
+
+class ChannelZoom {
+public:
+    static constexpr int kMaxLevel = 5;
+
+    // Anchors the zoom at a point of a tile's client rectangle (both in the same
+    // coordinates). A point outside the rectangle changes nothing and returns false.
+    bool SetAnchor(int x, int y, const ZoomRect& tileRect);
+
+    // One step in or out on a surface of surfaceWidth x surfaceHeight pixels. Zooming in
+    // at the top level and zooming out at level 0 change nothing else.
+    void ZoomIn(int surfaceWidth, int surfaceHeight);
+    void ZoomOut(int surfaceWidth, int surfaceHeight);
+
+    int Level() const { return level_; }
+    int AnchorX() const { return anchorX_; }
+    int AnchorY() const { return anchorY_; }
+    const ZoomRect& SourceRect() const { return sourceRect_; }
+    const ZoomRect& TileRect() const { return tileRect_; }
+
+    // What to draw of a surface of the given size: the whole surface at level 0, else
+    // the source rectangle cut to the surface. Should the surface have shrunk under a
+    // zoom so that nothing of the rectangle is left, the whole surface is drawn rather
+    // than nothing.
+    ZoomRect VisibleSource(int surfaceWidth, int surfaceHeight) const;
+
+private:
+    // Centres a rectangle of 2 * halfW x 2 * halfH on the anchor's place in the surface
+    // and moves it inside the surface.
+    void Recentre(int halfW, int halfH, int surfaceWidth, int surfaceHeight);
+
+    int level_ = 0;
+    int anchorX_ = 0;
+    int anchorY_ = 0;
+    ZoomRect sourceRect_;
+    ZoomRect tileRect_;
+};
+
+}  // namespace tavi

@@ -1,0 +1,69 @@
+#include "video/gl_capabilities.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QSurfaceFormat>
+
+#include "video/channel_surface.h"
+#include "video/channel_textures.h"
+#include "video/overlay_program.h"
+
+namespace tavi {
+
+namespace {
+
+// Loads a small black picture in the format and builds its program.
+bool FormatWorks(QOpenGLFunctions& gl, SurfaceFormat format) {
+    OverlayProgram program;
+    if (!program.Build(format, nullptr)) return false;
+    ChannelSurface surface(format, 4, 4);
+    const std::uint8_t black[32] = {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
+                                    16, 128, 128, 128, 128, 128, 128, 128, 128};
+    const std::uint8_t* luma = black;
+    const std::uint8_t* chroma = black + 16;
+    bool presented = TakesPlanes(format)
+                         ? surface.Present(YuvPlanes{luma, chroma, chroma}, 4, 4)
+                         : surface.Present(black, 4, 4);
+    const SurfacePicture* picture = surface.Latest();
+    if (!presented || picture == nullptr) return false;
+    ChannelTextures textures;
+    const bool loaded = textures.Upload(gl, format, *picture);
+    textures.Release(gl);
+    return loaded;
+}
+
+}  // namespace
+
+GlCapabilities GlCapabilities::Probe() {
+    GlCapabilities caps;
+    QOpenGLContext context;
+    context.setFormat(QSurfaceFormat::defaultFormat());
+    if (!context.create()) {
+        caps.failure = "no OpenGL context can be created";
+        return caps;
+    }
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface)) {
+        caps.failure = "the OpenGL context cannot be made current";
+        return caps;
+    }
+    caps.context = true;
+    const QSurfaceFormat format = context.format();
+    caps.major = format.majorVersion();
+    caps.minor = format.minorVersion();
+    caps.gles = context.isOpenGLES();
+    QOpenGLFunctions* gl = context.functions();
+    if (const auto* name = gl->glGetString(GL_RENDERER)) {
+        caps.renderer = reinterpret_cast<const char*>(name);
+    }
+    if (caps.RecentEnough()) {
+        for (int i = 0; i < kSurfaceFormats; ++i) caps.formats[i] = FormatWorks(*gl, SurfaceFormatAt(i));
+    }
+    context.doneCurrent();
+    return caps;
+}
+
+}  // namespace tavi

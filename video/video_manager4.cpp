@@ -1,0 +1,291 @@
+#include "video/video_manager4.h"
+
+#include <QPainter>
+#include <QThread>
+
+#include "video/osd_fonts.h"
+#include "video/overlay_wnd.h"
+#include "video/surface_capture.h"
+
+namespace tavi {
+
+namespace {
+
+// Draws a text with its cell's top-left corner at (x, y), white, then black one pixel
+// down and right.
+void TwoColourText(QPainter& painter, int x, int y, const QString& text) {
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawText(QRect(x, y, 4096, 256), flags, text);
+    painter.setPen(QColor(0, 0, 0));
+    painter.drawText(QRect(x + 1, y + 1, 4096, 256), flags, text);
+}
+
+// Readies `dither` for a width x height picture unless it already holds one that size.
+bool Ready(CDither& dither, int width, int height) {
+    if (dither.Buffer() != nullptr && dither.Width() == width && dither.Height() == height) {
+        return true;
+    }
+    return dither.PrepareBuffer(width, height);
+}
+
+}  // namespace
+
+CVideoManager4::CVideoManager4(int channelIndex, COverlayWnd* presenter, QWidget* parent)
+    : QWidget(parent), channelIndex_(channelIndex), presenter_(presenter) {
+    setObjectName(QStringLiteral("Video Window %1").arg(channelIndex + 1));
+    // Clicks and the wheel belong to the playback area, which routes them by position.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Under the presenter the tile stays see-through except for its status texts.
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+    hide();
+}
+
+CVideoManager4::~CVideoManager4() = default;
+
+bool CVideoManager4::UsesPresenter() const {
+    return presenter_ != nullptr && presenter_->IsActive();
+}
+
+// --- play thread ---------------------------------------------------------------------
+
+bool CVideoManager4::PrepareBuffer(int width, int height) {
+    return conversion_.PrepareBuffer(width, height);
+}
+
+void CVideoManager4::NewPicture(const YuvPlanes& planes, const FrameDescriptor& d) {
+    {
+        std::lock_guard lock(textLock_);
+        texts_.Take(d);
+    }
+    lastPlanes_ = planes;
+    width_ = d.width;
+    height_ = d.height;
+    MakeCaptureBitmap(planes);
+    DrawPicture(planes, width_, height_);
+}
+
+void CVideoManager4::DrawPicture(const YuvPlanes& planes, int width, int height) {
+    if (planes.y == nullptr || planes.u == nullptr || planes.v == nullptr || width <= 0 ||
+        height <= 0) {
+        return;
+    }
+    if (UsesPresenter()) {
+        PresentThroughPresenter(planes, width, height);
+    } else {
+        ConvertForBitmapPath(planes, width, height);
+    }
+}
+
+void CVideoManager4::PresentThroughPresenter(const YuvPlanes& planes, int width, int height) {
+    if (!onScreen_) return;
+    std::lock_guard presenting(presenter_->PresentationLock());
+    if (TakesPlanes(presenter_->Format())) {
+        presenter_->PresentChannel(channelIndex_, planes, width, height);
+    } else if (Ready(conversion_, width, height)) {
+        if (const std::uint8_t* packed = conversion_.ConvertYuy2(planes, width, height)) {
+            presenter_->PresentChannel(channelIndex_, packed, width, height);
+        }
+    }
+    // The presenter draws the texts with every picture; they change once a second.
+    std::lock_guard lock(textLock_);
+    if (texts_.TimeChanged()) {
+        OsdTexts osd;
+        osd.caption = texts_.Caption();
+        osd.date = texts_.Date();
+        osd.timeLine = texts_.ShownTime();
+        osd.currentTime = texts_.CurrentTime();
+        osd.voltage = texts_.Voltage();
+        presenter_->SetOsdTexts(channelIndex_, osd);
+        texts_.MarkShown();
+    }
+}
+
+void CVideoManager4::ConvertForBitmapPath(const YuvPlanes& planes, int width, int height) {
+    Frame& frame = frames_.Back();
+    if (!Ready(frame.pixels, width, height)) return;
+    if (frame.pixels.ConvertBgr24(planes, width, height) == nullptr) return;
+    frame.width = width;
+    frame.height = height;
+    {
+        std::lock_guard lock(textLock_);
+        // The bitmap path shows date and time on the small tiles only.
+        if (channelIndex_ >= 2) {
+            frame.date = QString::fromStdString(texts_.Date());
+            frame.time = QString::fromStdString(texts_.CurrentTime());
+        } else {
+            frame.date.clear();
+            frame.time.clear();
+        }
+        texts_.MarkShown();
+    }
+    frames_.Publish();
+    RequestRepaint();
+}
+
+void CVideoManager4::MakeCaptureBitmap(const YuvPlanes& planes) {
+    if (CapturePending() == 0 || planes.y == nullptr || width_ <= 0 || height_ <= 0) return;
+    SetCapturePending(0);
+    // The conversion buffer must hold the whole picture, whatever it last held.
+    if (!Ready(conversion_, width_, height_)) return;
+    if (const std::uint8_t* bgr = conversion_.ConvertBgr24(planes, width_, height_)) {
+        StoreCapture(bgr, width_, height_);
+        SetCaptureReady(1);
+    }
+}
+
+void CVideoManager4::StoreCapture(const std::uint8_t* bgr, int width, int height) {
+    // The rows run bottom-up; the still picture is kept top row first.
+    QImage still = QImage(bgr, width, height, qsizetype(3) * width, QImage::Format_BGR888)
+                       .mirrored(false, true);
+    std::lock_guard lock(captureLock_);
+    captureImage_ = std::move(still);
+}
+
+void CVideoManager4::RequestRepaint() {
+    if (repaintQueued_.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            repaintQueued_ = false;
+            update();
+        },
+        Qt::QueuedConnection);
+}
+
+// --- user-interface thread -----------------------------------------------------------
+
+void CVideoManager4::MakeCaptureBitmap() {
+    if (CapturePending() == 0) return;
+    CDither still;
+    const std::uint8_t* bgr = nullptr;
+    int width = 0;
+    int height = 0;
+    if (UsesPresenter()) {
+        ChannelSurface* surface = presenter_->Surface(channelIndex_);
+        const SurfacePicture* picture = surface != nullptr ? surface->Latest() : nullptr;
+        if (picture == nullptr) return;
+        bgr = SurfaceToBgr24(*picture, surface->Format(), still);
+        width = picture->width;
+        height = picture->height;
+    } else {
+        frames_.Acquire();
+        if (!frames_.HasFront()) return;
+        const Frame& frame = frames_.Front();
+        bgr = frame.pixels.Buffer();
+        width = frame.width;
+        height = frame.height;
+    }
+    // Without a picture the request stays pending until one comes.
+    if (bgr == nullptr || width <= 0 || height <= 0) return;
+    SetCapturePending(0);
+    StoreCapture(bgr, width, height);
+    SetCaptureReady(1);
+}
+
+QImage CVideoManager4::CaptureImage() const {
+    std::lock_guard lock(captureLock_);
+    return captureImage_;
+}
+
+void CVideoManager4::Place(const TileRect& rect) {
+    {
+        std::lock_guard lock(rectLock_);
+        rect_ = rect;
+    }
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, rect] { Place(rect); }, Qt::QueuedConnection);
+        return;
+    }
+    setGeometry(rect.x, rect.y, rect.width, rect.height);
+}
+
+void CVideoManager4::SetVisible(bool visible) {
+    onScreen_ = visible;
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, visible] { setVisible(visible); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    setVisible(visible);
+}
+
+void CVideoManager4::Invalidate() { RequestRepaint(); }
+
+TileRect CVideoManager4::Rect() const {
+    std::lock_guard lock(rectLock_);
+    return rect_;
+}
+
+TileTexts CVideoManager4::Texts() const {
+    std::lock_guard lock(textLock_);
+    return texts_;
+}
+
+QString CVideoManager4::StatusText() const {
+    if (Enabled() == 0) return QStringLiteral("DISABLED");
+    if (Signal() == 0) return QStringLiteral("NO SIGNAL");
+    return {};
+}
+
+void CVideoManager4::SetZoomAnchor(int x, int y) {
+    zoom_.SetAnchor(x, y, ZoomRect{0, 0, width(), height()});
+}
+
+void CVideoManager4::ZoomIn() {
+    frames_.Acquire();
+    if (!frames_.HasFront()) return;
+    zoom_.ZoomIn(frames_.Front().width, frames_.Front().height);
+    update();
+}
+
+void CVideoManager4::ZoomOut() {
+    frames_.Acquire();
+    if (!frames_.HasFront()) return;
+    zoom_.ZoomOut(frames_.Front().width, frames_.Front().height);
+    update();
+}
+
+void CVideoManager4::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    OnPaint(painter);
+}
+
+void CVideoManager4::OnPaint(QPainter& painter) {
+    const QString status = StatusText();
+    if (!status.isEmpty()) {
+        DrawStatus(painter, status);
+        return;
+    }
+    // The presenter's view below shows the picture.
+    if (UsesPresenter()) return;
+    if (frames_.Acquire()) ++drawn_;
+    if (!frames_.HasFront()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    DrawFrame(painter, frames_.Front());
+}
+
+void CVideoManager4::DrawStatus(QPainter& painter, const QString& text) {
+    painter.fillRect(rect(), Qt::black);
+    painter.setFont(OsdFonts::Status());
+    painter.setPen(QColor(255, 255, 255));
+    const int cx = width() / 2;
+    const int cy = height() / 2;
+    painter.drawText(QRect(cx - 50, cy - 15, 100, 25),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, text);
+}
+
+void CVideoManager4::DrawFrame(QPainter& painter, const Frame& frame) {
+    const ZoomRect src = zoom_.VisibleSource(frame.width, frame.height);
+    renderer_.Draw(painter, rect(), frame.pixels.Buffer(), frame.width, frame.height,
+                   QRect(src.left, src.top, src.Width(), src.Height()));
+    if (frame.date.isEmpty() && frame.time.isEmpty()) return;
+    painter.setFont(OsdFonts::Small());
+    TwoColourText(painter, 4, 4, frame.date);
+    TwoColourText(painter, 4, 16, frame.time);
+}
+
+}  // namespace tavi

@@ -1,0 +1,134 @@
+#pragma once
+// `CVideoManager4`: one channel's video tile. A child widget of the playback area,
+// placed by the controller's layout, that shows the channel's last picture scaled to
+// the tile with its on-screen texts, or "DISABLED" / "NO SIGNAL" on black while the
+// recorder reports the channel off or without a signal. It also keeps a still picture
+// for image capture.
+//
+// Pictures reach the screen one of two ways. While the shared presenter is active the
+// tile hands each picture to it (the presenter's view lies under the tile, which then
+// paints nothing but the status texts). Otherwise the tile converts each picture to
+// 24-bit BGR on the play thread and draws the newest finished picture itself, scaled,
+// when it paints.
+//
+// Threads: the decoder calls PrepareBuffer and NewPicture on the play thread, which
+// never waits for the user-interface thread: finished pictures are handed over through
+// a three-slot exchange and the repaint is requested with a queued call. Place,
+// SetVisible and the zoom run on the user-interface thread; Invalidate on any thread.
+// MakeCaptureBitmap() (no picture) runs on the user-interface thread.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include "playback/video_tile.h"
+#include "store/frame_descriptor.h"
+#include "video/channel_zoom.h"
+#include "video/dither.h"
+#include "video/tile_texts.h"
+#include "video/triple_buffer.h"
+#include "video/video_renderer.h"
+#include "video/yuv_planes.h"
+
+namespace tavi {
+
+class COverlayWnd;
+
+class CVideoManager4 final : public QWidget, public VideoTile {
+    Q_OBJECT
+public:
+    // `presenter` may be null (bitmap path only); it must outlive the tile.
+    CVideoManager4(int channelIndex, COverlayWnd* presenter, QWidget* parent);
+    ~CVideoManager4() override;
+
+    int ChannelIndex() const { return channelIndex_; }
+
+    // --- VideoTile -------------------------------------------------------------------
+    bool PrepareBuffer(int width, int height) override;
+    void NewPicture(const YuvPlanes& planes, const FrameDescriptor& d) override;
+    void Place(const TileRect& rect) override;
+    void SetVisible(bool visible) override;
+    void Invalidate() override;
+    void MakeCaptureBitmap() override;
+
+    // Converts and presents a picture (play thread).
+    void DrawPicture(const YuvPlanes& planes, int width, int height);
+    // Takes the still picture from `planes` when a capture is pending (play thread).
+    void MakeCaptureBitmap(const YuvPlanes& planes);
+
+    // --- capture (user-interface thread) ---------------------------------------------
+    // The last still picture (top row first), or a null image.
+    QImage CaptureImage() const;
+
+    // --- zoom on the bitmap path (user-interface thread) -----------------------------
+    void SetZoomAnchor(int x, int y);
+    void ZoomIn();
+    void ZoomOut();
+    ChannelZoom Zoom() const { return zoom_; }
+
+    // --- observation -----------------------------------------------------------------
+    TileRect Rect() const;
+    // The texts as the last picture left them.
+    TileTexts Texts() const;
+    // Pictures of this tile that reached the screen on the bitmap path.
+    std::uint64_t DrawnPictures() const { return drawn_.load(); }
+    // Whether the next picture goes through the presenter.
+    bool UsesPresenter() const;
+
+    // The status text a paint shows now, or an empty string.
+    QString StatusText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // One finished picture of the bitmap path with the texts drawn over it.
+    struct Frame {
+        CDither pixels;  // bottom row first
+        int width = 0;
+        int height = 0;
+        QString date;
+        QString time;
+    };
+
+    void OnPaint(QPainter& painter);
+    void DrawStatus(QPainter& painter, const QString& text);
+    void DrawFrame(QPainter& painter, const Frame& frame);
+    void PresentThroughPresenter(const YuvPlanes& planes, int width, int height);
+    void ConvertForBitmapPath(const YuvPlanes& planes, int width, int height);
+    void RequestRepaint();
+    void StoreCapture(const std::uint8_t* bgr, int width, int height);
+
+    const int channelIndex_;
+    COverlayWnd* presenter_;
+    CVideoRenderer renderer_;
+
+    // Play thread: the conversion buffer for packed pictures and still pictures.
+    CDither conversion_;
+    int width_ = 0;   // size of the last picture
+    int height_ = 0;
+    YuvPlanes lastPlanes_;
+
+    mutable std::mutex textLock_;
+    TileTexts texts_;
+
+    TripleBuffer<Frame> frames_;
+    std::atomic<bool> repaintQueued_{false};
+    std::atomic<bool> onScreen_{false};
+    std::atomic<std::uint64_t> drawn_{0};
+
+    mutable std::mutex captureLock_;
+    QImage captureImage_;
+
+    mutable std::mutex rectLock_;
+    TileRect rect_;
+
+    ChannelZoom zoom_;  // user-interface thread
+};
+
+}  // namespace tavi
