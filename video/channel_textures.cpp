@@ -81,6 +81,8 @@ bool ChannelTextures::Upload(QOpenGLFunctions& gl, SurfaceFormat format,
         }
     }
     gl.glBindTexture(GL_TEXTURE_2D, 0);
+    // Back to OpenGL's default, which text drawing in the same context relies on.
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (gl.glGetError() != GL_NO_ERROR) {
         Release(gl);
         return false;

@@ -142,11 +142,15 @@ int CDisplaySurface::WheelZoom(QPoint globalPos, int delta) {
     }
     if (channel < 0 || channel >= kPlayerChannels) return -1;
     const bool in = delta < 0;
+    int level = 0;
     if (presenter_->IsActive()) {
         in ? presenter_->ZoomIn(channel) : presenter_->ZoomOut(channel);
+        level = presenter_->Zoom(channel).Level();
     } else {
         in ? tiles_[channel]->ZoomIn() : tiles_[channel]->ZoomOut();
+        level = tiles_[channel]->Zoom().Level();
     }
+    emit channelZoomed(channel, level);
     return channel;
 }
 

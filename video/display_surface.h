@@ -77,6 +77,8 @@ signals:
     void channelSelectRequested(int channel);
     void layoutToggleRequested();
     void contextMenuRequested(QPoint globalPos);
+    // The wheel changed a channel's zoom; level 0 shows the whole picture.
+    void channelZoomed(int channel, int level);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -55,6 +55,7 @@ bool CVideoManager4::PrepareBuffer(int width, int height) {
 }
 
 void CVideoManager4::NewPicture(const YuvPlanes& planes, const FrameDescriptor& d) {
+    ++received_;
     {
         std::lock_guard lock(textLock_);
         texts_.Take(d);

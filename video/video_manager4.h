@@ -75,6 +75,8 @@ public:
     TileRect Rect() const;
     // The texts as the last picture left them.
     TileTexts Texts() const;
+    // Pictures the decoder handed to the tile.
+    std::uint64_t ReceivedPictures() const { return received_.load(); }
     // Pictures of this tile that reached the screen on the bitmap path.
     std::uint64_t DrawnPictures() const { return drawn_.load(); }
     // Whether the next picture goes through the presenter.
@@ -120,6 +122,7 @@ private:
     TripleBuffer<Frame> frames_;
     std::atomic<bool> repaintQueued_{false};
     std::atomic<bool> onScreen_{false};
+    std::atomic<std::uint64_t> received_{0};
     std::atomic<std::uint64_t> drawn_{0};
 
     mutable std::mutex captureLock_;

@@ -1,0 +1,182 @@
+// tavi-view: plays a recording store in a window through the playback engine, the
+// channel decoders and the display surface, with the mouse routed as in the player.
+// For looking at the video path on its own, end-to-end tests and measurements.
+
+#include <sys/resource.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include "playback/basket_reader.h"
+#include "playback/display_wnd.h"
+#include "playback/system_clock.h"
+#include "playback/window_messages.h"
+#include "store/basket_manager.h"
+#include "store/display_time.h"
+#include "tools/view/queued_message_sink.h"
+#include "tools/view/view_options.h"
+#include "video/display_surface.h"
+#include "video/one_ch_wnd.h"
+
+namespace {
+
+using namespace tavi;
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Counts of pictures at one moment, for rates over a span.
+struct Sample {
+    std::chrono::steady_clock::time_point wall;
+    double cpu = 0;
+    std::array<std::uint64_t, kPlayerChannels> delivered{};
+    std::array<std::uint64_t, kPlayerChannels> drawn{};
+};
+
+Sample TakeSample(CDisplaySurface& surface) {
+    Sample s;
+    s.wall = std::chrono::steady_clock::now();
+    s.cpu = CpuSeconds();
+    const bool presenter = surface.PresenterActive();
+    for (int ch = 0; ch < kPlayerChannels; ++ch) {
+        s.delivered[ch] = surface.TileWidget(ch).ReceivedPictures();
+        s.drawn[ch] = presenter ? surface.Overlay().DrawnPictures(ch)
+                                : surface.TileWidget(ch).DrawnPictures();
+    }
+    return s;
+}
+
+void Report(const Sample& from, const Sample& to) {
+    const double wall = std::chrono::duration<double>(to.wall - from.wall).count();
+    if (wall <= 0) return;
+    for (int ch = 0; ch < kPlayerChannels; ++ch) {
+        std::printf("channel %d: delivered %.2f/s drawn %.2f/s\n", ch + 1,
+                    double(to.delivered[ch] - from.delivered[ch]) / wall,
+                    double(to.drawn[ch] - from.drawn[ch]) / wall);
+    }
+    std::printf("cpu: %.3f s/s over %.1f s\n", (to.cpu - from.cpu) / wall, wall);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tavi::FixProcessTimeZone();
+    QApplication app(argc, argv);
+    ViewOptions options;
+    try {
+        options = ParseViewOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tavi-view: %s\n%s", e.what(), ViewUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(ViewUsage(), stdout);
+        return 0;
+    }
+
+    CBasketManager store;
+    if (!store.SetRoot(options.store) || !store.HasManagerFile()) {
+        std::fprintf(stderr, "tavi-view: %s: there is no recording store here\n",
+                     options.store.c_str());
+        return 1;
+    }
+
+    CDisplaySurface::Options surfaceOptions;
+    if (options.forceBitmap) {
+        surfaceOptions.renderer.forceBitmap = true;
+        surfaceOptions.renderer.forcedBy = QStringLiteral("--renderer bitmap");
+    }
+    surfaceOptions.firstFormat = options.firstFormat;
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("tavi-view"));
+    window.setFixedSize(options.width, options.height);
+    auto* surface = new CDisplaySurface(&window, surfaceOptions);
+    surface->setGeometry(0, 0, options.width, options.height);
+    std::printf("renderer: %s\n", surface->RendererDescription().toUtf8().constData());
+    std::fflush(stdout);
+
+    std::unique_ptr<CDisplayWnd> controller;
+    Sample start;
+    auto finish = [&] {
+        if (options.report) Report(start, TakeSample(*surface));
+        app.quit();
+    };
+    QueuedMessageSink sink([&](std::uint32_t message, std::uintptr_t) {
+        if (message == WM_PLAYBACK_STARTED) {
+            std::printf("playback started\n");
+            std::fflush(stdout);
+            QTimer::singleShot(int(options.warmup * 1000), &app, [&] {
+                start = TakeSample(*surface);
+                if (options.seconds > 0) {
+                    QTimer::singleShot(int(options.seconds * 1000), &app, finish);
+                }
+            });
+        } else if (message == WM_PLAYBACK_ENDED) {
+            std::printf("playback ended\n");
+            std::fflush(stdout);
+            if (options.quitAtEnd) finish();
+        }
+    });
+
+    SystemClock clock;
+    BasketReader reader;
+    CDisplayWnd::Decoders decoders;
+    for (int ch = 0; ch < kPlayerChannels; ++ch) {
+        decoders[ch] = std::make_unique<COneChWnd>(ch, surface->Tile(ch));
+    }
+    controller = std::make_unique<CDisplayWnd>(sink, clock, reader, std::move(decoders),
+                                               surface->EnginePresenter());
+    CDisplayWnd& engine = *controller;
+
+    // What the main window does with the playback area's requests.
+    QObject::connect(surface, &CDisplaySurface::channelSelectRequested, [&](int channel) {
+        std::printf("channel %d alone\n", channel + 1);
+        std::fflush(stdout);
+        engine.SetSelectedChannel(channel);
+        engine.Relayout(kLayoutSingle);
+    });
+    QObject::connect(surface, &CDisplaySurface::layoutToggleRequested, [&] {
+        std::printf("six tiles\n");
+        std::fflush(stdout);
+        engine.Relayout(kLayoutSix);
+    });
+    QObject::connect(surface, &CDisplaySurface::contextMenuRequested, [](QPoint p) {
+        std::printf("context menu at %d,%d\n", p.x(), p.y());
+        std::fflush(stdout);
+    });
+    QObject::connect(surface, &CDisplaySurface::channelZoomed, [](int channel, int level) {
+        std::printf("channel %d zoom %d\n", channel + 1, level);
+        std::fflush(stdout);
+    });
+
+    engine.SetSelectedChannel(options.channel);
+    engine.Relayout(options.layout);
+    surface->AttachController(&engine);
+    window.show();
+
+    const DisplayTime from = options.from ? *options.from : store.LatestStartTime();
+    QTimer::singleShot(0, &app, [&] {
+        if (!engine.PlayFrom(from, 0x25)) {
+            std::fprintf(stderr, "tavi-view: cannot play %s from %s\n", options.store.c_str(),
+                         FormatDisplayTime(from).c_str());
+            app.exit(1);
+        }
+    });
+    const int rc = app.exec();
+    engine.Stop();
+    controller.reset();
+    return rc;
+}
