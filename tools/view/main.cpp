@@ -3,6 +3,7 @@
 // For looking at the video path on its own, end-to-end tests and measurements.
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 
@@ -55,6 +57,11 @@ Sample TakeSample(CDisplaySurface& surface) {
                                 : surface.TileWidget(ch).DrawnPictures();
     }
     return s;
+}
+
+void Say(const char* text) {
+    std::printf("%s\n", text);
+    std::fflush(stdout);
 }
 
 void Report(const Sample& from, const Sample& to) {
@@ -116,8 +123,7 @@ int main(int argc, char** argv) {
     };
     QueuedMessageSink sink([&](std::uint32_t message, std::uintptr_t) {
         if (message == WM_PLAYBACK_STARTED) {
-            std::printf("playback started\n");
-            std::fflush(stdout);
+            Say("playback started");
             QTimer::singleShot(int(options.warmup * 1000), &app, [&] {
                 start = TakeSample(*surface);
                 if (options.seconds > 0) {
@@ -125,8 +131,7 @@ int main(int argc, char** argv) {
                 }
             });
         } else if (message == WM_PLAYBACK_ENDED) {
-            std::printf("playback ended\n");
-            std::fflush(stdout);
+            Say("playback ended");
             if (options.quitAtEnd) finish();
         }
     });
@@ -149,8 +154,7 @@ int main(int argc, char** argv) {
         engine.Relayout(kLayoutSingle);
     });
     QObject::connect(surface, &CDisplaySurface::layoutToggleRequested, [&] {
-        std::printf("six tiles\n");
-        std::fflush(stdout);
+        Say("six tiles");
         engine.Relayout(kLayoutSix);
     });
     QObject::connect(surface, &CDisplaySurface::contextMenuRequested, [](QPoint p) {
@@ -160,6 +164,35 @@ int main(int argc, char** argv) {
     QObject::connect(surface, &CDisplaySurface::channelZoomed, [](int channel, int level) {
         std::printf("channel %d zoom %d\n", channel + 1, level);
         std::fflush(stdout);
+    });
+
+    // Commands from standard input, for scripts that drive the window.
+    std::string pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    input.setEnabled(options.commands);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char chunk[256];
+        const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        pending.append(chunk, std::size_t(n));
+        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (line == "pause") {
+                engine.Pause();
+                Say("paused");
+            } else if (line == "play") {
+                engine.SetState(PlaybackState::Play);
+                Say("playing");
+            } else if (line == "quit") {
+                finish();
+            } else if (!line.empty()) {
+                std::fprintf(stderr, "tavi-view: unknown command %s\n", line.c_str());
+            }
+        }
     });
 
     engine.SetSelectedChannel(options.channel);

@@ -40,6 +40,8 @@ the pointer.
   --report                 print, per channel, pictures delivered and drawn per second
                            and the process's CPU seconds per second
   --quit-at-end            quit when the recording ends
+  --commands               read commands from standard input, one a line: pause,
+                           play, quit
 )";
 }
 
@@ -82,6 +84,8 @@ ViewOptions ParseViewOptions(const std::vector<std::string>& args) {
             o.report = true;
         } else if (a == "--quit-at-end") {
             o.quitAtEnd = true;
+        } else if (a == "--commands") {
+            o.commands = true;
         } else if (!a.empty() && a[0] == '-') {
             throw std::invalid_argument("unknown option " + a);
         } else if (o.store.empty()) {
