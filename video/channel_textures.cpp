@@ -46,7 +46,8 @@ bool ChannelTextures::Upload(QOpenGLFunctions& gl, SurfaceFormat format,
     for (int i = 0; i < count; ++i) {
         if (planes[i].width <= 0 || planes[i].height <= 0) return false;
     }
-    while (gl.glGetError() != GL_NO_ERROR) {
+    // Errors left from before would be taken for this upload's.
+    for (int i = 0; i < 16 && gl.glGetError() != GL_NO_ERROR; ++i) {
     }
 
     const bool recreate = count != count_ || format != format_ || picture.width != width_ ||

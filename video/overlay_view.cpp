@@ -56,9 +56,7 @@ void OverlayView::initializeGL() {
     initializeOpenGLFunctions();
     QString log;
     if (!program_.Build(presenter_.Format(), &log)) {
-        presenter_.Fail("the presenter's shaders do not build: " + log.toStdString());
-        hide();
-        if (parentWidget() != nullptr) parentWidget()->update();
+        GiveUp("the presenter's shaders do not build: " + log.toStdString());
         return;
     }
     glReady_ = true;
@@ -67,6 +65,22 @@ void OverlayView::initializeGL() {
         ReleaseGl();
         doneCurrent();
     });
+}
+
+void OverlayView::resizeEvent(QResizeEvent* event) {
+    QOpenGLWidget::resizeEvent(event);
+    // The view sets up its context here once its window is on screen; should that fail
+    // although OpenGL looked usable at start, the tiles must draw rather than nobody.
+    if (!size().isEmpty() && window()->isVisible() && window()->windowHandle() != nullptr &&
+        !isValid() && presenter_.IsActive()) {
+        GiveUp("the presenter's view gets no OpenGL context");
+    }
+}
+
+void OverlayView::GiveUp(const std::string& why) {
+    presenter_.Fail(why);
+    hide();
+    if (parentWidget() != nullptr) parentWidget()->update();
 }
 
 void OverlayView::ReleaseGl() {

@@ -33,8 +33,11 @@ public:
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Gives the pictures back to the tiles for good.
+    void GiveUp(const std::string& why);
     void ReleaseGl();
     void DrawOsd(QPainter& painter, const QRect& rect, int channel);
 

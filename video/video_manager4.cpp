@@ -81,6 +81,8 @@ void CVideoManager4::DrawPicture(const YuvPlanes& planes, int width, int height)
 
 void CVideoManager4::PresentThroughPresenter(const YuvPlanes& planes, int width, int height) {
     if (!onScreen_) return;
+    // Pictures again after a status text: the tile must clear it to let them through.
+    if (statusShown_) RequestRepaint();
     std::lock_guard presenting(presenter_->PresentationLock());
     if (TakesPlanes(presenter_->Format())) {
         presenter_->PresentChannel(channelIndex_, planes, width, height);
@@ -255,6 +257,7 @@ void CVideoManager4::paintEvent(QPaintEvent*) {
 
 void CVideoManager4::OnPaint(QPainter& painter) {
     const QString status = StatusText();
+    statusShown_ = !status.isEmpty();
     if (!status.isEmpty()) {
         DrawStatus(painter, status);
         return;

@@ -122,6 +122,7 @@ private:
     TripleBuffer<Frame> frames_;
     std::atomic<bool> repaintQueued_{false};
     std::atomic<bool> onScreen_{false};
+    std::atomic<bool> statusShown_{false};  // the last paint showed a status text
     std::atomic<std::uint64_t> received_{0};
     std::atomic<std::uint64_t> drawn_{0};
 

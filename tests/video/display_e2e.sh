@@ -55,11 +55,11 @@ export DISPLAY=":$DISPLAY_NUMBER" LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
 unset TAVI_RENDERER
 
 # --- the store: six channels; channel 2 changes size at 2 s, channel 4 loses its
-# signal from 6 s on ------------------------------------------------------------------------
+# signal from 6 s to 12 s ------------------------------------------------------------------
 STORE=$OUT/store
 if ! "$MKSTORE" "$STORE" --channels 6 --size 640x360 --fps 15 --no-audio --no-demo-events \
         --recording "2026-03-01 09:00:00+40" --size-change "1@2026-03-01 09:00:02=352x288" \
-        --signal-loss "3@2026-03-01 09:00:06+34" --threads 1 --quiet; then
+        --signal-loss "3@2026-03-01 09:00:06+6" --threads 1 --quiet; then
     fail "tavi-mkstore could not write the store"
     exit 1
 fi
@@ -98,7 +98,12 @@ wait_log() {  # log pattern seconds
     done
     return 1
 }
-has_picture() { local s; s=$(stat_of "$1" "$2"); above "$(cut -d' ' -f2 <<<"$s")" 0.03; }
+has_picture() {  # varied and not dark, unlike a status text on black
+    local s mean deviation
+    s=$(stat_of "$1" "$2")
+    read -r mean deviation _ <<<"$s"
+    above "$deviation" 0.03 && above "$mean" 0.1
+}
 no_signal() {  # black with white letters
     local s mean max
     s=$(stat_of "$1" "$2")
@@ -150,6 +155,15 @@ run() {
     [[ -n $seen ]] && pass "$mode: channel 4 shows NO SIGNAL" || fail "$mode: channel 4 never shows NO SIGNAL"
     has_picture "$OUT/$mode-no-signal.png" "${TILES[4]}" && pass "$mode: channel 5 still plays" ||
         fail "$mode: channel 5 lost its picture"
+    # The signal comes back: pictures again.
+    seen=""
+    for _ in $(seq 60); do
+        shot "$mode-signal-back"
+        if has_picture "$OUT/$mode-signal-back.png" "${TILES[3]}"; then seen=yes; break; fi
+        sleep 0.5
+    done
+    [[ -n $seen ]] && pass "$mode: channel 4 shows pictures again" ||
+        fail "$mode: channel 4 stays without pictures after its signal returned"
 
     # Paused, the wheel over channel 5 zooms that tile and no other.
     echo pause >&3
