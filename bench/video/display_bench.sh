@@ -72,8 +72,8 @@ awk -v fps=$FPS -v seconds="$SECONDS_MEASURED" '
         for (ch = 1; ch <= 6; ch++) {
             p = drawn[1, ch]; b = drawn[2, ch]
             printf "channel %d %12.2f (%5.1f%%) %16.2f (%5.1f%%) %9.2f\n", ch, p, 100 * p / fps, b,
-                   100 * b / fps, b > 0 ? p / b : 0
+                   100 * b / fps, (b > 0 ? p / b : 0)
         }
         printf "\n%-40s %8.3f\n%-40s %8.3f\n%-40s %8.2f\n", "presenter CPU s per s of playback", cpu[1],
-               "bitmap CPU s per s of playback", cpu[2], "ratio presenter/bitmap", cpu[2] > 0 ? cpu[1] / cpu[2] : 0
+               "bitmap CPU s per s of playback", cpu[2], "ratio presenter/bitmap", (cpu[2] > 0 ? cpu[1] / cpu[2] : 0)
     }' "$WORK/auto.report" "$WORK/bitmap.report"
