@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tavi {
 
@@ -15,10 +16,19 @@ constexpr double kNoteSeconds = 0.25;
 
 double NoteFrequency(int semitones) { return 220.0 * std::pow(2.0, semitones / 12.0); }
 
+const std::vector<double>& TuneFrequencies() {
+    static const std::vector<double> frequencies = [] {
+        std::vector<double> f;
+        for (int semitones : kTune) f.push_back(NoteFrequency(semitones));
+        return f;
+    }();
+    return frequencies;
+}
+
 double TuneSample(double t) {
     const auto noteIndex = std::int64_t(t / kNoteSeconds);
     const double inNote = t - double(noteIndex) * kNoteSeconds;
-    const double f = NoteFrequency(kTune[noteIndex % std::size(kTune)]);
+    const double f = TuneFrequencies()[std::size_t(noteIndex) % std::size(kTune)];
     // Soft attack and decay per note avoids clicks between notes.
     const double envelope =
         std::min(1.0, inNote / 0.01) * std::exp(-3.0 * inNote / kNoteSeconds);

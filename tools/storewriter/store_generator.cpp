@@ -126,12 +126,29 @@ public:
             WriteRecording(r, drivingSeconds);
             drivingSeconds += r.seconds;
         }
+        CheckFaultTargets();
         WriteDayMaps();
         ApplyFileFaults(spec_.faults, store_);
         return summary_;
     }
 
 private:
+    // A fault aimed at a file pair the store does not have would silently not happen.
+    void CheckFaultTargets() const {
+        const auto& f = spec_.faults;
+        std::vector<std::uint32_t> targets(f.missingIndex.begin(), f.missingIndex.end());
+        targets.insert(targets.end(), f.unmarkedHeaders.begin(), f.unmarkedHeaders.end());
+        for (const auto& t : f.truncations) targets.push_back(t.fileNumber);
+        for (const auto& b : f.badMagic) targets.push_back(b.fileNumber);
+        for (const auto& o : f.overlong) targets.push_back(o.fileNumber);
+        for (const std::uint32_t n : targets)
+            if (n < summary_.firstFileNumber || n > summary_.lastFileNumber)
+                throw std::invalid_argument(
+                    "a fault names file pair " + std::to_string(n) + ", but the store has pairs " +
+                    std::to_string(summary_.firstFileNumber) + " to " +
+                    std::to_string(summary_.lastFileNumber));
+    }
+
     void WriteRecording(const Recording& r, double drivingBase) {
         const std::uint32_t start = StoredTimeOf(r.start);
         for (auto& p : plans_) p.frameNumber = 0;  // frames are numbered per recording
