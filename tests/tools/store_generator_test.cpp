@@ -419,6 +419,7 @@ TEST(StoreGeneratorSpec, RefusesSpecsItCannotWrite) {
          [](StoreSpec& s) { s.recordings.push_back({At(2026, 3, 1, 10, 0, 30), 10}); }},
         {"out of order",
          [](StoreSpec& s) { s.recordings.push_back({At(2026, 2, 1, 10, 0, 0), 10}); }},
+        {"audio block too long", [](StoreSpec& s) { s.audioBlockBytes = 16385; }},
         {"unknown route", [](StoreSpec& s) { s.route = "nowhere"; }},
         {"outage of a missing channel",
          [](StoreSpec& s) { s.outages.push_back({6, At(2026, 3, 1, 10, 0, 0), 5, false}); }},

@@ -78,7 +78,8 @@ void Validate(const StoreSpec& s) {
     Require(s.fileSeconds >= 1, "file length must be at least 1 second");
     Require(s.firstFileNumber >= 1, "file number 0 never names a file");
     Require(s.audioTracks >= 0 && s.audioTracks <= kStoreChannels, "audio tracks must be 0 to 9");
-    Require(s.audioBlockBytes >= 1, "audio records need at least one byte");
+    Require(s.audioBlockBytes >= 1 && s.audioBlockBytes <= 16384,
+            "audio records hold 1 to 16,384 bytes (longer ones are a fault of their own)");
     Require(s.gpsFixSeconds >= 0, "GPS fix delay cannot be negative");
     Require(s.threads >= 0, "thread count cannot be negative");
     Require(!s.recordings.empty(), "a store needs at least one recording");
