@@ -12,7 +12,8 @@ if [[ -f "$OUT/bktmgr.udf" ]]; then
 fi
 
 bash scripts/setup.sh
-[[ -f build/build.ninja ]] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+[[ -f build/build.ninja ]] ||
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target tavi-mkstore -j2
 
 # Written beside the target and renamed when whole, so an interrupted run never

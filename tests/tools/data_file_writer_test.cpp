@@ -43,8 +43,8 @@ struct Planned {
     std::size_t payloadSize;
 };
 
-VideoRecord Video(std::uint32_t channel, std::uint32_t time, std::uint32_t ms, std::uint32_t frameType,
-                  std::optional<SideData> side = {}) {
+VideoRecord Video(std::uint32_t channel, std::uint32_t time, std::uint32_t ms,
+                  std::uint32_t frameType, std::optional<SideData> side = {}) {
     VideoRecord v;
     v.channel = channel;
     v.time = time;
@@ -154,7 +154,8 @@ TEST(DataFileWriter, RecordsHeadersAndIndexReadBackAsWritten) {
     }
 
     // Header rows: the first video time of each channel; audio tracks mark nothing.
-    const std::array<std::uint32_t, kStoreChannels> firstTime = {5000, 5000, 0, 0, 0, 0, 0, 0, 5001};
+    const std::array<std::uint32_t, kStoreChannels> firstTime = {5000, 5000, 0, 0,   0,
+                                                                 0,    0,    0, 5001};
     for (int c = 0; c < kStoreChannels; ++c) {
         EXPECT_EQ(data.header.firstTime[c], firstTime[c]) << c;
         EXPECT_EQ(data.header.hasData[c], firstTime[c] ? 1u : 0u) << c;
@@ -272,8 +273,8 @@ TEST(DataFileWriter, HeaderOverridesReplaceWhatTheRecordsSay) {
     writer.AppendVideo(Video(0, 900, 0, 0), Payload(10, 0));
     writer.AppendVideo(Video(1, 901, 0, 0), Payload(10, 0));
     writer.OverrideFileNumber(77);
-    writer.OverrideChannelHeader(0, 0, 0);      // header marks nothing for channel 0
-    writer.OverrideChannelHeader(5, 1234, 9);   // and something for a silent channel
+    writer.OverrideChannelHeader(0, 0, 0);     // header marks nothing for channel 0
+    writer.OverrideChannelHeader(5, 1234, 9);  // and something for a silent channel
     writer.OmitIndexFile();
     writer.Finish();
 

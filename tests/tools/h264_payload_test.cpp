@@ -26,7 +26,8 @@ public:
         context_ = avcodec_alloc_context3(codec);
         packet_ = av_packet_alloc();
         frame_ = av_frame_alloc();
-        ok_ = codec && context_ && packet_ && frame_ && avcodec_open2(context_, codec, nullptr) == 0;
+        ok_ =
+            codec && context_ && packet_ && frame_ && avcodec_open2(context_, codec, nullptr) == 0;
     }
     ~Decoder() {
         av_frame_free(&frame_);
@@ -59,7 +60,8 @@ private:
             if (frame_->decode_error_flags) return false;
             Picture p{frame_->width, frame_->height, frame_->format, {}};
             for (int y = 0; y < p.height; ++y)
-                p.luma.insert(p.luma.end(), frame_->data[0] + std::ptrdiff_t(y) * frame_->linesize[0],
+                p.luma.insert(p.luma.end(),
+                              frame_->data[0] + std::ptrdiff_t(y) * frame_->linesize[0],
                               frame_->data[0] + std::ptrdiff_t(y) * frame_->linesize[0] + p.width);
             pictures_.push_back(std::move(p));
             av_frame_unref(frame_);
@@ -200,7 +202,8 @@ TEST_F(H264Store, ChannelsShowDifferentPictures) {
     ASSERT_EQ(b.size(), 48u * 32u);
     double difference = 0;
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 48; ++x) difference += std::abs(int(a[y * 96 + x]) - int(b[y * 48 + x]));
+        for (int x = 0; x < 48; ++x)
+            difference += std::abs(int(a[y * 96 + x]) - int(b[y * 48 + x]));
     EXPECT_GT(difference / (48 * 32), 5.0);
 }
 

@@ -27,7 +27,8 @@ Outcome RunMkstore(const std::string& arguments) {
     if (!pipe) return {-1, "popen failed"};
     std::string output;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
     const int status = ::pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
@@ -71,9 +72,10 @@ TEST(MkstoreCli, ReportsBadCommandLines) {
 TEST(MkstoreCli, HelpNamesEveryFault) {
     const Outcome o = RunMkstore("--help");
     EXPECT_EQ(o.exitCode, 0);
-    for (const char* option : {"Usage: tavi-mkstore OUTDIR", "--missing-index", "--truncate",
-                               "--bad-magic", "--overlong-video", "--overlong-audio",
-                               "--day-map-length", "--bad-day-names", "--unmarked-header", "--force"})
+    for (const char* option :
+         {"Usage: tavi-mkstore OUTDIR", "--missing-index", "--truncate", "--bad-magic",
+          "--overlong-video", "--overlong-audio", "--day-map-length", "--bad-day-names",
+          "--unmarked-header", "--force"})
         EXPECT_NE(o.output.find(option), std::string::npos) << option;
 }
 
@@ -82,7 +84,8 @@ TEST(MkstoreCli, WritesAStoreAndSaysSoInOneLine) {
     const std::string out = dir / "new/store";
     const Outcome o = RunMkstore(Quoted(out) + kTiny);
     ASSERT_EQ(o.exitCode, 0) << o.output;
-    EXPECT_EQ(o.output.find("tavi-mkstore: " + out + ": 1 channels 16x16@2 filler"), 0u) << o.output;
+    EXPECT_EQ(o.output.find("tavi-mkstore: " + out + ": 1 channels 16x16@2 filler"), 0u)
+        << o.output;
     EXPECT_EQ(std::count(o.output.begin(), o.output.end(), '\n'), 1);
     EXPECT_TRUE(fs::exists(out + "/bktmgr.udf"));
     EXPECT_TRUE(fs::exists(out + "/rdb/20260301"));
@@ -149,9 +152,10 @@ TEST(MkstoreCli, RefusesAFileAsOutputAndFaultsOnMissingPairs) {
 
 TEST(MkstoreCli, FaultOptionsReachTheStore) {
     test::TempFolder dir;
-    const Outcome o = RunMkstore(Quoted(dir.Path()) + kTiny +
-                                 " --missing-index 2 --truncate 1:300 --day-map-length 20260301:12960"
-                                 " --bad-day-names");
+    const Outcome o =
+        RunMkstore(Quoted(dir.Path()) + kTiny +
+                   " --missing-index 2 --truncate 1:300 --day-map-length 20260301:12960"
+                   " --bad-day-names");
     ASSERT_EQ(o.exitCode, 0) << o.output;
     EXPECT_FALSE(fs::exists(dir / "00000002.idx"));
     EXPECT_EQ(fs::file_size(dir / "00000001.bkt"), 300u);

@@ -44,7 +44,8 @@ struct FaultCase {
 std::string DataPath(const StoreFolder& s, std::uint32_t n) { return s.DataFilePath(n); }
 
 // Offset of the first byte where two files differ, or the shorter length.
-std::size_t FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+std::size_t FirstDifference(const std::vector<std::uint8_t>& a,
+                            const std::vector<std::uint8_t>& b) {
     const std::size_t n = std::min(a.size(), b.size());
     std::size_t i = 0;
     while (i < n && a[i] == b[i]) ++i;
@@ -56,15 +57,16 @@ void ExpectSameFile(const std::string& a, const std::string& b) {
 }
 
 const FaultCase kCases[] = {
-    {"missing index",
-     [](StoreFaults& f) { f.missingIndex = {2}; },
+    {"missing index", [](StoreFaults& f) { f.missingIndex = {2}; },
      [](const StoreFolder& faulty, const StoreFolder& clean) {
          EXPECT_FALSE(fs::exists(faulty.IndexFilePath(2)));
          ExpectSameFile(faulty.IndexFilePath(1), clean.IndexFilePath(1));
          ExpectSameFile(DataPath(faulty, 2), DataPath(clean, 2));
      }},
     {"cut at a length",
-     [](StoreFaults& f) { f.truncations = {{1, 5000}}; },
+     [](StoreFaults& f) {
+         f.truncations = {{1, 5000}};
+     },
      [](const StoreFolder& faulty, const StoreFolder& clean) {
          const auto cut = ReadFileBytes(DataPath(faulty, 1));
          const auto whole = ReadFileBytes(DataPath(clean, 1));
@@ -73,7 +75,9 @@ const FaultCase kCases[] = {
          ExpectSameFile(DataPath(faulty, 2), DataPath(clean, 2));
      }},
     {"cut inside the middle record",
-     [](StoreFaults& f) { f.truncations = {{2, std::nullopt}}; },
+     [](StoreFaults& f) {
+         f.truncations = {{2, std::nullopt}};
+     },
      [](const StoreFolder& faulty, const StoreFolder& clean) {
          const auto cut = ReadFileBytes(DataPath(faulty, 2));
          const auto whole = ReadFileBytes(DataPath(clean, 2));
@@ -92,7 +96,9 @@ const FaultCase kCases[] = {
          EXPECT_EQ(WalkDataFile(DataPath(faulty, 2)).walkEnd, spanning->offset);
      }},
     {"bad magic on a chosen record",
-     [](StoreFaults& f) { f.badMagic = {{1, 5}}; },
+     [](StoreFaults& f) {
+         f.badMagic = {{1, 5}};
+     },
      [](const StoreFolder& faulty, const StoreFolder& clean) {
          const auto bad = ReadFileBytes(DataPath(faulty, 1));
          const auto good = ReadFileBytes(DataPath(clean, 1));
@@ -108,7 +114,9 @@ const FaultCase kCases[] = {
          EXPECT_TRUE(walked.stoppedAtBadMagic);
      }},
     {"bad magic on the middle record",
-     [](StoreFaults& f) { f.badMagic = {{2, std::nullopt}}; },
+     [](StoreFaults& f) {
+         f.badMagic = {{2, std::nullopt}};
+     },
      [](const StoreFolder& faulty, const StoreFolder& clean) {
          const auto count = WalkDataFile(DataPath(clean, 2)).records.size();
          const auto walked = WalkDataFile(DataPath(faulty, 2));
@@ -116,7 +124,9 @@ const FaultCase kCases[] = {
          EXPECT_TRUE(walked.stoppedAtBadMagic);
      }},
     {"over-long video payload",
-     [](StoreFaults& f) { f.overlong = {{2, false, 0}}; },
+     [](StoreFaults& f) {
+         f.overlong = {{2, false, 0}};
+     },
      [](const StoreFolder& faulty, const StoreFolder&) {
          const auto walked = WalkDataFile(DataPath(faulty, 2));
          EXPECT_EQ(walked.walkEnd, walked.length);
@@ -131,7 +141,9 @@ const FaultCase kCases[] = {
          EXPECT_GE(big[0]->frame.time, StoredTimeOf(kStart) + 30);
      }},
     {"over-long audio payload of a chosen size",
-     [](StoreFaults& f) { f.overlong = {{1, true, 20000}}; },
+     [](StoreFaults& f) {
+         f.overlong = {{1, true, 20000}};
+     },
      [](const StoreFolder& faulty, const StoreFolder&) {
          const auto walked = WalkDataFile(DataPath(faulty, 1));
          EXPECT_EQ(walked.walkEnd, walked.length);
@@ -146,7 +158,9 @@ const FaultCase kCases[] = {
          EXPECT_EQ(big, 1);
      }},
     {"short day map, and one for a day without recordings",
-     [](StoreFaults& f) { f.dayMapLengths = {{2026, 3, 1, kDayMapSize - 1}, {2026, 3, 9, 100}}; },
+     [](StoreFaults& f) {
+         f.dayMapLengths = {{2026, 3, 1, kDayMapSize - 1}, {2026, 3, 9, 100}};
+     },
      [](const StoreFolder& faulty, const StoreFolder& clean) {
          const auto shortMap = ReadFileBytes(faulty.DayMapPath(2026, 3, 1));
          const auto whole = ReadFileBytes(clean.DayMapPath(2026, 3, 1));
@@ -154,20 +168,18 @@ const FaultCase kCases[] = {
          EXPECT_TRUE(std::equal(shortMap.begin(), shortMap.end(), whole.begin()));
          EXPECT_EQ(fs::file_size(faulty.DayMapPath(2026, 3, 9)), 100u);
      }},
-    {"names in the day folder that are not days",
-     [](StoreFaults& f) { f.badDayNames = true; },
+    {"names in the day folder that are not days", [](StoreFaults& f) { f.badDayNames = true; },
      [](const StoreFolder& faulty, const StoreFolder& clean) {
          std::set<std::string> files, folders;
          for (const auto& e : fs::directory_iterator(faulty.DayFolder()))
              (e.is_directory() ? folders : files).insert(e.path().filename());
          EXPECT_EQ(files, (std::set<std::string>{"20260301", "2026013", "20261340", "20260231",
-                                                  "notaday", "2026030112345678901234567890123"}));
+                                                 "notaday", "2026030112345678901234567890123"}));
          EXPECT_EQ(folders, std::set<std::string>{"20991231"});
          // Each holds a real day map, so a reader that takes it for a day finds marks.
          ExpectSameFile(faulty.DayFolderEntry("notaday"), clean.DayMapPath(2026, 3, 1));
      }},
-    {"data header that marks no channel",
-     [](StoreFaults& f) { f.unmarkedHeaders = {2}; },
+    {"data header that marks no channel", [](StoreFaults& f) { f.unmarkedHeaders = {2}; },
      [](const StoreFolder& faulty, const StoreFolder& clean) {
          const auto bad = ReadFileBytes(DataPath(faulty, 2));
          const auto good = ReadFileBytes(DataPath(clean, 2));
@@ -200,10 +212,22 @@ TEST(StoreFaults, EachFaultIsExactlyTheOneAskedFor) {
 
 TEST(StoreFaults, FaultsNamingMissingThingsAreReported) {
     const std::pair<const char*, std::function<void(StoreFaults&)>> cases[] = {
-        {"no such file pair", [](StoreFaults& f) { f.truncations = {{7, 100}}; }},
-        {"cut longer than the file", [](StoreFaults& f) { f.truncations = {{1, 1u << 30}}; }},
-        {"no such record", [](StoreFaults& f) { f.badMagic = {{1, 1000000}}; }},
-        {"over-long record in a missing pair", [](StoreFaults& f) { f.overlong = {{9, false, 0}}; }},
+        {"no such file pair",
+         [](StoreFaults& f) {
+             f.truncations = {{7, 100}};
+         }},
+        {"cut longer than the file",
+         [](StoreFaults& f) {
+             f.truncations = {{1, 1u << 30}};
+         }},
+        {"no such record",
+         [](StoreFaults& f) {
+             f.badMagic = {{1, 1000000}};
+         }},
+        {"over-long record in a missing pair",
+         [](StoreFaults& f) {
+             f.overlong = {{9, false, 0}};
+         }},
     };
     for (const auto& [name, add] : cases) {
         SCOPED_TRACE(name);

@@ -32,7 +32,8 @@ std::vector<FilePair> ReadFilePairs(const StoreFolder& store, std::uint32_t firs
     std::vector<FilePair> pairs;
     for (std::uint32_t n = first; fs::exists(store.DataFilePath(n)); ++n) {
         FilePair p{n, test::WalkDataFile(store.DataFilePath(n)), {}};
-        if (fs::exists(store.IndexFilePath(n))) p.index = test::ReadIndexFile(store.IndexFilePath(n));
+        if (fs::exists(store.IndexFilePath(n)))
+            p.index = test::ReadIndexFile(store.IndexFilePath(n));
         pairs.push_back(std::move(p));
     }
     return pairs;
@@ -183,7 +184,8 @@ TEST_F(GeneratedStore, FramesCarryEventsMasksSizesCaptionsAndVoltage) {
     const auto t = [](int y, int mo, int d, int h, int mi, int s) {
         return StoredTimeOf(At(y, mo, d, h, mi, s));
     };
-    const std::uint32_t emergencyFrom = t(2026, 2, 28, 23, 59, 50), emergencyTo = emergencyFrom + 15;
+    const std::uint32_t emergencyFrom = t(2026, 2, 28, 23, 59, 50),
+                        emergencyTo = emergencyFrom + 15;
     const std::uint32_t shockFrom = t(2026, 3, 2, 10, 1, 2), shockTo = shockFrom + 3;
     const std::uint32_t lossFrom = t(2026, 3, 1, 0, 0, 5), lossTo = lossFrom + 5;
     const std::uint32_t offFrom = t(2026, 3, 1, 0, 0, 14), offTo = offFrom + 3;
@@ -263,7 +265,8 @@ TEST_F(GeneratedStore, SideDataDescribesAPlausibleDrive) {
     EXPECT_GT(valid, 0);
     EXPECT_GT(moving, 0);
     const auto& first = pairs_.front().data.records;
-    const auto firstKey = std::find_if(first.begin(), first.end(), [](const auto& r) { return r.side.has_value(); });
+    const auto firstKey =
+        std::find_if(first.begin(), first.end(), [](const auto& r) { return r.side.has_value(); });
     ASSERT_NE(firstKey, first.end());
     EXPECT_EQ(firstKey->side->gpsValid, 0);
 }
@@ -309,7 +312,9 @@ std::map<std::string, ExpectedDay> DayMapsFromFiles(const std::vector<FilePair>&
             const int m = wall.minuteOfDay();
             d.masks[c][m] |= std::uint8_t(r.video->eventFlags);
             const bool key = r.frame.frameType == 0;
-            if (key) lastKey[c] = DaySlot{p.number, std::uint32_t(IndexEntryOffset(std::int64_t(entry++)))};
+            if (key)
+                lastKey[c] =
+                    DaySlot{p.number, std::uint32_t(IndexEntryOffset(std::int64_t(entry++)))};
             if (d.slots[c][m].fileNumber == 0 || (key && !d.hasKey[c][m])) {
                 d.slots[c][m] = lastKey[c];
                 d.hasKey[c][m] = key;
@@ -322,7 +327,8 @@ std::map<std::string, ExpectedDay> DayMapsFromFiles(const std::vector<FilePair>&
 void ExpectDayMapsMatchFiles(const StoreFolder& store, const std::vector<FilePair>& pairs) {
     const auto expected = DayMapsFromFiles(pairs);
     std::set<std::string> written;
-    for (const auto& e : fs::directory_iterator(store.DayFolder())) written.insert(e.path().filename());
+    for (const auto& e : fs::directory_iterator(store.DayFolder()))
+        written.insert(e.path().filename());
     std::set<std::string> names;
     for (const auto& [name, day] : expected) names.insert(name);
     EXPECT_EQ(written, names);
@@ -416,17 +422,27 @@ TEST(StoreGeneratorSpec, RefusesSpecsItCannotWrite) {
         {"31 April", [](StoreSpec& s) { s.recordings[0].start = At(2026, 4, 31, 0, 0, 0); }},
         {"before 1970", [](StoreSpec& s) { s.recordings[0].start = At(1969, 12, 31, 0, 0, 0); }},
         {"overlap",
-         [](StoreSpec& s) { s.recordings.push_back({At(2026, 3, 1, 10, 0, 30), 10}); }},
+         [](StoreSpec& s) {
+             s.recordings.push_back({At(2026, 3, 1, 10, 0, 30), 10});
+         }},
         {"out of order",
-         [](StoreSpec& s) { s.recordings.push_back({At(2026, 2, 1, 10, 0, 0), 10}); }},
+         [](StoreSpec& s) {
+             s.recordings.push_back({At(2026, 2, 1, 10, 0, 0), 10});
+         }},
         {"audio block too long", [](StoreSpec& s) { s.audioBlockBytes = 16385; }},
         {"unknown route", [](StoreSpec& s) { s.route = "nowhere"; }},
         {"outage of a missing channel",
-         [](StoreSpec& s) { s.outages.push_back({6, At(2026, 3, 1, 10, 0, 0), 5, false}); }},
+         [](StoreSpec& s) {
+             s.outages.push_back({6, At(2026, 3, 1, 10, 0, 0), 5, false});
+         }},
         {"odd new size",
-         [](StoreSpec& s) { s.sizeChanges.push_back({0, At(2026, 3, 1, 10, 0, 5), 33, 20}); }},
+         [](StoreSpec& s) {
+             s.sizeChanges.push_back({0, At(2026, 3, 1, 10, 0, 5), 33, 20});
+         }},
         {"over-long that fits",
-         [](StoreSpec& s) { s.faults.overlong.push_back({1, false, 524288}); }},
+         [](StoreSpec& s) {
+             s.faults.overlong.push_back({1, false, 524288});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

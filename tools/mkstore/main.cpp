@@ -16,7 +16,8 @@
 int main(int argc, char** argv) {
     tavi::FixProcessTimeZone();
     try {
-        const auto options = tavi::ParseMkstoreOptions(std::vector<std::string>(argv + 1, argv + argc));
+        const auto options =
+            tavi::ParseMkstoreOptions(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {
             std::fputs(tavi::MkstoreUsage().c_str(), stdout);
             return 0;
@@ -39,16 +40,17 @@ int main(int argc, char** argv) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const auto& s = generator.Spec();
-        std::printf("tavi-mkstore: %s: %d channels %dx%d@%d %s, %zu day(s) %s..%s, file pairs "
-                    "%u-%u, %llu video frames (%llu key), %llu audio records, %.1f MB in %.1f s\n",
-                    options.outputFolder.c_str(), s.channels, s.width, s.height, s.framesPerSecond,
-                    s.payload == tavi::PayloadMode::H264 ? "H.264" : "filler", summary.days.size(),
-                    summary.days.front().c_str(), summary.days.back().c_str(),
-                    unsigned(summary.firstFileNumber), unsigned(summary.lastFileNumber),
-                    static_cast<unsigned long long>(summary.videoFrames),
-                    static_cast<unsigned long long>(summary.keyFrames),
-                    static_cast<unsigned long long>(summary.audioRecords),
-                    double(summary.dataBytes) / 1e6, seconds);
+        std::printf(
+            "tavi-mkstore: %s: %d channels %dx%d@%d %s, %zu day(s) %s..%s, file pairs "
+            "%u-%u, %llu video frames (%llu key), %llu audio records, %.1f MB in %.1f s\n",
+            options.outputFolder.c_str(), s.channels, s.width, s.height, s.framesPerSecond,
+            s.payload == tavi::PayloadMode::H264 ? "H.264" : "filler", summary.days.size(),
+            summary.days.front().c_str(), summary.days.back().c_str(),
+            unsigned(summary.firstFileNumber), unsigned(summary.lastFileNumber),
+            static_cast<unsigned long long>(summary.videoFrames),
+            static_cast<unsigned long long>(summary.keyFrames),
+            static_cast<unsigned long long>(summary.audioRecords), double(summary.dataBytes) / 1e6,
+            seconds);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tavi-mkstore: %s\n", e.what());

@@ -156,7 +156,8 @@ MkstoreOptions ParseMkstoreOptions(const std::vector<std::string>& args) {
     const std::map<std::string, Handler> handlers = {
         {"--channels", [&](const auto& n) { s.channels = int(ParseInteger(n, value(n), 1, 9)); }},
         {"--size", [&](const auto& n) { std::tie(s.width, s.height) = ParseSize(n, value(n)); }},
-        {"--fps", [&](const auto& n) { s.framesPerSecond = int(ParseInteger(n, value(n), 1, 120)); }},
+        {"--fps",
+         [&](const auto& n) { s.framesPerSecond = int(ParseInteger(n, value(n), 1, 120)); }},
         {"--gop",
          [&](const auto& n) {
              s.keyFrameInterval = int(ParseInteger(n, value(n), 1, 100000));
@@ -176,7 +177,8 @@ MkstoreOptions ParseMkstoreOptions(const std::vector<std::string>& args) {
              const auto [start, seconds] = ParseSpan(n, value(n));
              s.recordings.push_back({start, seconds});
          }},
-        {"--audio-tracks", [&](const auto& n) { s.audioTracks = int(ParseInteger(n, value(n), 0, 9)); }},
+        {"--audio-tracks",
+         [&](const auto& n) { s.audioTracks = int(ParseInteger(n, value(n), 0, 9)); }},
         {"--no-audio", [&](const auto&) { s.audioTracks = 0; }},
         {"--no-side-data", [&](const auto&) { s.sideData = false; }},
         {"--route", [&](const auto& n) { s.route = value(n); }},
@@ -190,7 +192,8 @@ MkstoreOptions ParseMkstoreOptions(const std::vector<std::string>& args) {
              for (std::size_t from = 0;;) {
                  const auto comma = list.find(',', from);
                  const std::string caption = list.substr(from, comma - from);
-                 if (caption.size() > 15) Fail(n, "a caption holds at most 15 characters: " + caption);
+                 if (caption.size() > 15)
+                     Fail(n, "a caption holds at most 15 characters: " + caption);
                  s.captions.push_back(caption);
                  if (comma == std::string::npos) break;
                  from = comma + 1;
@@ -221,7 +224,8 @@ MkstoreOptions ParseMkstoreOptions(const std::vector<std::string>& args) {
              const auto [channel, rest] = SplitFirst(value(n), '@');
              const auto [time, size] = SplitLast(rest, '=');
              const auto [w, h] = ParseSize(n, size);
-             s.sizeChanges.push_back({int(ParseInteger(n, channel, 0, 8)), ParseWallClock(n, time), w, h});
+             s.sizeChanges.push_back(
+                 {int(ParseInteger(n, channel, 0, 8)), ParseWallClock(n, time), w, h});
          }},
         {"--missing-index",
          [&](const auto& n) { s.faults.missingIndex.push_back(ParseFileNumber(n, value(n))); }},
@@ -258,7 +262,8 @@ MkstoreOptions ParseMkstoreOptions(const std::vector<std::string>& args) {
              const auto [day, bytes] = SplitFirst(value(n), ':');
              if (day.size() != 8) Fail(n, "expected YYYYMMDD, got " + day);
              const int date = int(ParseInteger(n, day, 0, 99999999));
-             StoreFaults::DayMapLength d{date / 10000, date / 100 % 100, date % 100, kDayMapSize - 1};
+             StoreFaults::DayMapLength d{date / 10000, date / 100 % 100, date % 100,
+                                         kDayMapSize - 1};
              if (!bytes.empty()) d.length = std::size_t(ParseInteger(n, bytes, 0, 100000000));
              s.faults.dayMapLengths.push_back(d);
          }},

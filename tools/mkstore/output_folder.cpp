@@ -52,7 +52,9 @@ void PrepareOutputFolder(const std::string& path, bool force) {
         const std::string name = entry.path().filename().string();
         if (name == "bktmgr.udf" || (IsFilePairName(name) && entry.is_regular_file()))
             fs::remove(entry.path(), ec);
-        if (ec) throw std::runtime_error("cannot remove " + entry.path().string() + ": " + ec.message());
+        if (ec)
+            throw std::runtime_error("cannot remove " + entry.path().string() + ": " +
+                                     ec.message());
     }
     if (ec) throw std::runtime_error("cannot list " + path + ": " + ec.message());
     fs::remove_all(store.DayFolder(), ec);

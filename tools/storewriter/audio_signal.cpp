@@ -30,8 +30,7 @@ double TuneSample(double t) {
     const double inNote = t - double(noteIndex) * kNoteSeconds;
     const double f = TuneFrequencies()[std::size_t(noteIndex) % std::size(kTune)];
     // Soft attack and decay per note avoids clicks between notes.
-    const double envelope =
-        std::min(1.0, inNote / 0.01) * std::exp(-3.0 * inNote / kNoteSeconds);
+    const double envelope = std::min(1.0, inNote / 0.01) * std::exp(-3.0 * inNote / kNoteSeconds);
     const double tone = std::sin(2 * kPi * f * inNote) + 0.3 * std::sin(4 * kPi * f * inNote);
     double value = 0.45 * envelope * tone;
     // The pip: 40 ms of 1 kHz at the start of every second.

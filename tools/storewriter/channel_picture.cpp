@@ -87,8 +87,8 @@ void DrawSky(Canvas& c, int horizon, std::uint8_t u, std::uint8_t v) {
 }  // namespace
 
 ChannelPicture::ChannelPicture(int channel) : channel_(channel) {
-    static constexpr Scene kScenes[] = {Scene::RoadAhead, Scene::RoadBehind, Scene::StreetLeft,
-                                        Scene::StreetRight, Scene::Abstract, Scene::RoadAhead};
+    static constexpr Scene kScenes[] = {Scene::RoadAhead,   Scene::RoadBehind, Scene::StreetLeft,
+                                        Scene::StreetRight, Scene::Abstract,   Scene::RoadAhead};
     scene_ = channel < 6 ? kScenes[channel] : Scene::Abstract;
     Tint(channel * 67.0 + 20.0, u_, v_);
 }
@@ -97,11 +97,21 @@ void ChannelPicture::Render(YuvPicture& out, double seconds, double metres,
                             const std::string& caption, const std::string& clockText,
                             std::uint32_t frameNumber) const {
     switch (scene_) {
-        case Scene::RoadAhead: DrawRoad(out, metres, false); break;
-        case Scene::RoadBehind: DrawRoad(out, metres, true); break;
-        case Scene::StreetLeft: DrawStreet(out, metres, true); break;
-        case Scene::StreetRight: DrawStreet(out, metres, false); break;
-        case Scene::Abstract: DrawAbstract(out, seconds); break;
+        case Scene::RoadAhead:
+            DrawRoad(out, metres, false);
+            break;
+        case Scene::RoadBehind:
+            DrawRoad(out, metres, true);
+            break;
+        case Scene::StreetLeft:
+            DrawStreet(out, metres, true);
+            break;
+        case Scene::StreetRight:
+            DrawStreet(out, metres, false);
+            break;
+        case Scene::Abstract:
+            DrawAbstract(out, seconds);
+            break;
     }
     DrawTexts(out, caption, clockText, frameNumber);
 }
@@ -116,7 +126,7 @@ void ChannelPicture::DrawRoad(YuvPicture& out, double metres, bool behind) const
     const int centre = c.w() / 2 + (channel_ == 5 ? c.w() / 10 : 0);
     for (int y = horizon; y < c.h(); ++y) {
         const double z = double(y - horizon + 1) / (c.h() - horizon);  // 0 far .. 1 near
-        const double distance = 2.0 / z;                              // metres ahead
+        const double distance = 2.0 / z;                               // metres ahead
         const double ground = distance + travel;
         const int half = int(c.w() * (0.02 + 0.48 * z));
         const int line = std::max(1, int(c.w() * 0.012 * z));
@@ -164,8 +174,9 @@ void ChannelPicture::DrawStreet(YuvPicture& out, double metres, bool leftSide) c
         const bool gap = inHouse < houseWidth * 0.08;
         top[x] = gap ? kerb : int(h * (0.12 + 0.3 * Hash(house)));
         const double hue = Hash(house * 7 + 3) * 2 * kPi;
-        wall[x] = Colour{std::uint8_t(120 + 70 * Hash(house * 5 + 1)),
-                         std::uint8_t(128 + 30 * std::cos(hue)), std::uint8_t(128 + 30 * std::sin(hue))};
+        wall[x] =
+            Colour{std::uint8_t(120 + 70 * Hash(house * 5 + 1)),
+                   std::uint8_t(128 + 30 * std::cos(hue)), std::uint8_t(128 + 30 * std::sin(hue))};
         window[x] = !gap && std::fmod(inHouse, houseWidth / 5) > houseWidth / 12;
     }
     DrawSky(c, kerb, u_, v_);
@@ -176,8 +187,8 @@ void ChannelPicture::DrawStreet(YuvPicture& out, double metres, bool leftSide) c
         std::uint8_t* v = out.V() + std::ptrdiff_t(y / 2) * (w / 2);
         for (int x = 0; x < w; ++x) {
             if (y < top[x]) continue;
-            const bool lit = window[x] && (y - top[x]) % (2 * windowRow) > windowRow / 2 &&
-                             y < kerb - windowRow;
+            const bool lit =
+                window[x] && (y - top[x]) % (2 * windowRow) > windowRow / 2 && y < kerb - windowRow;
             luma[x] = lit ? 40 : wall[x].y;
             if (y % 2 == 0 && x % 2 == 0) {
                 u[x / 2] = lit ? 140 : wall[x].u;
@@ -213,7 +224,8 @@ void ChannelPicture::DrawAbstract(YuvPicture& out, double seconds) const {
     const int cw = w / 2;
     for (int y = 0; y < h / 2; ++y) {
         for (int x = 0; x < cw; ++x) {
-            const double k = 2 * (0.35 + 0.65 * Wave(2 * x + seconds * speedX * 0.5, periodX * 2)) - 1;
+            const double k =
+                2 * (0.35 + 0.65 * Wave(2 * x + seconds * speedX * 0.5, periodX * 2)) - 1;
             out.U()[std::ptrdiff_t(y) * cw + x] = std::uint8_t(128 + (u_ - 128) * k);
             out.V()[std::ptrdiff_t(y) * cw + x] = std::uint8_t(128 + (v_ - 128) * k);
         }
@@ -223,8 +235,7 @@ void ChannelPicture::DrawAbstract(YuvPicture& out, double seconds) const {
     const int size = std::max(8, h / 6) & ~1;
     const int x = int(Wave(seconds * (0.23 + 0.05 * channel_), 2.0) * (w - size)) & ~1;
     const int y = int(Wave(seconds * (0.31 + 0.03 * channel_), 2.0) * (h - size)) & ~1;
-    c.Rect(x, y, x + size, y + size,
-           Colour{225, std::uint8_t(255 - u_), std::uint8_t(255 - v_)});
+    c.Rect(x, y, x + size, y + size, Colour{225, std::uint8_t(255 - u_), std::uint8_t(255 - v_)});
 }
 
 void ChannelPicture::DrawTexts(YuvPicture& out, const std::string& caption,
@@ -250,8 +261,8 @@ void ChannelPicture::DrawTexts(YuvPicture& out, const std::string& caption,
     Canvas c{out};
     c.Rect(boxX, boxY, boxX + boxW + 1, boxY + boxH + 1, Colour{24, 128, 128});
     for (int i = 0; i < 3; ++i)
-        BitmapFont::Draw(out.Y(), w, h, w, boxX + pad, boxY + pad + i * lineHeight, lines[i],
-                         scale, 235);
+        BitmapFont::Draw(out.Y(), w, h, w, boxX + pad, boxY + pad + i * lineHeight, lines[i], scale,
+                         235);
 }
 
 }  // namespace tavi

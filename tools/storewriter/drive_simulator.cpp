@@ -24,19 +24,39 @@ struct Route {
 const std::vector<Route>& Routes() {
     static const std::vector<Route> routes = {
         {"harbour",  // south and east
-         {{-33.86110, 151.21070}, {-33.86520, 151.20990}, {-33.86880, 151.20920},
-          {-33.87310, 151.20700}, {-33.87620, 151.20580}, {-33.87950, 151.20530},
-          {-33.88270, 151.20310}, {-33.88480, 151.20070}, {-33.88620, 151.19660},
-          {-33.88850, 151.19260}, {-33.89210, 151.18960}, {-33.89530, 151.18540}}},
+         {{-33.86110, 151.21070},
+          {-33.86520, 151.20990},
+          {-33.86880, 151.20920},
+          {-33.87310, 151.20700},
+          {-33.87620, 151.20580},
+          {-33.87950, 151.20530},
+          {-33.88270, 151.20310},
+          {-33.88480, 151.20070},
+          {-33.88620, 151.19660},
+          {-33.88850, 151.19260},
+          {-33.89210, 151.18960},
+          {-33.89530, 151.18540}}},
         {"greenwich",  // north, crossing from west to east of the prime meridian
-         {{51.47760, -0.01420}, {51.47920, -0.00970}, {51.48100, -0.00610},
-          {51.48260, -0.00300}, {51.48380, 0.00080}, {51.48530, 0.00450},
-          {51.48790, 0.00720}, {51.49050, 0.00930}, {51.49340, 0.01150},
+         {{51.47760, -0.01420},
+          {51.47920, -0.00970},
+          {51.48100, -0.00610},
+          {51.48260, -0.00300},
+          {51.48380, 0.00080},
+          {51.48530, 0.00450},
+          {51.48790, 0.00720},
+          {51.49050, 0.00930},
+          {51.49340, 0.01150},
           {51.49620, 0.01600}}},
         {"bay",  // north and west
-         {{37.79550, -122.39370}, {37.79280, -122.39720}, {37.78960, -122.40130},
-          {37.78660, -122.40500}, {37.78370, -122.40880}, {37.78090, -122.41250},
-          {37.77760, -122.41660}, {37.77490, -122.41940}, {37.77260, -122.42330}}},
+         {{37.79550, -122.39370},
+          {37.79280, -122.39720},
+          {37.78960, -122.40130},
+          {37.78660, -122.40500},
+          {37.78370, -122.40880},
+          {37.78090, -122.41250},
+          {37.77760, -122.41660},
+          {37.77490, -122.41940},
+          {37.77260, -122.42330}}},
     };
     return routes;
 }
@@ -60,8 +80,8 @@ std::vector<std::string> DriveSimulator::RouteNames() {
 
 DriveSimulator::DriveSimulator(std::string_view route) {
     const auto& routes = Routes();
-    const auto it = std::find_if(routes.begin(), routes.end(),
-                                 [&](const Route& r) { return route == r.name; });
+    const auto it =
+        std::find_if(routes.begin(), routes.end(), [&](const Route& r) { return route == r.name; });
     if (it == routes.end()) throw std::invalid_argument("unknown route: " + std::string(route));
     originLat_ = it->points.front().lat;
     originLon_ = it->points.front().lon;
@@ -127,9 +147,11 @@ DriveState DriveSimulator::At(double seconds, bool shock) const {
     s.heading = (int(std::lround(bearing)) % 360 + 360) % 360;
 
     // Forward acceleration from the speed curve; sideways from swinging speed.
-    const double dv = (SpeedAt(inCycle + 0.25) - SpeedAt(std::max(0.0, inCycle - 0.25))) / 3.6 / 0.5;
+    const double dv =
+        (SpeedAt(inCycle + 0.25) - SpeedAt(std::max(0.0, inCycle - 0.25))) / 3.6 / 0.5;
     s.accelX = std::int32_t(std::lround(dv / 9.81 * 100 + 2 * Wobble(seconds, 1)));
-    s.accelY = std::int32_t(std::lround(s.speedKmh / 10 * std::sin(seconds / 5) + 2 * Wobble(seconds, 2)));
+    s.accelY =
+        std::int32_t(std::lround(s.speedKmh / 10 * std::sin(seconds / 5) + 2 * Wobble(seconds, 2)));
     s.accelZ = std::int32_t(std::lround(100 + (s.speedKmh > 0 ? 6 : 1) * Wobble(seconds, 3)));
     if (shock) {
         s.accelX -= 160;

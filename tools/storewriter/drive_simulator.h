@@ -17,10 +17,10 @@ struct DriveState {
     double longitude = 0;  // degrees, negative west
     int heading = 0;       // degrees 0..359, 0 = north, clockwise
     double speedKmh = 0;
-    double metres = 0;     // distance driven since the start
-    std::int32_t accelX = 0;  // hundredths of g: forward
-    std::int32_t accelY = 0;  // sideways
-    std::int32_t accelZ = 0;  // vertical, about 100 at rest
+    double metres = 0;           // distance driven since the start
+    std::int32_t accelX = 0;     // hundredths of g: forward
+    std::int32_t accelY = 0;     // sideways
+    std::int32_t accelZ = 0;     // vertical, about 100 at rest
     std::uint32_t voltage = 0;   // hundredths of a volt
     std::uint32_t triggers = 0;  // EventFlags trigger bits 0x40..0x400
 };
@@ -54,7 +54,7 @@ private:
     double originLat_ = 0;
     double originLon_ = 0;
     std::vector<Point> points_;
-    std::vector<double> cumulative_;  // distance along the route to each point
+    std::vector<double> cumulative_;     // distance along the route to each point
     std::vector<double> cycleDistance_;  // distance covered after each tenth of a cycle second
 };
 

@@ -53,7 +53,8 @@ H264Encoder::H264Encoder(int width, int height, int framesPerSecond)
     av_opt_set(context_->priv_data, "preset", "ultrafast", 0);
     av_opt_set(context_->priv_data, "tune", "zerolatency", 0);
     av_opt_set(context_->priv_data, "forced-idr", "1", 0);
-    av_opt_set(context_->priv_data, "x264-params", "repeat-headers=1:scenecut=0:annexb=1:trellis=0:log=-1", 0);
+    av_opt_set(context_->priv_data, "x264-params",
+               "repeat-headers=1:scenecut=0:annexb=1:trellis=0:log=-1", 0);
 
     int rc = avcodec_open2(context_, codec, nullptr);
     if (rc < 0) {
@@ -89,7 +90,8 @@ H264Encoder::Packet H264Encoder::Encode(const YuvPicture& picture, bool forceKey
     for (int p = 0; p < 3; ++p)
         for (int row = 0; row < planeHeight[p]; ++row)
             std::memcpy(frame_->data[p] + std::ptrdiff_t(row) * frame_->linesize[p],
-                        planes[p] + std::ptrdiff_t(row) * planeWidth[p], std::size_t(planeWidth[p]));
+                        planes[p] + std::ptrdiff_t(row) * planeWidth[p],
+                        std::size_t(planeWidth[p]));
     frame_->pts = pts_++;
     frame_->pict_type = forceKey ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
 

@@ -97,8 +97,8 @@ std::uint64_t CorruptRecordMagic(const StoreFolder& store, std::uint32_t fileNum
 
 void AddBadDayNames(const StoreFolder& store, const DayMapWriter& sample) {
     // Too short, month 13, 31 February, not digits, longer than a listing keeps.
-    for (const char* name : {"2026013", "20261340", "20260231", "notaday",
-                             "2026030112345678901234567890123"})
+    for (const char* name :
+         {"2026013", "20261340", "20260231", "notaday", "2026030112345678901234567890123"})
         sample.Write(store.DayFolderEntry(name));
     std::error_code ec;
     fs::create_directories(store.DayFolderEntry("20991231"), ec);

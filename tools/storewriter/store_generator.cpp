@@ -48,8 +48,8 @@ std::vector<std::uint8_t> FillerPayload(int channel, std::uint32_t frameNumber, 
     std::vector<std::uint8_t> bytes(size);
     for (std::size_t i = 0; i < size; ++i) bytes[i] = std::uint8_t(seed + i * 7 + (i >> 8));
     char tag[32];
-    const int n = std::snprintf(tag, sizeof tag, "FILL c%d f%08u %s", channel, unsigned(frameNumber),
-                                key ? "K" : "P");
+    const int n = std::snprintf(tag, sizeof tag, "FILL c%d f%08u %s", channel,
+                                unsigned(frameNumber), key ? "K" : "P");
     std::copy(tag, tag + std::min<std::size_t>(std::size_t(n), size), bytes.begin());
     return bytes;
 }
@@ -143,10 +143,10 @@ private:
         for (const auto& o : f.overlong) targets.push_back(o.fileNumber);
         for (const std::uint32_t n : targets)
             if (n < summary_.firstFileNumber || n > summary_.lastFileNumber)
-                throw std::invalid_argument(
-                    "a fault names file pair " + std::to_string(n) + ", but the store has pairs " +
-                    std::to_string(summary_.firstFileNumber) + " to " +
-                    std::to_string(summary_.lastFileNumber));
+                throw std::invalid_argument("a fault names file pair " + std::to_string(n) +
+                                            ", but the store has pairs " +
+                                            std::to_string(summary_.firstFileNumber) + " to " +
+                                            std::to_string(summary_.lastFileNumber));
     }
 
     void WriteRecording(const Recording& r, double drivingBase) {
@@ -163,7 +163,8 @@ private:
         const std::uint32_t number = nextFile_++;
         DataFileWriter writer(store_, number);
         const auto& f = spec_.faults;
-        if (std::count(f.missingIndex.begin(), f.missingIndex.end(), number)) writer.OmitIndexFile();
+        if (std::count(f.missingIndex.begin(), f.missingIndex.end(), number))
+            writer.OmitIndexFile();
         if (std::count(f.unmarkedHeaders.begin(), f.unmarkedHeaders.end(), number))
             for (int c = 0; c < kStoreChannels; ++c) writer.OverrideChannelHeader(c, 0, 0);
         std::optional<StoreFaults::Overlong> overlong;
@@ -175,7 +176,8 @@ private:
         for (auto& p : plans_) p.needKey = true;  // every file pair starts with key frames
 
         const std::int64_t blockBytes = spec_.audioBlockBytes;
-        std::int64_t nextBlock = (std::int64_t(fromSecond) * kAudioSampleRate + blockBytes - 1) / blockBytes;
+        std::int64_t nextBlock =
+            (std::int64_t(fromSecond) * kAudioSampleRate + blockBytes - 1) / blockBytes;
         const std::int64_t endSample = std::int64_t(toSecond) * kAudioSampleRate;
 
         const auto writeAudioUntil = [&](std::int64_t sampleLimit) {
@@ -186,8 +188,9 @@ private:
                     auto block = AudioSignal::MuLawBlock(track, first, int(blockBytes));
                     if (overlong && overlong->audio && track == 0 &&
                         double(first) / kAudioSampleRate >= overlongFrom) {
-                        block = PaddedAudio(block, track, first,
-                                            overlong->size ? overlong->size : kAudioPayloadLimit + 1);
+                        block =
+                            PaddedAudio(block, track, first,
+                                        overlong->size ? overlong->size : kAudioPayloadLimit + 1);
                         overlong.reset();
                     }
                     AudioRecord a;
@@ -207,8 +210,8 @@ private:
             // Interleave in time order: audio blocks that start at or before a tick
             // go before that tick's pictures.
             std::vector<std::size_t> next(jobs.size(), 0);
-            for (std::int64_t tick = std::int64_t(second) * fps; tick < std::int64_t(second + 1) * fps;
-                 ++tick) {
+            for (std::int64_t tick = std::int64_t(second) * fps;
+                 tick < std::int64_t(second + 1) * fps; ++tick) {
                 writeAudioUntil(tick * kAudioSampleRate / fps + 1);
                 const DriveState drive = drive_.At(drivingBase + double(tick) / fps,
                                                    Shocked(recordingStart + tick / fps));
@@ -218,7 +221,8 @@ private:
                     if (overlong && !overlong->audio && c == 0 &&
                         job.recordingSeconds >= overlongFrom) {
                         job.payload.resize(std::max<std::size_t>(
-                            job.payload.size(), overlong->size ? overlong->size : kVideoPayloadLimit + 1));
+                            job.payload.size(),
+                            overlong->size ? overlong->size : kVideoPayloadLimit + 1));
                         overlong.reset();
                     }
                     WriteVideo(writer, job, drive, drivingBase);
@@ -239,8 +243,9 @@ private:
     std::vector<std::uint8_t> PaddedAudio(std::vector<std::uint8_t> block, int track,
                                           std::int64_t first, std::uint32_t size) const {
         // More of the same sound, so the record is long and still plays as sound.
-        const auto more = AudioSignal::MuLawBlock(track, first + std::int64_t(block.size()),
-                                                  int(size - std::min<std::size_t>(size, block.size())));
+        const auto more =
+            AudioSignal::MuLawBlock(track, first + std::int64_t(block.size()),
+                                    int(size - std::min<std::size_t>(size, block.size())));
         block.insert(block.end(), more.begin(), more.end());
         return block;
     }
@@ -310,7 +315,8 @@ private:
         if (spec_.payload == PayloadMode::Filler) {
             for (auto& channelJobs : jobs)
                 for (auto& job : channelJobs)
-                    job.payload = FillerPayload(job.channel, job.frameNumber, job.key, job.width, job.height);
+                    job.payload =
+                        FillerPayload(job.channel, job.frameNumber, job.key, job.width, job.height);
             return;
         }
         // Channels are independent; each worker takes every workers_-th channel.
@@ -332,8 +338,10 @@ private:
     }
 
     void EncodeJob(ChannelCoder& coder, FrameJob& job) const {
-        if (!coder.encoder || coder.encoder->Width() != job.width || coder.encoder->Height() != job.height) {
-            coder.encoder = std::make_unique<H264Encoder>(job.width, job.height, spec_.framesPerSecond);
+        if (!coder.encoder || coder.encoder->Width() != job.width ||
+            coder.encoder->Height() != job.height) {
+            coder.encoder =
+                std::make_unique<H264Encoder>(job.width, job.height, spec_.framesPerSecond);
             coder.frame = std::make_unique<YuvPicture>(job.width, job.height);
             if (!job.key) throw std::logic_error("a new picture size must start with a key frame");
         }
@@ -371,7 +379,8 @@ private:
                 v.eventFlags |= EventFlags::VideoLoss;
         }
         for (const auto& [e, span] : events_)
-            if (span.Contains(job.time) && (e.channelMask >> job.channel & 1)) v.eventFlags |= e.bits;
+            if (span.Contains(job.time) && (e.channelMask >> job.channel & 1))
+                v.eventFlags |= e.bits;
         if (spec_.triggerInputs) v.eventFlags |= drive.triggers;
         v.width = std::int16_t(job.width);
         v.height = std::int16_t(job.height);
@@ -424,9 +433,11 @@ private:
             const auto it = lengths.find(key);
             map.Write(store_.DayMapPath(key / 10000, key / 100 % 100, key % 100),
                       it == lengths.end() ? kDayMapSize : it->second);
-            summary_.days.push_back(StoreFolder::DayMapName(key / 10000, key / 100 % 100, key % 100));
+            summary_.days.push_back(
+                StoreFolder::DayMapName(key / 10000, key / 100 % 100, key % 100));
         }
-        if (spec_.faults.badDayNames) AddBadDayNames(store_, dayMaps_.begin()->second);
+        if (spec_.faults.badDayNames)
+            AddBadDayNames(store_, dayMaps_.empty() ? DayMapWriter() : dayMaps_.begin()->second);
     }
 
     const StoreSpec& spec_;
@@ -452,8 +463,8 @@ StoreGenerator::StoreGenerator(StoreSpec spec) : spec_(std::move(spec)) {
         throw std::invalid_argument("real H.264 payloads need libavcodec with libx264");
 }
 
-GenerateSummary StoreGenerator::Generate(const std::string& folder,
-                                         const std::function<void(const std::string&)>& progress) const {
+GenerateSummary StoreGenerator::Generate(
+    const std::string& folder, const std::function<void(const std::string&)>& progress) const {
     return Run(spec_, folder, progress).Go();
 }
 

@@ -23,8 +23,8 @@ struct GenerateSummary {
     std::uint64_t videoFrames = 0;
     std::uint64_t keyFrames = 0;
     std::uint64_t audioRecords = 0;
-    std::uint64_t dataBytes = 0;     // all data files together
-    std::vector<std::string> days;   // day-map names, ascending
+    std::uint64_t dataBytes = 0;    // all data files together
+    std::vector<std::string> days;  // day-map names, ascending
 };
 
 class StoreGenerator {

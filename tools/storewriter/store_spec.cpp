@@ -64,8 +64,8 @@ void AddDemoEvents(StoreSpec& spec) {
     }
     if (spec.channels >= 3 && spec.recordings.size() >= 2 && spec.recordings[1].seconds >= 40) {
         const Recording& r = spec.recordings[1];
-        spec.outages.push_back({spec.channels - 1, Later(r.start, r.seconds / 4),
-                                std::min(30, r.seconds / 5), true});
+        spec.outages.push_back(
+            {spec.channels - 1, Later(r.start, r.seconds / 4), std::min(30, r.seconds / 5), true});
     }
 }
 
@@ -101,7 +101,8 @@ void Validate(const StoreSpec& s) {
     }
     for (const ChannelOutage& o : s.outages) {
         StoredTimeOf(o.start);
-        Require(o.channel >= 0 && o.channel < s.channels, "outage of a channel that is not recorded");
+        Require(o.channel >= 0 && o.channel < s.channels,
+                "outage of a channel that is not recorded");
         Require(o.seconds >= 1, "an outage lasts at least 1 second");
     }
     for (const SizeChange& c : s.sizeChanges) {

@@ -107,13 +107,13 @@ struct StoreSpec {
     std::uint32_t firstFileNumber = 1;
     PayloadMode payload = PayloadMode::Filler;
 
-    int audioTracks = 2;          // 0..9; tracks are numbered from 0
-    int audioBlockBytes = 2000;   // one record every 2,000 / 16,000 s = 125 ms
+    int audioTracks = 2;         // 0..9; tracks are numbered from 0
+    int audioBlockBytes = 2000;  // one record every 2,000 / 16,000 s = 125 ms
 
-    bool sideData = true;         // GPS, speed and acceleration on key frames
+    bool sideData = true;  // GPS, speed and acceleration on key frames
     std::string route = "harbour";
-    int gpsFixSeconds = 5;        // no GPS fix at the start of the first recording
-    bool triggerInputs = true;    // trigger and tacho bits from the simulated vehicle
+    int gpsFixSeconds = 5;      // no GPS fix at the start of the first recording
+    bool triggerInputs = true;  // trigger and tacho bits from the simulated vehicle
 
     std::vector<std::string> captions;  // default "CAM1".."CAMn"
     std::vector<EventWindow> events;

@@ -7,8 +7,7 @@
 namespace tavi {
 
 struct YuvPicture {
-    YuvPicture(int w, int h)
-        : width(w), height(h), bytes(std::size_t(w) * h * 3 / 2, 0) {}
+    YuvPicture(int w, int h) : width(w), height(h), bytes(std::size_t(w) * h * 3 / 2, 0) {}
 
     int width;
     int height;
