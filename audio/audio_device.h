@@ -15,8 +15,8 @@ struct AudioFormat {
     int channels = 1;
     int bitsPerSample = 16;
 
-    int BlockAlign() const { return channels * bitsPerSample / 8; }
-    int BytesPerSecond() const { return BlockAlign() * samplesPerSecond; }
+    constexpr int BlockAlign() const { return channels * bitsPerSample / 8; }
+    constexpr int BytesPerSecond() const { return BlockAlign() * samplesPerSecond; }
     bool operator==(const AudioFormat&) const = default;
 };
 
@@ -37,8 +37,9 @@ public:
     // taken (then it is not handed back).
     virtual bool Queue(int block, const std::uint8_t* data, std::size_t size) = 0;
     // Stops playback and drops whatever is still queued. Once Close() returns, no
-    // BlockDone call is running or will come.
-    virtual void Close() = 0;
+    // BlockDone call is running or will come. False when what was played could not be
+    // completed (a file left unfinished); true when the device was not open.
+    virtual bool Close() = 0;
 
     // A short, human-readable reason for the last failure.
     virtual std::string LastError() const = 0;

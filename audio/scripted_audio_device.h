@@ -27,7 +27,7 @@ public:
 
     bool Open(const AudioFormat& format, BlockDone onDone) override;
     bool Queue(int block, const std::uint8_t* data, std::size_t size) override;
-    void Close() override;
+    bool Close() override;
     std::string LastError() const override;
 
     // Hands the oldest held block back; false when none is held or the device is closed.
@@ -45,6 +45,7 @@ public:
 
 private:
     const Mode mode_;
+    std::mutex returnLock_;
     mutable std::mutex lock_;
     std::condition_variable heldChanged_;
     BlockDone onDone_;

@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -23,7 +24,7 @@ public:
 
     bool Open(const AudioFormat& format, BlockDone onDone) override;
     bool Queue(int block, const std::uint8_t* data, std::size_t size) override;
-    void Close() override;
+    bool Close() override;
     std::string LastError() const override;
 
 private:
@@ -44,6 +45,7 @@ private:
 
     std::mutex lock_;  // guards pending_ between Queue() and the callback thread
     std::deque<Pending> pending_;
+    std::vector<int> finished_;  // callback thread only
 };
 
 }  // namespace tavi

@@ -21,7 +21,7 @@ public:
 
     bool Open(const AudioFormat& format, BlockDone onDone) override;
     bool Queue(int block, const std::uint8_t* data, std::size_t size) override;
-    void Close() override;
+    bool Close() override;
     std::string LastError() const override { return lastError_; }
 
     const std::string& Path() const { return path_; }

@@ -4,7 +4,8 @@
 // full; while all four blocks are with the device the writer waits, so a writer that
 // feeds sound continuously is held to the sound's real-time pace.
 //
-// One writer thread calls Write(); Open() and Close() may come from another thread.
+// One writer thread calls Write(); Open() and Close() come from one other thread (or
+// the same one), and Close() may run while the writer waits.
 
 #include <condition_variable>
 #include <cstddef>
@@ -59,18 +60,22 @@ private:
     struct Block;
 
     void OnBlockDone(int block);
-    bool SendCurrentBlock(std::size_t size);
+    // Hands block `index` with its first `size` bytes to the device; on refusal the
+    // block's bytes are dropped and it is free again.
+    bool Send(int index, std::size_t size);
 
     std::unique_ptr<IAudioDevice> device_;
-    bool deviceOpen_ = false;
 
-    mutable std::mutex lock_;          // guards every member below
+    mutable std::mutex lock_;
     std::condition_variable changed_;  // a block came back, a writer left, or closing
+    // Allocated while open. A block's bytes and fill count belong to the writer while
+    // the block is not queued and to the device while it is; `queued` is under lock_.
     std::unique_ptr<Block[]> blocks_;
-    int freeCount_ = kBlockCount;
-    int current_ = 0;
-    bool closing_ = false;
-    int activeWriters_ = 0;
+    int freeCount_ = kBlockCount;  // under lock_
+    int current_ = 0;              // the block being filled; changed under lock_
+    bool closing_ = false;         // under lock_
+    int activeWriters_ = 0;        // under lock_
+    bool refusalReported_ = false;  // under lock_
 };
 
 }  // namespace tavi
