@@ -78,6 +78,15 @@ bool ScriptedAudioDevice::ReturnOldest() {
     return true;
 }
 
+void ScriptedAudioDevice::ReleaseAll() {
+    {
+        std::lock_guard lk(lock_);
+        mode_ = Mode::ReturnAtOnce;
+    }
+    while (ReturnOldest()) {
+    }
+}
+
 void ScriptedAudioDevice::WaitUntilHeld(std::size_t count) {
     std::unique_lock lk(lock_);
     heldChanged_.wait(lk, [&] { return held_.size() >= count; });

@@ -32,6 +32,8 @@ public:
 
     // Hands the oldest held block back; false when none is held or the device is closed.
     bool ReturnOldest();
+    // Hands every held block back and, from now on, every new block at once.
+    void ReleaseAll();
     // Waits until at least `count` blocks are held.
     void WaitUntilHeld(std::size_t count);
 
@@ -44,7 +46,7 @@ public:
     std::vector<int> QueuedBlocks() const;
 
 private:
-    const Mode mode_;
+    Mode mode_;  // under lock_
     std::mutex returnLock_;
     mutable std::mutex lock_;
     std::condition_variable heldChanged_;
