@@ -6,14 +6,15 @@ ScriptedAudioDevice::ScriptedAudioDevice(Mode mode) : mode_(mode) {}
 
 void ScriptedAudioDevice::FailOpen(std::string reason) {
     std::lock_guard lk(lock_);
+    failOpen_ = true;
     failReason_ = std::move(reason);
 }
 
 bool ScriptedAudioDevice::Open(const AudioFormat& format, BlockDone onDone) {
     std::lock_guard lk(lock_);
-    if (!failReason_.empty()) {
-        lastError_ = std::move(failReason_);
-        failReason_.clear();
+    if (failOpen_) {
+        failOpen_ = false;
+        lastError_ = failReason_;
         return false;
     }
     if (open_) {

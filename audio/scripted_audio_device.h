@@ -22,7 +22,7 @@ public:
 
     explicit ScriptedAudioDevice(Mode mode = Mode::ReturnAtOnce);
 
-    // The next Open() fails with `reason`.
+    // The next Open() fails, with `reason` as LastError().
     void FailOpen(std::string reason);
 
     bool Open(const AudioFormat& format, BlockDone onDone) override;
@@ -52,6 +52,7 @@ private:
     std::condition_variable heldChanged_;
     BlockDone onDone_;
     bool open_ = false;
+    bool failOpen_ = false;
     std::string failReason_;
     std::string lastError_;
     AudioFormat format_;

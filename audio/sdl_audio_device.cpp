@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include <SDL.h>
+
 namespace tavi {
 namespace {
 
 // 64 ms at 16 kHz: short enough that a returned block is noticed soon, long enough
 // for the callback thread not to spin.
-constexpr Uint16 kCallbackSamples = 1024;
+constexpr std::uint16_t kCallbackSamples = 1024;
 
 }  // namespace
 
@@ -77,11 +79,11 @@ bool SdlAudioDevice::Close() {
 
 std::string SdlAudioDevice::LastError() const { return lastError_; }
 
-void SdlAudioDevice::Callback(void* self, Uint8* stream, int length) {
+void SdlAudioDevice::Callback(void* self, std::uint8_t* stream, int length) {
     static_cast<SdlAudioDevice*>(self)->Fill(stream, static_cast<std::size_t>(length));
 }
 
-void SdlAudioDevice::Fill(Uint8* stream, std::size_t length) {
+void SdlAudioDevice::Fill(std::uint8_t* stream, std::size_t length) {
     finished_.clear();
     {
         std::lock_guard lk(lock_);

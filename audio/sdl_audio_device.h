@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-
 #include "audio/audio_device.h"
 
 namespace tavi {
@@ -35,11 +33,11 @@ private:
         std::size_t taken;
     };
 
-    static void Callback(void* self, Uint8* stream, int length);
-    void Fill(Uint8* stream, std::size_t length);
+    static void Callback(void* self, std::uint8_t* stream, int length);
+    void Fill(std::uint8_t* stream, std::size_t length);
 
-    SDL_AudioDeviceID device_ = 0;
-    Uint8 silence_ = 0;
+    std::uint32_t device_ = 0;  // SDL's device id, 0 when closed
+    std::uint8_t silence_ = 0;
     BlockDone onDone_;
     std::string lastError_;
 

@@ -179,6 +179,19 @@ TEST(WaveOutTest, CloseSendsThePartlyFilledBlockAndClosesTheDevice) {
     }
 }
 
+// A device that stops handing blocks back must not keep Close() waiting for ever.
+TEST(WaveOutTest, CloseGivesUpOnADeviceThatKeepsItsBlocks) {
+    Output o(ScriptedAudioDevice::Mode::Hold);
+    ASSERT_TRUE(o.out->Open());
+    const std::vector<std::uint8_t> stream = Stream(kBlock);
+    ASSERT_TRUE(o.out->Write(stream.data(), stream.size()));
+    ASSERT_EQ(o.device->HeldCount(), 1u);
+    o.out->Close();
+    EXPECT_FALSE(o.device->IsOpen());
+    EXPECT_FALSE(o.out->IsOpen());
+    EXPECT_EQ(o.out->FreeCount(), CWaveOut::kBlockCount);
+}
+
 TEST(WaveOutTest, ReopensAfterClose) {
     Output o(ScriptedAudioDevice::Mode::ReturnAtOnce);
     const std::vector<std::uint8_t> stream = Stream(2 * kBlock);
