@@ -28,10 +28,11 @@ constexpr const char* kUnavailable =
 constexpr const char* kRefused =
     "Audio output failed (%s); sound the device does not take is dropped.\n";
 
+constexpr const char* kUnfinished = "Audio output could not be finished (%s).\n";
+
 void Report(const char* format, const std::string& reason) {
     std::fprintf(stderr, format, reason.empty() ? "no reason given" : reason.c_str());
 }
-constexpr const char* kUnfinished = "Audio output could not be finished (%s).\n";
 
 constexpr std::chrono::milliseconds BlockPlayingTime() {
     return std::chrono::milliseconds(CWaveOut::kBlockSize * 1000 /
