@@ -25,6 +25,8 @@ bool SdlAudioDevice::Open(const AudioFormat& format, BlockDone onDone) {
         lastError_ = "only 16-bit sound is supported";
         return false;
     }
+    // The name sound servers show for this stream.
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "TaviPlayer");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         lastError_ = std::string("SDL audio: ") + SDL_GetError();
         return false;
