@@ -70,10 +70,20 @@ public:
     std::string IndexFilePath(std::uint32_t n) const;
     std::string DayMapPath(int year, int month, int day) const;
 
+    // Index file path of a data file path: every ".bkt" replaced by ".idx".
+    static std::string IndexPathFor(const std::string& dataPath);
+
 private:
-    bool SkipToNextKey(FrameDescriptor& d);
-    bool ReadVideoBody(const FrameHeader& h, bool withSide, FrameDescriptor& d);
-    bool ReadAudioBody(const FrameHeader& h, FrameDescriptor& d);
+    enum class Body;
+    class FileMoves;
+
+    bool SkipToNextKey(FrameDescriptor& d, FileMoves& moves);
+    bool ReadNextKey(FrameDescriptor& d, FileMoves& moves);
+    bool MoveToNextFile(FileMoves& moves);
+    bool MoveToPrevFile(FileMoves& moves);
+    bool ReadFrameHeader(FrameHeader& h);
+    Body ReadVideoBody(const FrameHeader& h, bool withSide, FrameDescriptor& d);
+    Body ReadAudioBody(const FrameHeader& h, FrameDescriptor& d);
     bool SkipPayload(const FrameHeader& h);
     bool ReadIndexEntry(IndexEntry& e);
     std::string DayMapPath(DisplayTime t) const;

@@ -28,8 +28,9 @@ std::int64_t TimeZoneBias() {
 }
 
 std::optional<CalendarTime> ToCalendar(DisplayTime t) {
-    const std::int64_t z = TimeZoneBias();
-    if (t < z || t > kLastStoredSecond + z) return std::nullopt;
+    // Display time 0 is what a closed reader searches from; it must still have a day
+    // (the last one of 1969), so the range starts there rather than at stored time 0.
+    if (t < 0 || t > kLastStoredSecond + TimeZoneBias()) return std::nullopt;
     const std::time_t tt = static_cast<std::time_t>(t);
     std::tm fields{};
     if (!localtime_r(&tt, &fields)) return std::nullopt;

@@ -34,8 +34,8 @@ std::int64_t TimeZoneBias();
 // Display time of a stored recorder time.
 inline DisplayTime FromStoredTime(std::uint32_t stored) { return DisplayTime(stored) + TimeZoneBias(); }
 
-// Calendar fields of a display time. Empty for times outside what a store can hold
-// (before 1970 or after the last u32 stored second), which therefore have no day.
+// Calendar fields of a display time. Empty for negative times and times after the last
+// u32 stored second, which therefore have no day.
 std::optional<CalendarTime> ToCalendar(DisplayTime t);
 
 // Display time of calendar fields (mktime with the daylight flag left to be

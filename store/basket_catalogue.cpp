@@ -1,0 +1,274 @@
+// Catalogue queries of the store reader: day maps, month days, start places and the
+// neighbouring file pairs in time. They use only the root folder and keep no state.
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "store/basket_manager.h"
+
+namespace tavi {
+
+namespace {
+
+constexpr std::size_t kMaxDayNameLength = 29;  // longer names are never valid days
+
+// Calendar fields of a day name: exactly eight digits forming a real date that a store
+// can hold. Anything else is not a day.
+std::optional<CalendarTime> ParseDayName(const std::string& name) {
+    if (name.size() != 8 || !std::all_of(name.begin(), name.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        }))
+        return std::nullopt;
+    CalendarTime c;
+    c.year = std::stoi(name.substr(0, 4));
+    c.month = std::stoi(name.substr(4, 2));
+    c.day = std::stoi(name.substr(6, 2));
+    const auto midnight = FromCalendar(c);
+    if (!midnight || !ToCalendar(*midnight)) return std::nullopt;
+    return c;
+}
+
+std::string DayName(const CalendarTime& c) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%04d%02d%02d", c.year, c.month, c.day);
+    return name;
+}
+
+// Buffers for one day map. Left uninitialised: LoadDay clears what it reads into.
+struct DayMapBuffers {
+    std::unique_ptr<std::uint8_t[]> masks = std::make_unique_for_overwrite<std::uint8_t[]>(kDayMaskBytes);
+    std::unique_ptr<std::uint8_t[]> slots = std::make_unique_for_overwrite<std::uint8_t[]>(kDaySlotBytes);
+    std::uint8_t Mask(int channel, int minute) const {
+        return masks[std::size_t(channel) * kMinutesPerDay + std::size_t(minute)];
+    }
+    DaySlot Slot(int channel, int minute) const {
+        const std::uint8_t* p =
+            slots.get() + (std::size_t(channel) * kMinutesPerDay + std::size_t(minute)) * kDaySlotSize;
+        return DaySlot{LoadU32(p), LoadU32(p + 4)};
+    }
+};
+
+}  // namespace
+
+bool CBasketManager::SetRoot(const std::string& folder) {
+    if (folder.size() > kRootPathCapacity) return false;
+    rootPath_ = folder;
+    return true;
+}
+
+std::string CBasketManager::DataFilePath(std::uint32_t n) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "/%08u.bkt", n);
+    return rootPath_ + name;
+}
+
+std::string CBasketManager::IndexFilePath(std::uint32_t n) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "/%08u.idx", n);
+    return rootPath_ + name;
+}
+
+std::string CBasketManager::DayMapPath(int year, int month, int day) const {
+    char name[40];
+    std::snprintf(name, sizeof name, "/rdb/%04d%02d%02d", year, month, day);
+    return rootPath_ + name;
+}
+
+std::string CBasketManager::DayMapPath(DisplayTime t) const {
+    const auto c = ToCalendar(t);
+    return c ? DayMapPath(c->year, c->month, c->day) : std::string();
+}
+
+bool CBasketManager::HasManagerFile() const {
+    // With no folder chosen there is nothing to find; never probe the file-system root.
+    if (rootPath_.empty()) return false;
+    return ReadOnlyFile::Exists(rootPath_ + "/bktmgr.udf");
+}
+
+std::vector<std::string> CBasketManager::ListDays() const {
+    std::vector<std::string> days;
+    if (rootPath_.empty()) return days;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(rootPath_ + "/rdb", ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec)) continue;
+        std::string name = it->path().filename().string();
+        if (name.size() > kMaxDayNameLength || !ParseDayName(name)) continue;
+        days.push_back(std::move(name));
+    }
+    std::sort(days.begin(), days.end());
+    return days;
+}
+
+bool CBasketManager::GetMonthDays(DisplayTime t, std::uint8_t flags[31]) const {
+    if (!HasManagerFile()) return false;
+    const auto c = ToCalendar(t);
+    if (!c) return false;
+    bool any = false;
+    for (int d = 1; d <= 31; ++d) {
+        // Every day number is probed, 30 and 31 of February included, as the recorder
+        // names maps by its own clock and a map is a map wherever it is.
+        if (ReadOnlyFile::IsRegularFile(DayMapPath(c->year, c->month, d))) {
+            flags[d - 1] = 1;
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool CBasketManager::LoadDay(DisplayTime t, std::uint8_t* masks, std::uint8_t* slots) const {
+    if (rootPath_.empty()) return false;
+    const std::string path = DayMapPath(t);
+    if (path.empty()) return false;
+    ReadOnlyFile file;
+    if (!file.Open(path, ReadOnlyFile::Buffering::None)) return false;
+    std::fill_n(masks, kDayMaskBytes, 0);
+    if (!file.ReadExact(masks, kDayMaskBytes)) return false;
+    std::fill_n(slots, kDaySlotBytes, 0);
+    return file.ReadExact(slots, kDaySlotBytes);
+}
+
+bool CBasketManager::LoadDayMarks(DisplayTime t, std::uint8_t* masks) const {
+    if (!HasManagerFile()) return false;
+    const std::string path = DayMapPath(t);
+    if (path.empty()) return false;
+    ReadOnlyFile file;
+    return file.Open(path, ReadOnlyFile::Buffering::None) && file.ReadExact(masks, kDayMaskBytes);
+}
+
+DisplayTime CBasketManager::LatestStartTime() const {
+    const std::vector<std::string> days = ListDays();
+    if (days.empty()) return 0;
+    CalendarTime c = *ParseDayName(days.back());
+    const DisplayTime midnight = *FromCalendar(c);
+
+    DayMapBuffers day;
+    if (LoadDayMarks(midnight, day.masks.get())) {
+        for (int ch = 0; ch < kStoreChannels; ++ch) {
+            const std::uint8_t* row = day.masks.get() + std::size_t(ch) * kMinutesPerDay;
+            const auto marked = std::find_if(row, row + kMinutesPerDay, [](std::uint8_t b) { return b != 0; });
+            if (marked != row + kMinutesPerDay) {
+                const int m = int(marked - row);
+                c.hour = m / 60;
+                c.minute = m % 60;
+                break;
+            }
+        }
+    }
+    return FromCalendar(c).value_or(midnight);
+}
+
+bool CBasketManager::LocateStart(DisplayTime t, std::uint32_t& fileNumber,
+                                 std::uint32_t& indexOffset) const {
+    const auto c = ToCalendar(t);
+    if (!c) return false;
+    DayMapBuffers day;
+    if (!LoadDay(t, day.masks.get(), day.slots.get())) return false;
+
+    const int q = c->minute;
+    std::uint32_t n = 0, offset = 0;
+    bool found = false;
+    // The earliest file pair wins; within it, the smallest offset of the first minute.
+    auto scan = [&] {
+        for (int m = c->minuteOfDay(); m < kMinutesPerDay; ++m) {
+            for (int ch = 0; ch < kStoreChannels; ++ch) {
+                const DaySlot slot = day.Slot(ch, m);
+                if (day.Mask(ch, m) == 0 || slot.fileNumber == 0) continue;
+                found = true;
+                if (n == 0 || n > slot.fileNumber) {
+                    n = slot.fileNumber;
+                    offset = slot.indexOffset;
+                } else if (slot.fileNumber != n || m % 60 != q) {
+                    return;
+                } else if (slot.indexOffset < offset) {
+                    offset = slot.indexOffset;
+                }
+            }
+        }
+    };
+    scan();
+    if (!found) return false;
+    fileNumber = n;
+    indexOffset = offset;
+    return true;
+}
+
+std::uint32_t CBasketManager::ScanDayForOtherFile(DisplayTime day, std::uint32_t current,
+                                                  int fromMinute, int step) const {
+    DayMapBuffers map;
+    if (!LoadDay(day, map.masks.get(), map.slots.get())) return 0;
+    for (int m = fromMinute; m >= 0 && m < kMinutesPerDay; m += step) {
+        for (int ch = 0; ch < kStoreChannels; ++ch) {
+            const std::uint32_t v = map.Slot(ch, m).fileNumber;
+            if (v != 0 && v != current) return v;
+        }
+    }
+    return 0;
+}
+
+std::uint32_t CBasketManager::FindNextNumber(std::uint32_t current, DisplayTime t) const {
+    const auto c = ToCalendar(t);
+    if (!c) return 0;
+    if (const std::uint32_t v = ScanDayForOtherFile(t, current, c->minuteOfDay(), +1)) return v;
+
+    const std::string today = DayName(*c);
+    for (const std::string& name : ListDays()) {
+        if (name <= today) continue;
+        const DisplayTime d = *FromCalendar(*ParseDayName(name));
+        if (const std::uint32_t v = ScanDayForOtherFile(d, current, 0, +1)) return v;
+    }
+    return 0;
+}
+
+std::uint32_t CBasketManager::FindPrevNumber(std::uint32_t current, DisplayTime t) const {
+    const auto c = ToCalendar(t);
+    if (!c) return 0;
+    if (const std::uint32_t v = ScanDayForOtherFile(t, current, c->minuteOfDay(), -1)) return v;
+
+    const std::string today = DayName(*c);
+    std::vector<std::string> days = ListDays();
+    for (auto it = days.rbegin(); it != days.rend(); ++it) {
+        // Day maps of 1970 come from a recorder whose clock was never set; going back
+        // into them would jump to meaningless recordings.
+        if (*it >= today || it->compare(0, 4, "1970") == 0) continue;
+        const DisplayTime d = *FromCalendar(*ParseDayName(*it));
+        if (const std::uint32_t v = ScanDayForOtherFile(d, current, kMinutesPerDay - 1, -1)) return v;
+    }
+    return 0;
+}
+
+std::uint32_t CBasketManager::FileStartTime(const DataFileHeader& data, const IndexFileHeader& index) {
+    auto smallestNonZero = [](const auto& times) {
+        std::uint32_t best = 0;
+        for (std::uint32_t v : times)
+            if (v != 0 && (best == 0 || v < best)) best = v;
+        return best;
+    };
+    if (const std::uint32_t v = smallestNonZero(data.firstTime)) return v;
+    if (const std::uint32_t v = smallestNonZero(index.firstTime)) return v;
+    return kNoStartTime;
+}
+
+bool CBasketManager::IsPlayableFile(const std::string& path) {
+    ReadOnlyFile file;
+    if (!file.Open(path)) return false;
+    std::uint8_t header[kDataFileHeaderSize];
+    if (!file.ReadExact(header, sizeof header)) return false;
+    const DataFileHeader h = DataFileHeader::Decode(header);
+    for (int i = 0; i < kStoreChannels; ++i)
+        if (h.firstTime[i] != 0 && h.hasData[i] != 0) return true;
+
+    std::uint8_t frame[kFrameHeaderSize];
+    while (file.ReadExact(frame, sizeof frame)) {
+        const std::uint32_t magic = LoadU32(frame);
+        if (magic != kVideoMagic && magic != kAudioMagic) return false;
+        if (LoadU32(frame + 4) < std::uint32_t(kStoreChannels)) return true;
+    }
+    return false;
+}
+
+}  // namespace tavi
