@@ -22,7 +22,7 @@ PARTIAL="$OUT.partial"
 rm -rf "$PARTIAL"
 build/tools/mkstore/tavi-mkstore "$PARTIAL" \
   --channels 6 --size 640x360 --fps 15 \
-  --first-day 2026-03-01 --days 2 --day-seconds 180 \
+  --first-day 2026-03-01 --days 2 --day-seconds 240 \
   --file-seconds 60 --route harbour --threads 2
 mv "$PARTIAL" "$OUT"
 echo "demo store: $OUT"

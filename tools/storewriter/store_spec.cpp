@@ -54,8 +54,8 @@ void AddDemoEvents(StoreSpec& spec) {
             spec.events.push_back({EventFlags::Emergency, Later(r.start, length / 3),
                                    std::clamp(length / 4, 10, 70), 0x1FF});
         if (length >= 20)
-            spec.events.push_back({EventFlags::ShockEvent, Later(r.start, length * 2 / 3),
-                                   std::min(12, length / 5), 0x1FF});
+            spec.events.push_back({EventFlags::ShockEvent, Later(r.start, length * 3 / 4),
+                                   std::min(10, length / 5), 0x1FF});
     }
     if (spec.channels >= 2 && !spec.recordings.empty() && spec.recordings[0].seconds >= 40) {
         const Recording& r = spec.recordings[0];

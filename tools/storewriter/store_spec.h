@@ -124,8 +124,10 @@ struct StoreSpec {
     int threads = 0;  // encoder threads; 0 = one per processor core
 };
 
-// Emergency and shock windows over the recordings, plus one lost camera signal and
-// one disabled channel, as a demo store would show them.
+// Events as a demo store shows them: an emergency a third of the way into every
+// other recording, a shock three quarters of the way into each (so two-minute
+// recordings of the demo schedule get an "Always", an "Emergency" and a "Shock
+// Event" minute), one camera losing its signal and one channel switched off.
 void AddDemoEvents(StoreSpec& spec);
 
 // A schedule over `days` days from firstDay: two recordings a day with a gap between,
