@@ -55,21 +55,22 @@ export DISPLAY=":$DISPLAY_NUMBER" LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
 unset TAVI_RENDERER
 
 # --- the store: six channels; channel 2 changes size at 2 s, channel 4 loses its
-# signal from 6 s to 12 s ------------------------------------------------------------------
+# signal from 6 s to 26 s. Two minutes long, so that a slow machine does not reach the
+# end before the checks are done --------------------------------------------------------
 STORE=$OUT/store
 if ! "$MKSTORE" "$STORE" --channels 6 --size 640x360 --fps 15 --no-audio --no-demo-events \
-        --recording "2026-03-01 09:00:00+40" --size-change "1@2026-03-01 09:00:02=352x288" \
-        --signal-loss "3@2026-03-01 09:00:06+6" --threads 1 --quiet; then
+        --recording "2026-03-01 09:00:00+120" --size-change "1@2026-03-01 09:00:02=352x288" \
+        --signal-loss "3@2026-03-01 09:00:06+20" --threads 1 --quiet; then
     fail "tavi-mkstore could not write the store"
     exit 1
 fi
 
 # --- picture measurements -----------------------------------------------------------------
-AREA_W=960
-AREA_H=720
-# Tile rectangles (x y w h) of the six-tile layout of a 960 x 720 area.
-TILES=("0 0 480 480" "480 0 480 480" "0 480 240 240" "240 480 240 240" "480 480 240 240"
-       "720 480 240 240")
+AREA_W=800
+AREA_H=600
+# Tile rectangles (x y w h) of the six-tile layout of an 800 x 600 area.
+TILES=("0 0 400 400" "400 0 400 400" "0 400 200 200" "200 400 200 200" "400 400 200 200"
+       "600 400 200 200")
 WIN_X=0
 WIN_Y=0
 
@@ -170,7 +171,7 @@ run() {
     wait_log "$log" "^paused" 10 || fail "$mode: pause not taken"
     sleep 1.5
     shot "$mode-paused"
-    xdotool mousemove $((WIN_X + 600)) $((WIN_Y + 600)) click 5 click 5
+    xdotool mousemove $((WIN_X + 500)) $((WIN_Y + 500)) click 5 click 5
     wait_log "$log" "channel 5 zoom 2" 10 || fail "$mode: the wheel did not zoom channel 5"
     sleep 1
     shot "$mode-zoomed"
@@ -198,12 +199,12 @@ run() {
         fail "$mode: the window looks different after being uncovered ($d)"
 
     # A double click on channel 2 shows it alone, large; another returns to six tiles.
-    xdotool mousemove $((WIN_X + 720)) $((WIN_Y + 240)) click --repeat 2 --delay 80 1
+    xdotool mousemove $((WIN_X + 600)) $((WIN_Y + 200)) click --repeat 2 --delay 80 1
     wait_log "$log" "channel 2 alone" 10 || fail "$mode: double click did not select channel 2"
     sleep 1.5
     shot "$mode-single"
     convert "$OUT/$mode-single.png" -crop "${AREA_W}x${AREA_H}+$WIN_X+$WIN_Y" +repage \
-        -resize '480x480!' "$OUT/$mode-single-small.png"
+        -resize '400x400!' "$OUT/$mode-single-small.png"
     crop "$OUT/$mode-zoomed.png" "${TILES[1]}" "$OUT/$mode-tile-2.png"
     d=$(compare -metric RMSE "$OUT/$mode-single-small.png" "$OUT/$mode-tile-2.png" null: 2>&1 |
         sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
