@@ -1,5 +1,6 @@
 #include "video/gl_capabilities.h"
 
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -33,10 +34,24 @@ bool FormatWorks(QOpenGLFunctions& gl, SurfaceFormat format) {
     return loaded;
 }
 
+// Window systems that compose OpenGL views into widget windows. Others (the off-screen
+// and frame-buffer ones) may give a context and still fail to show the view.
+bool ShowsOpenGlViews(const QString& platform) {
+    for (const char* name : {"xcb", "wayland", "eglfs", "windows", "cocoa"}) {
+        if (platform.startsWith(QLatin1String(name))) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 GlCapabilities GlCapabilities::Probe() {
     GlCapabilities caps;
+    const QString platform = QGuiApplication::platformName();
+    if (!ShowsOpenGlViews(platform)) {
+        caps.failure = "the window system \"" + platform.toStdString() + "\" shows no OpenGL views";
+        return caps;
+    }
     QOpenGLContext context;
     context.setFormat(QSurfaceFormat::defaultFormat());
     if (!context.create()) {

@@ -2,6 +2,7 @@
 // double clicks and the wheel reach the controller and the main window.
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -90,6 +91,7 @@ private slots:
     void bitmapPathForcedBy();
     void presenterUnavailable_data();
     void presenterUnavailable();
+    void offScreenWindowSystemGetsNoPresenter();
     void doubleClickShowsThatChannelAlone();
     void doubleClickOnTheSingleChannelReturnsToSix();
     void doubleClickBetweenTilesKeepsTheSelection();
@@ -171,6 +173,24 @@ void DisplaySurfaceTest::presenterUnavailable() {
         QCOMPARE(screen.pixelColor(area.CentreOf(ch)), test::BitmapColour(126, 128, 128));
         QVERIFY(area.surface.TileWidget(ch).DrawnPictures() > 0);
     }
+}
+
+// Qt's off-screen window system may give an OpenGL context yet cannot show an OpenGL
+// view: the machine's own check refuses it and the tiles draw.
+void DisplaySurfaceTest::offScreenWindowSystemGetsNoPresenter() {
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+        QSKIP("runs on the off-screen window system only");
+    }
+    const GlCapabilities caps = GlCapabilities::Probe();
+    QVERIFY(!caps.context);
+    QVERIFY(QString::fromStdString(caps.failure).contains(QStringLiteral("offscreen")));
+    CDisplaySurface::Options options;
+    options.renderer = RendererSettings{};
+    Area area(options);
+    QVERIFY(!area.surface.PresenterActive());
+    area.FeedAll();
+    QCOMPARE(area.surface.grab().toImage().pixelColor(area.CentreOf(5)),
+             test::BitmapColour(126, 128, 128));
 }
 
 void DisplaySurfaceTest::doubleClickShowsThatChannelAlone() {
