@@ -11,7 +11,7 @@
 
 namespace tavi {
 
-bool ReadOnlyFile::Open(const std::string& path) {
+bool ReadOnlyFile::Open(const std::string& path, Buffering buffering) {
     Close();
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) return false;
@@ -20,7 +20,7 @@ bool ReadOnlyFile::Open(const std::string& path) {
         Close();
         return false;
     }
-    if (!window_) window_ = std::make_unique<std::uint8_t[]>(kWindowBytes);
+    buffering_ = buffering;
     position_ = 0;
     windowStart_ = 0;
     windowLength_ = 0;
@@ -58,11 +58,12 @@ bool ReadOnlyFile::ReadExact(void* out, std::size_t n) {
             position_ += std::int64_t(take);
             continue;
         }
-        if (n >= kWindowBytes / 2) {  // large payloads skip the extra copy
+        if (buffering_ == Buffering::None || n >= kWindowBytes / 2) {  // no extra copy
             const std::size_t got = ReadAt(position_, dest, n);
             position_ += std::int64_t(got);
             return got == n;
         }
+        if (!window_) window_ = std::make_unique_for_overwrite<std::uint8_t[]>(kWindowBytes);
         windowStart_ = position_;
         windowLength_ = ReadAt(position_, window_.get(), kWindowBytes);
         if (windowLength_ == 0) return false;

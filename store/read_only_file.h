@@ -18,8 +18,12 @@ public:
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
+    // Window: reads go through the in-memory window. None: every read is a system call
+    // straight into the caller's buffer, for files read in a few large blocks.
+    enum class Buffering { Window, None };
+
     // Opens a regular file; folders and devices are refused.
-    bool Open(const std::string& path);
+    bool Open(const std::string& path, Buffering buffering = Buffering::Window);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
 
@@ -43,6 +47,7 @@ private:
     std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
 
     int fd_ = -1;
+    Buffering buffering_ = Buffering::Window;
     std::int64_t position_ = 0;
     std::unique_ptr<std::uint8_t[]> window_;
     std::int64_t windowStart_ = 0;  // file offset of window_[0]
