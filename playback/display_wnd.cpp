@@ -1,5 +1,6 @@
 #include "playback/display_wnd.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@ namespace {
 constexpr int kBatchReads = 6;
 // How long SeekTo lets a running batch settle before it waits for the pause point.
 constexpr std::uint32_t kSeekSettleMs = 200;
+constexpr std::size_t kDecodedAudioCapacity = 8192;
 
 }  // namespace
 
@@ -33,6 +35,8 @@ struct CDisplayWnd::BatchRule {
 struct CDisplayWnd::PlayBuffers {
     std::vector<std::uint8_t> video = std::vector<std::uint8_t>(kVideoPayloadCapacity);
     std::vector<std::uint8_t> audio = std::vector<std::uint8_t>(kAudioPayloadCapacity);
+    // Decoded sound of one audio record: twice its payload, so at most 4096 payload bytes.
+    std::vector<std::uint8_t> samples = std::vector<std::uint8_t>(kDecodedAudioCapacity);
     FrameDescriptor descriptor;
     // The second of the last WM_SIDE_DATA; shared by all channels and kept across state
     // changes for the life of the thread.
@@ -47,13 +51,20 @@ struct CDisplayWnd::PlayBuffers {
 };
 
 CDisplayWnd::CDisplayWnd(MessageSink& sink, Clock& clock, StoreReader& reader,
-                         Decoders decoders, Presenter* presenter)
+                         Decoders decoders, Presenter* presenter,
+                         std::unique_ptr<IAudioDevice> audioDevice)
     : sink_(sink),
       clock_(clock),
       reader_(reader),
       decoders_(std::move(decoders)),
       presenter_(presenter),
-      pauseEvent_(clock) {}
+      waveOut_(std::move(audioDevice)),
+      pauseEvent_(clock) {
+    // Without a device, or with one that cannot be opened, playback is silent; the
+    // output reports a device that failed.
+    waveOut_.Open();
+    pcm_.Open();
+}
 
 CDisplayWnd::~CDisplayWnd() { Stop(); }
 
@@ -430,6 +441,15 @@ void CDisplayWnd::PostEventWord(std::uint32_t eventFlags) {
     sink_.Post(WM_EVENT_FLAGS, eventFlags, nullptr);
 }
 
-void CDisplayWnd::PlayAudio(PlayBuffers& /*buffers*/) {}
+void CDisplayWnd::PlayAudio(PlayBuffers& buffers) {
+    const FrameDescriptor& d = buffers.descriptor;
+    if (!AudioTrackPlayed(selectedChannel_, d.channel)) return;
+    // Only what was decoded is played: a failed expansion writes nothing, rather than
+    // whatever the sample buffer held before.
+    const std::size_t bytes = pcm_.Decode(d.audioData, buffers.samples.data(),
+                                          std::min<std::size_t>(d.size, d.audioCapacity),
+                                          buffers.samples.size());
+    if (bytes > 0) waveOut_.Write(buffers.samples.data(), bytes);
+}
 
 }  // namespace tavi

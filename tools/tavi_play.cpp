@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/audio_device_factory.h"
 #include "playback/basket_reader.h"
 #include "playback/display_wnd.h"
 #include "playback/system_clock.h"
@@ -35,7 +36,7 @@ struct UsageError {
 
 const char* kUsage =
     "usage: tavi-play STORE [--at TIME | --file PATH] [--commands LIST] [--virtual-clock]\n"
-    "                 [--no-pacing] [--frames DIR]\n"
+    "                 [--no-pacing] [--audio none|device|wav:FILE] [--frames DIR]\n"
     "  --at TIME        start at TIME (default: the start of the latest recorded day)\n"
     "  --file PATH      play one data file of the store, as if dropped on the window\n"
     "  --commands LIST  comma list run after the start: wait MS, pause, play, reverse,\n"
@@ -44,6 +45,8 @@ const char* kUsage =
     "                   channel 1..6, capture\n"
     "  --virtual-clock  run on virtual time: no real waiting, the same output every run\n"
     "  --no-pacing      play as fast as possible and end with pictures per second\n"
+    "  --audio WHERE    the sound: none (default), device (the sound card through SDL;\n"
+    "                   SDL_AUDIODRIVER picks the driver) or wav:FILE\n"
     "  --frames DIR     also write every picture as DIR/chN_NNNNNN.ppm\n"
     "Plays to the end of the recording unless the commands stop it; a playback that is\n"
     "left paused or at the end of a trick mode after the commands is stopped.\n"
@@ -57,6 +60,7 @@ struct Options {
     bool virtualClock = false;
     bool noPacing = false;
     std::string framesDir;
+    std::string audio = "none";
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -85,6 +89,8 @@ Options ParseOptions(int argc, char** argv) {
             o.virtualClock = true;
         } else if (a == "--no-pacing") {
             o.noPacing = true;
+        } else if (a == "--audio") {
+            o.audio = value();
         } else if (a == "--frames") {
             o.framesDir = value();
         } else if (!a.empty() && a[0] == '-') {
@@ -186,7 +192,10 @@ int Run(const Options& o) {
         if (!decoder->IsOpen()) Fail("The video decoder is missing: " + decoder->OpenError() + ".");
         decoders[ch] = std::move(decoder);
     }
-    CDisplayWnd engine(sink, clock, reader, std::move(decoders));
+    std::string audioError;
+    auto audioDevice = MakeAudioDevice(o.audio == "device" ? "sdl" : o.audio, audioError);
+    if (!audioError.empty()) Fail("--audio is none, device or wav:FILE, not \"" + o.audio + "\".");
+    CDisplayWnd engine(sink, clock, reader, std::move(decoders), nullptr, std::move(audioDevice));
     engine.SetStateObserver(
         [&out](PlaybackState s) { out.Print(JsonLine().Add("state", PlaybackStateName(s))); });
     engine.Resize(1280, 720);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "audio/pcm_codec.h"
+#include "audio/scripted_audio_device.h"
 #include "engine_rig.h"
 #include "playback/window_messages.h"
 
@@ -132,6 +136,61 @@ TEST(DisplayWndDispatchTest, FramesWithoutSignalAreDecodedButNotShown) {
     const auto pictures = rig.Channel(1).Fake().Pictures();
     ASSERT_EQ(pictures.size(), 3u);
     EXPECT_EQ(pictures.front().milliseconds, 80u);
+}
+
+ScriptRecord Audio(std::uint32_t track, std::int64_t ms, std::uint32_t size) {
+    ScriptRecord r;
+    r.kind = kAudioFrame;
+    r.channel = track;
+    r.ms = ms;
+    r.size = size;
+    return r;
+}
+
+// The PCM of a 4096-byte payload whose bytes all hold `code` (one full output block).
+std::vector<std::uint8_t> Block(std::uint8_t code) {
+    std::vector<std::uint8_t> pcm(8192);
+    const std::int16_t sample = CPCMCodec::Expand(code);
+    for (std::size_t i = 0; i < pcm.size(); i += 2) std::memcpy(&pcm[i], &sample, 2);
+    return pcm;
+}
+
+TEST(DisplayWndDispatchTest, AudioOfTheSelectedTrackIsPlayedUnpaced) {
+    struct Case {
+        const char* name;
+        int selected;  // single view of this channel; -1: six tiles
+        std::vector<std::uint8_t> codes;
+    };
+    const Case cases[] = {
+        {"six tiles: every track but the second", -1, {10, 30}},
+        {"single view of the first channel", 0, {10, 30}},
+        {"single view of the third channel: the second track only", 2, {20}},
+    };
+    const std::vector<ScriptRecord> records = {
+        Video(0, 0, true), Audio(0, 10, 4096), Audio(1, 20, 4096), Audio(3, 30, 4096),
+        Audio(0, 40, 4097),  // decodes to more than the sample buffer holds: dropped
+        Video(0, 60, false),
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto device = std::make_unique<ScriptedAudioDevice>();
+        ScriptedAudioDevice* sound = device.get();
+        EngineRig rig(records, 0, nullptr, std::move(device));
+        if (c.selected >= 0) {
+            rig.engine->SetSelectedChannel(c.selected);
+            rig.engine->Relayout(kLayoutSingle);
+        }
+        ASSERT_TRUE(rig.engine->PlayFrom(ScriptBase(), 0x25));
+        rig.clock.RunUntilIdle();
+        std::vector<std::uint8_t> expected;
+        for (std::uint8_t code : c.codes) {
+            const auto block = Block(code);
+            expected.insert(expected.end(), block.begin(), block.end());
+        }
+        EXPECT_EQ(sound->Received(), expected);
+        // Only the video frame 60 ms after the first is waited for.
+        EXPECT_EQ(rig.clock.TakeSleeps(), (std::vector<VirtualClock::Sleep>{{0, 60}}));
+    }
 }
 
 }  // namespace

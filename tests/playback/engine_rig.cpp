@@ -3,7 +3,7 @@
 namespace tavi::test {
 
 EngineRig::EngineRig(std::vector<ScriptRecord> records, std::uint32_t decodeMs,
-                     Presenter* presenter)
+                     Presenter* presenter, std::unique_ptr<IAudioDevice> audioDevice)
     : reader(std::move(records)) {
     CDisplayWnd::Decoders owned;
     for (int ch = 0; ch < kPlayerChannels; ++ch) {
@@ -11,7 +11,8 @@ EngineRig::EngineRig(std::vector<ScriptRecord> records, std::uint32_t decodeMs,
         decoders[ch] = decoder.get();
         owned[ch] = std::move(decoder);
     }
-    engine = std::make_unique<CDisplayWnd>(sink, clock, reader, std::move(owned), presenter);
+    engine = std::make_unique<CDisplayWnd>(sink, clock, reader, std::move(owned), presenter,
+                                          std::move(audioDevice));
     engine->SetStateObserver([this](PlaybackState s) { states.push_back(s); });
 }
 
