@@ -238,43 +238,38 @@ void CDisplayWnd::SetSelectedChannel(int channel) {
 
 void CDisplayWnd::Relayout(int layout) {
     if (layout != kLayoutSingle && layout != kLayoutSix) return;
-    std::unique_lock lock(layoutMutex_);
-    layout_ = layout;
-    if (layout == kLayoutSingle) {
-        for (int ch = 0; ch < kPlayerChannels; ++ch) {
-            VideoTile& tile = decoders_[ch]->Tile();
-            decoders_[ch]->SetPresent(0);
-            tile.SetShown(0);
-            tile.Invalidate();
-            tile.SetVisible(false);
-            clocks_.ClearAnchor(ch);
+    int width = 0;
+    int height = 0;
+    int selected = 0;
+    std::array<TileRect, kPlayerChannels> rects;
+    {
+        std::lock_guard lock(layoutMutex_);
+        layout_ = layout;
+        width = areaWidth_;
+        height = areaHeight_;
+        if (layout == kLayoutSix) {
+            selectedChannel_ = 0;
+            tileRects_ = SixTileLayout(width, height);
+        } else {
+            tileRects_[selectedChannel_] = SingleTileLayout(width, height);
         }
-        const int selected = selectedChannel_;
-        VideoTile& tile = decoders_[selected]->Tile();
-        tileRects_[selected] = SingleTileLayout(areaWidth_, areaHeight_);
-        tile.Place(tileRects_[selected]);
-        tile.SetShown(1);
-        tile.Invalidate();
-        tile.SetVisible(true);
-        decoders_[selected]->SetPresent(1);
-    } else {
-        tileRects_ = SixTileLayout(areaWidth_, areaHeight_);
-        for (int ch = 0; ch < kPlayerChannels; ++ch) {
-            VideoTile& tile = decoders_[ch]->Tile();
-            tile.Place(tileRects_[ch]);
-            tile.SetShown(1);
-            tile.Invalidate();
-            tile.SetVisible(true);
-            decoders_[ch]->SetPresent(1);
-        }
-        selectedChannel_ = 0;
+        selected = selectedChannel_;
+        rects = tileRects_;
     }
-    const int width = areaWidth_;
-    const int height = areaHeight_;
-    lock.unlock();
+    // The tiles are told outside the lock: they may ask the controller about the layout.
+    for (int ch = 0; ch < kPlayerChannels; ++ch) {
+        VideoTile& tile = decoders_[ch]->Tile();
+        const bool shown = layout == kLayoutSix || ch == selected;
+        if (layout == kLayoutSingle) clocks_.ClearAnchor(ch);
+        decoders_[ch]->SetPresent(shown ? 1 : 0);
+        if (shown) tile.Place(rects[ch]);
+        tile.SetShown(shown ? 1 : 0);
+        tile.Invalidate();
+        tile.SetVisible(shown);
+    }
     if (presenter_ != nullptr) {
         presenter_->Resize(width, height);
-        presenter_->SetLayout(layout, selectedChannel_);
+        presenter_->SetLayout(layout, selected);
     }
 }
 

@@ -207,7 +207,8 @@ int Run(const Options& o) {
         }
     } else {
         engine.PlayFile(o.file);
-        if (!engine.Running()) Fail("Cannot play " + o.file + ".");
+        // Not Running(): a short file may already have been played to its end.
+        if (!engine.StoreOpen()) Fail("Cannot play " + o.file + ".");
     }
     for (const PlayCommand& c : o.commands) RunCommand(c, engine, clock, virtualClock != nullptr);
     WaitForEnd(engine, virtualClock.get());
