@@ -1,5 +1,6 @@
 #include "playback/display_wnd.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@ namespace {
 constexpr int kBatchReads = 6;
 // How long SeekTo lets a running batch settle before it waits for the pause point.
 constexpr std::uint32_t kSeekSettleMs = 200;
+constexpr std::size_t kDecodedAudioCapacity = 8192;
 
 }  // namespace
 
@@ -33,6 +35,8 @@ struct CDisplayWnd::BatchRule {
 struct CDisplayWnd::PlayBuffers {
     std::vector<std::uint8_t> video = std::vector<std::uint8_t>(kVideoPayloadCapacity);
     std::vector<std::uint8_t> audio = std::vector<std::uint8_t>(kAudioPayloadCapacity);
+    // Decoded sound of one audio record: twice its payload, so at most 4096 payload bytes.
+    std::vector<std::uint8_t> samples = std::vector<std::uint8_t>(kDecodedAudioCapacity);
     FrameDescriptor descriptor;
     // The second of the last WM_SIDE_DATA; shared by all channels and kept across state
     // changes for the life of the thread.
@@ -47,13 +51,20 @@ struct CDisplayWnd::PlayBuffers {
 };
 
 CDisplayWnd::CDisplayWnd(MessageSink& sink, Clock& clock, StoreReader& reader,
-                         Decoders decoders, Presenter* presenter)
+                         Decoders decoders, Presenter* presenter,
+                         std::unique_ptr<IAudioDevice> audioDevice)
     : sink_(sink),
       clock_(clock),
       reader_(reader),
       decoders_(std::move(decoders)),
       presenter_(presenter),
-      pauseEvent_(clock) {}
+      waveOut_(std::move(audioDevice)),
+      pauseEvent_(clock) {
+    // Without a device, or with one that cannot be opened, playback is silent; the
+    // output reports a device that failed.
+    waveOut_.Open();
+    pcm_.Open();
+}
 
 CDisplayWnd::~CDisplayWnd() { Stop(); }
 
@@ -227,43 +238,38 @@ void CDisplayWnd::SetSelectedChannel(int channel) {
 
 void CDisplayWnd::Relayout(int layout) {
     if (layout != kLayoutSingle && layout != kLayoutSix) return;
-    std::unique_lock lock(layoutMutex_);
-    layout_ = layout;
-    if (layout == kLayoutSingle) {
-        for (int ch = 0; ch < kPlayerChannels; ++ch) {
-            VideoTile& tile = decoders_[ch]->Tile();
-            decoders_[ch]->SetPresent(0);
-            tile.SetShown(0);
-            tile.Invalidate();
-            tile.SetVisible(false);
-            clocks_.ClearAnchor(ch);
+    int width = 0;
+    int height = 0;
+    int selected = 0;
+    std::array<TileRect, kPlayerChannels> rects;
+    {
+        std::lock_guard lock(layoutMutex_);
+        layout_ = layout;
+        width = areaWidth_;
+        height = areaHeight_;
+        if (layout == kLayoutSix) {
+            selectedChannel_ = 0;
+            tileRects_ = SixTileLayout(width, height);
+        } else {
+            tileRects_[selectedChannel_] = SingleTileLayout(width, height);
         }
-        const int selected = selectedChannel_;
-        VideoTile& tile = decoders_[selected]->Tile();
-        tileRects_[selected] = SingleTileLayout(areaWidth_, areaHeight_);
-        tile.Place(tileRects_[selected]);
-        tile.SetShown(1);
-        tile.Invalidate();
-        tile.SetVisible(true);
-        decoders_[selected]->SetPresent(1);
-    } else {
-        tileRects_ = SixTileLayout(areaWidth_, areaHeight_);
-        for (int ch = 0; ch < kPlayerChannels; ++ch) {
-            VideoTile& tile = decoders_[ch]->Tile();
-            tile.Place(tileRects_[ch]);
-            tile.SetShown(1);
-            tile.Invalidate();
-            tile.SetVisible(true);
-            decoders_[ch]->SetPresent(1);
-        }
-        selectedChannel_ = 0;
+        selected = selectedChannel_;
+        rects = tileRects_;
     }
-    const int width = areaWidth_;
-    const int height = areaHeight_;
-    lock.unlock();
+    // The tiles are told outside the lock: they may ask the controller about the layout.
+    for (int ch = 0; ch < kPlayerChannels; ++ch) {
+        VideoTile& tile = decoders_[ch]->Tile();
+        const bool shown = layout == kLayoutSix || ch == selected;
+        if (layout == kLayoutSingle) clocks_.ClearAnchor(ch);
+        decoders_[ch]->SetPresent(shown ? 1 : 0);
+        if (shown) tile.Place(rects[ch]);
+        tile.SetShown(shown ? 1 : 0);
+        tile.Invalidate();
+        tile.SetVisible(shown);
+    }
     if (presenter_ != nullptr) {
         presenter_->Resize(width, height);
-        presenter_->SetLayout(layout, selectedChannel_);
+        presenter_->SetLayout(layout, selected);
     }
 }
 
@@ -430,6 +436,15 @@ void CDisplayWnd::PostEventWord(std::uint32_t eventFlags) {
     sink_.Post(WM_EVENT_FLAGS, eventFlags, nullptr);
 }
 
-void CDisplayWnd::PlayAudio(PlayBuffers& /*buffers*/) {}
+void CDisplayWnd::PlayAudio(PlayBuffers& buffers) {
+    const FrameDescriptor& d = buffers.descriptor;
+    if (!AudioTrackPlayed(selectedChannel_, d.channel)) return;
+    // Only what was decoded is played: a failed expansion writes nothing, rather than
+    // whatever the sample buffer held before.
+    const std::size_t bytes = pcm_.Decode(d.audioData, buffers.samples.data(),
+                                          std::min<std::size_t>(d.size, d.audioCapacity),
+                                          buffers.samples.size());
+    if (bytes > 0) waveOut_.Write(buffers.samples.data(), bytes);
+}
 
 }  // namespace tavi

@@ -16,6 +16,9 @@
 #include <string>
 #include <thread>
 
+#include "audio/audio_device.h"
+#include "audio/pcm_codec.h"
+#include "audio/wave_out.h"
 #include "playback/auto_reset_event.h"
 #include "playback/channel_clock_table.h"
 #include "playback/channel_status.h"
@@ -39,9 +42,11 @@ public:
     using StateObserver = std::function<void(PlaybackState)>;
 
     // The sink, clock, reader and presenter must outlive the controller; the presenter
-    // may be null. Every decoder must be there, one per channel in channel order.
+    // may be null. Every decoder must be there, one per channel in channel order. The
+    // sound goes to `audioDevice`; without one playback is silent.
     CDisplayWnd(MessageSink& sink, Clock& clock, StoreReader& reader, Decoders decoders,
-                Presenter* presenter = nullptr);
+                Presenter* presenter = nullptr,
+                std::unique_ptr<IAudioDevice> audioDevice = nullptr);
     ~CDisplayWnd();  // stops playback
     CDisplayWnd(const CDisplayWnd&) = delete;
     CDisplayWnd& operator=(const CDisplayWnd&) = delete;
@@ -96,6 +101,7 @@ public:
     bool Running() const { return running_.load(); }
     const ChannelClockTable& Clocks() const { return clocks_; }
     ChannelDecoder& Decoder(int channel) { return *decoders_[channel]; }
+    CWaveOut& AudioOutput() { return waveOut_; }
 
 private:
     struct BatchRule;
@@ -123,6 +129,8 @@ private:
     Decoders decoders_;
     Presenter* presenter_;
     StateObserver observer_;
+    CWaveOut waveOut_;
+    CPCMCodec pcm_;
 
     StateWord state_{PlaybackState::Stopped};
     std::atomic<bool> running_{false};

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 #include <libavutil/pixfmt.h>
 }
 
@@ -47,6 +49,10 @@ COneChWnd::COneChWnd(int channelIndex, VideoTile& tile)
 COneChWnd::~COneChWnd() { CloseDecoder(); }
 
 void COneChWnd::OpenDecoder() {
+    // Damaged payloads are expected in recordings and simply show nothing; the library's
+    // message for each of them would only flood the output.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     if (codec == nullptr) {
         openError_ = "this libavcodec has no H.264 decoder";

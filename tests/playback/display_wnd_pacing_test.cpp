@@ -54,6 +54,15 @@ TEST(DisplayWndPacingTest, SleepsUntilEachFrameIsDue) {
          Frames(0, {1000, 1040, 1080, 500, 540, 580, 620}), 0,
          {{0, 40}, {40, 40}, {80, 40}}},
         {"each channel has its own clock", TwoChannelsOffset(), 0, {{0, 40}, {40, 40}}},
+        {"a gap at 25 frames a second re-anchors", Frames(0, {0, 40, 80, 380, 420, 460}), 0,
+         {{0, 40}, {40, 40}, {80, 40}}},
+        // Slower channels: a frame interval is no jump, however long it is.
+        {"five frames a second are paced", Frames(0, {0, 200, 400, 600}), 0,
+         {{0, 200}, {200, 200}, {400, 200}}},
+        {"one frame a second is paced", Frames(0, {0, 1000, 2000}), 0,
+         {{0, 1000}, {1000, 1000}}},
+        {"a jump at five frames a second re-anchors", Frames(0, {0, 200, 400, 5400, 5600, 5800}),
+         0, {{0, 200}, {200, 200}, {400, 200}}},
     };
     for (const PacingCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,7 +2,8 @@
 
 namespace tavi::test {
 
-EngineRig::EngineRig(std::vector<ScriptRecord> records, std::uint32_t decodeMs)
+EngineRig::EngineRig(std::vector<ScriptRecord> records, std::uint32_t decodeMs,
+                     Presenter* presenter, std::unique_ptr<IAudioDevice> audioDevice)
     : reader(std::move(records)) {
     CDisplayWnd::Decoders owned;
     for (int ch = 0; ch < kPlayerChannels; ++ch) {
@@ -10,7 +11,8 @@ EngineRig::EngineRig(std::vector<ScriptRecord> records, std::uint32_t decodeMs)
         decoders[ch] = decoder.get();
         owned[ch] = std::move(decoder);
     }
-    engine = std::make_unique<CDisplayWnd>(sink, clock, reader, std::move(owned));
+    engine = std::make_unique<CDisplayWnd>(sink, clock, reader, std::move(owned), presenter,
+                                          std::move(audioDevice));
     engine->SetStateObserver([this](PlaybackState s) { states.push_back(s); });
 }
 

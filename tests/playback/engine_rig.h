@@ -13,7 +13,10 @@
 namespace tavi::test {
 
 struct EngineRig {
-    explicit EngineRig(std::vector<ScriptRecord> records, std::uint32_t decodeMs = 0);
+    // The presenter, when given, must outlive the rig.
+    explicit EngineRig(std::vector<ScriptRecord> records, std::uint32_t decodeMs = 0,
+                       Presenter* presenter = nullptr,
+                       std::unique_ptr<IAudioDevice> audioDevice = nullptr);
 
     FakeDecoder& Channel(int ch) { return *decoders[ch]; }
     // The messages posted so far by number (payloads dropped), and forgets them.
