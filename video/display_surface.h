@@ -38,8 +38,6 @@
 namespace tavi {
 
 class CDisplayWnd;
-class VideoTile;
-class Presenter;
 
 class CDisplaySurface final : public QWidget {
     Q_OBJECT

@@ -60,7 +60,6 @@ void CVideoManager4::NewPicture(const YuvPlanes& planes, const FrameDescriptor& 
         std::lock_guard lock(textLock_);
         texts_.Take(d);
     }
-    lastPlanes_ = planes;
     width_ = d.width;
     height_ = d.height;
     MakeCaptureBitmap(planes);

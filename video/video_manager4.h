@@ -114,7 +114,6 @@ private:
     CDither conversion_;
     int width_ = 0;   // size of the last picture
     int height_ = 0;
-    YuvPlanes lastPlanes_;
 
     mutable std::mutex textLock_;
     TileTexts texts_;
