@@ -141,17 +141,33 @@ int CDisplaySurface::WheelZoom(QPoint globalPos, int delta) {
         channel = controller_->ChannelAt(globalPos.x(), globalPos.y());
     }
     if (channel < 0 || channel >= kPlayerChannels) return -1;
-    const bool in = delta < 0;
-    int level = 0;
-    if (presenter_->IsActive()) {
-        in ? presenter_->ZoomIn(channel) : presenter_->ZoomOut(channel);
-        level = presenter_->Zoom(channel).Level();
-    } else {
-        in ? tiles_[channel]->ZoomIn() : tiles_[channel]->ZoomOut();
-        level = tiles_[channel]->Zoom().Level();
-    }
-    emit channelZoomed(channel, level);
+    delta < 0 ? ZoomIn(channel) : ZoomOut(channel);
+    emit channelZoomed(channel, ZoomLevel(channel));
     return channel;
+}
+
+void CDisplaySurface::ZoomIn(int channel) {
+    if (channel < 0 || channel >= kPlayerChannels) return;
+    if (presenter_->IsActive()) {
+        presenter_->ZoomIn(channel);
+    } else {
+        tiles_[channel]->ZoomIn();
+    }
+}
+
+void CDisplaySurface::ZoomOut(int channel) {
+    if (channel < 0 || channel >= kPlayerChannels) return;
+    if (presenter_->IsActive()) {
+        presenter_->ZoomOut(channel);
+    } else {
+        tiles_[channel]->ZoomOut();
+    }
+}
+
+int CDisplaySurface::ZoomLevel(int channel) const {
+    if (channel < 0 || channel >= kPlayerChannels) return 0;
+    return presenter_->IsActive() ? presenter_->Zoom(channel).Level()
+                                  : tiles_[channel]->Zoom().Level();
 }
 
 }  // namespace tavi

@@ -66,6 +66,11 @@ public:
     // The controller whose layout the surface follows; null detaches it.
     void AttachController(CDisplayWnd* controller);
 
+    // One zoom step of a channel, on whichever path draws it; what the wheel does.
+    void ZoomIn(int channel);
+    void ZoomOut(int channel);
+    int ZoomLevel(int channel) const;
+
     // The zoom of the wheel for a pointer at `globalPos` (screen coordinates);
     // `delta` < 0 is a turn towards the user (zoom in). Returns the channel zoomed, or
     // -1 when the pointer is over no tile or outside the area.
