@@ -27,6 +27,18 @@ CDisplaySurface::CDisplaySurface(QWidget* parent, const Options& options)
     for (int ch = 0; ch < kPlayerChannels; ++ch) {
         tiles_[ch] = new CVideoManager4(ch, presenter_.get(), this);
     }
+    // The surface fills the widget it is put into, whatever size that takes.
+    if (parent != nullptr) {
+        setGeometry(parent->rect());
+        parent->installEventFilter(this);
+    }
+}
+
+bool CDisplaySurface::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 CDisplaySurface::~CDisplaySurface() {

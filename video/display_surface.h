@@ -7,7 +7,7 @@
 // tiles and the controller on its presenter, attaches the controller and answers its
 // signals:
 //
-//   auto* surface = new CDisplaySurface(playbackArea);           // fills the area
+//   auto* surface = new CDisplaySurface(playbackArea);   // fills the area, follows its size
 //   CDisplayWnd::Decoders decoders;
 //   for (int ch = 0; ch < kPlayerChannels; ++ch)
 //       decoders[ch] = std::make_unique<COneChWnd>(ch, surface->Tile(ch));
@@ -15,7 +15,8 @@
 //                                              surface->EnginePresenter());
 //   surface->AttachController(controller.get());
 //
-// The controller must be destroyed (which stops playback) before the surface.
+// On the way out, detach the controller and destroy it (which stops playback) before
+// the surface: surface->AttachController(nullptr); controller.reset();
 //
 // Mouse: a double click in the six-tile layout asks to show the channel under the
 // pointer alone (channelSelectRequested), in the single-channel layout to go back to
@@ -84,6 +85,7 @@ signals:
     void channelZoomed(int channel, int level);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

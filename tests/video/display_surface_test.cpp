@@ -92,6 +92,7 @@ private slots:
     void presenterUnavailable_data();
     void presenterUnavailable();
     void offScreenWindowSystemGetsNoPresenter();
+    void followsItsParentsSize();
     void doubleClickShowsThatChannelAlone();
     void doubleClickOnTheSingleChannelReturnsToSix();
     void doubleClickBetweenTilesKeepsTheSelection();
@@ -191,6 +192,33 @@ void DisplaySurfaceTest::offScreenWindowSystemGetsNoPresenter() {
     area.FeedAll();
     QCOMPARE(area.surface.grab().toImage().pixelColor(area.CentreOf(5)),
              test::BitmapColour(126, 128, 128));
+}
+
+// Put into the main window's playback area, the surface fills it through every resize
+// and the tiles are laid out again for the new size.
+void DisplaySurfaceTest::followsItsParentsSize() {
+    QWidget playbackArea;
+    playbackArea.resize(400, 300);
+    auto* surface = new CDisplaySurface(&playbackArea, BitmapOptions());
+    QCOMPARE(surface->geometry(), QRect(0, 0, 400, 300));
+    test::SilentSink sink;
+    SystemClock clock;
+    test::EmptyStore store;
+    CDisplayWnd::Decoders decoders;
+    for (int ch = 0; ch < kPlayerChannels; ++ch) {
+        decoders[ch] = std::make_unique<test::TileOnlyDecoder>(surface->Tile(ch));
+    }
+    CDisplayWnd controller(sink, clock, store, std::move(decoders), surface->EnginePresenter());
+    surface->AttachController(&controller);
+    playbackArea.show();
+    QCOMPARE(surface->TileWidget(1).geometry(), QRect(200, 0, 200, 200));
+
+    playbackArea.resize(800, 600);
+    QCoreApplication::processEvents();
+    QCOMPARE(surface->geometry(), QRect(0, 0, 800, 600));
+    QCOMPARE(surface->TileWidget(1).geometry(), QRect(400, 0, 400, 400));
+    QCOMPARE(surface->TileWidget(5).geometry(), QRect(600, 400, 200, 200));
+    surface->AttachController(nullptr);
 }
 
 void DisplaySurfaceTest::doubleClickShowsThatChannelAlone() {

@@ -111,7 +111,6 @@ int main(int argc, char** argv) {
     window.setWindowTitle(QStringLiteral("tavi-view"));
     window.setFixedSize(options.width, options.height);
     auto* surface = new CDisplaySurface(&window, surfaceOptions);
-    surface->setGeometry(0, 0, options.width, options.height);
     std::printf("renderer: %s\n", surface->RendererDescription().toUtf8().constData());
     std::fflush(stdout);
 
@@ -209,7 +208,7 @@ int main(int argc, char** argv) {
         }
     });
     const int rc = app.exec();
-    engine.Stop();
-    controller.reset();
+    surface->AttachController(nullptr);
+    controller.reset();  // stops playback
     return rc;
 }
