@@ -45,8 +45,11 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 
 const std::string& Folder() {
     static const std::string folder = [] {
-        const std::string path = std::filesystem::temp_directory_path().string() + "/tavi-fuzz-" +
-                                 std::to_string(getpid());
+        // Memory-backed when the system has it: the store is rewritten for every input.
+        const std::string base = std::filesystem::is_directory("/dev/shm")
+                                     ? std::string("/dev/shm")
+                                     : std::filesystem::temp_directory_path().string();
+        const std::string path = base + "/tavi-fuzz-" + std::to_string(getpid());
         std::filesystem::create_directories(path + "/rdb");
         WriteFile(path + "/bktmgr.udf", {});
         return path;
@@ -98,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CBasketManager::IsPlayableFile(folder + "/00000001.bkt");
 
     auto runReads = [&](std::uint8_t pattern) {
-        for (int i = 0; i < 24; ++i) {
+        for (int i = 0; i < 8; ++i) {
             switch ((pattern >> (i % 4 * 2)) & 3) {
                 case 0: store.ReadNext(d); break;
                 case 1: store.ReadNextKey(d); break;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -37,11 +38,19 @@ std::string DayName(const CalendarTime& c) {
     return name;
 }
 
-const std::uint8_t* SlotAt(const std::vector<std::uint8_t>& slots, int channel, int minute) {
-    return slots.data() + (std::size_t(channel) * kMinutesPerDay + std::size_t(minute)) * kDaySlotSize;
-}
-
-DaySlot DecodeSlot(const std::uint8_t* p) { return DaySlot{LoadU32(p), LoadU32(p + 4)}; }
+// Buffers for one day map. Left uninitialised: LoadDay clears what it reads into.
+struct DayMapBuffers {
+    std::unique_ptr<std::uint8_t[]> masks = std::make_unique_for_overwrite<std::uint8_t[]>(kDayMaskBytes);
+    std::unique_ptr<std::uint8_t[]> slots = std::make_unique_for_overwrite<std::uint8_t[]>(kDaySlotBytes);
+    std::uint8_t Mask(int channel, int minute) const {
+        return masks[std::size_t(channel) * kMinutesPerDay + std::size_t(minute)];
+    }
+    DaySlot Slot(int channel, int minute) const {
+        const std::uint8_t* p =
+            slots.get() + (std::size_t(channel) * kMinutesPerDay + std::size_t(minute)) * kDaySlotSize;
+        return DaySlot{LoadU32(p), LoadU32(p + 4)};
+    }
+};
 
 }  // namespace
 
@@ -116,7 +125,7 @@ bool CBasketManager::LoadDay(DisplayTime t, std::uint8_t* masks, std::uint8_t* s
     const std::string path = DayMapPath(t);
     if (path.empty()) return false;
     ReadOnlyFile file;
-    if (!file.Open(path)) return false;
+    if (!file.Open(path, ReadOnlyFile::Buffering::None)) return false;
     std::fill_n(masks, kDayMaskBytes, 0);
     if (!file.ReadExact(masks, kDayMaskBytes)) return false;
     std::fill_n(slots, kDaySlotBytes, 0);
@@ -128,7 +137,7 @@ bool CBasketManager::LoadDayMarks(DisplayTime t, std::uint8_t* masks) const {
     const std::string path = DayMapPath(t);
     if (path.empty()) return false;
     ReadOnlyFile file;
-    return file.Open(path) && file.ReadExact(masks, kDayMaskBytes);
+    return file.Open(path, ReadOnlyFile::Buffering::None) && file.ReadExact(masks, kDayMaskBytes);
 }
 
 DisplayTime CBasketManager::LatestStartTime() const {
@@ -137,10 +146,10 @@ DisplayTime CBasketManager::LatestStartTime() const {
     CalendarTime c = *ParseDayName(days.back());
     const DisplayTime midnight = *FromCalendar(c);
 
-    std::vector<std::uint8_t> masks(kDayMaskBytes);
-    if (LoadDayMarks(midnight, masks.data())) {
+    DayMapBuffers day;
+    if (LoadDayMarks(midnight, day.masks.get())) {
         for (int ch = 0; ch < kStoreChannels; ++ch) {
-            const std::uint8_t* row = masks.data() + std::size_t(ch) * kMinutesPerDay;
+            const std::uint8_t* row = day.masks.get() + std::size_t(ch) * kMinutesPerDay;
             const auto marked = std::find_if(row, row + kMinutesPerDay, [](std::uint8_t b) { return b != 0; });
             if (marked != row + kMinutesPerDay) {
                 const int m = int(marked - row);
@@ -157,8 +166,8 @@ bool CBasketManager::LocateStart(DisplayTime t, std::uint32_t& fileNumber,
                                  std::uint32_t& indexOffset) const {
     const auto c = ToCalendar(t);
     if (!c) return false;
-    std::vector<std::uint8_t> masks(kDayMaskBytes), slots(kDaySlotBytes);
-    if (!LoadDay(t, masks.data(), slots.data())) return false;
+    DayMapBuffers day;
+    if (!LoadDay(t, day.masks.get(), day.slots.get())) return false;
 
     const int q = c->minute;
     std::uint32_t n = 0, offset = 0;
@@ -167,9 +176,8 @@ bool CBasketManager::LocateStart(DisplayTime t, std::uint32_t& fileNumber,
     auto scan = [&] {
         for (int m = c->minuteOfDay(); m < kMinutesPerDay; ++m) {
             for (int ch = 0; ch < kStoreChannels; ++ch) {
-                const DaySlot slot = DecodeSlot(SlotAt(slots, ch, m));
-                if (masks[std::size_t(ch) * kMinutesPerDay + m] == 0 || slot.fileNumber == 0)
-                    continue;
+                const DaySlot slot = day.Slot(ch, m);
+                if (day.Mask(ch, m) == 0 || slot.fileNumber == 0) continue;
                 found = true;
                 if (n == 0 || n > slot.fileNumber) {
                     n = slot.fileNumber;
@@ -191,11 +199,11 @@ bool CBasketManager::LocateStart(DisplayTime t, std::uint32_t& fileNumber,
 
 std::uint32_t CBasketManager::ScanDayForOtherFile(DisplayTime day, std::uint32_t current,
                                                   int fromMinute, int step) const {
-    std::vector<std::uint8_t> masks(kDayMaskBytes), slots(kDaySlotBytes);
-    if (!LoadDay(day, masks.data(), slots.data())) return 0;
+    DayMapBuffers map;
+    if (!LoadDay(day, map.masks.get(), map.slots.get())) return 0;
     for (int m = fromMinute; m >= 0 && m < kMinutesPerDay; m += step) {
         for (int ch = 0; ch < kStoreChannels; ++ch) {
-            const std::uint32_t v = DecodeSlot(SlotAt(slots, ch, m)).fileNumber;
+            const std::uint32_t v = map.Slot(ch, m).fileNumber;
             if (v != 0 && v != current) return v;
         }
     }

@@ -1,48 +1,92 @@
 #include "store/read_only_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
 
 namespace tavi {
 
-bool ReadOnlyFile::Open(const std::string& path) {
+bool ReadOnlyFile::Open(const std::string& path, Buffering buffering) {
     Close();
-    // "e": close-on-exec, so a child process never inherits a handle into the store.
-    file_ = std::fopen(path.c_str(), "rbe");
-    if (!file_) return false;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return false;
     struct stat st{};
-    if (fstat(fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) Close();  // folders open too
-    return file_ != nullptr;
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Close();
+        return false;
+    }
+    buffering_ = buffering;
+    position_ = 0;
+    windowStart_ = 0;
+    windowLength_ = 0;
+    return true;
 }
 
 void ReadOnlyFile::Close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    position_ = 0;
+    windowLength_ = 0;
+}
+
+std::size_t ReadOnlyFile::ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd_, out + done, n - done, off_t(offset + std::int64_t(done)));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;  // end of file or a read error: both end the read short
+        done += std::size_t(got);
+    }
+    return done;
 }
 
 bool ReadOnlyFile::ReadExact(void* out, std::size_t n) {
-    if (!file_) return false;
-    return std::fread(out, 1, n, file_) == n;
+    if (fd_ < 0) return false;
+    auto* dest = static_cast<std::uint8_t*>(out);
+    while (n > 0) {
+        const std::int64_t inWindow = position_ - windowStart_;
+        if (inWindow >= 0 && inWindow < std::int64_t(windowLength_)) {
+            const std::size_t take = std::min(n, windowLength_ - std::size_t(inWindow));
+            std::memcpy(dest, window_.get() + inWindow, take);
+            dest += take;
+            n -= take;
+            position_ += std::int64_t(take);
+            continue;
+        }
+        if (buffering_ == Buffering::None || n >= kWindowBytes / 2) {  // no extra copy
+            const std::size_t got = ReadAt(position_, dest, n);
+            position_ += std::int64_t(got);
+            return got == n;
+        }
+        if (!window_) window_ = std::make_unique_for_overwrite<std::uint8_t[]>(kWindowBytes);
+        windowStart_ = position_;
+        windowLength_ = ReadAt(position_, window_.get(), kWindowBytes);
+        if (windowLength_ == 0) return false;
+    }
+    return true;
 }
 
 bool ReadOnlyFile::Seek(std::int64_t offset) {
-    if (!file_ || offset < 0) return false;
-    return fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0;
+    if (fd_ < 0 || offset < 0) return false;
+    position_ = offset;
+    return true;
 }
 
 bool ReadOnlyFile::Skip(std::int64_t n) {
-    if (!file_ || n < 0) return false;
-    return fseeko(file_, static_cast<off_t>(n), SEEK_CUR) == 0;
-}
-
-std::int64_t ReadOnlyFile::Tell() const {
-    if (!file_) return -1;
-    return static_cast<std::int64_t>(ftello(file_));
+    if (fd_ < 0 || n < 0 || position_ > std::numeric_limits<std::int64_t>::max() - n) return false;
+    position_ += n;
+    return true;
 }
 
 std::int64_t ReadOnlyFile::Length() const {
-    if (!file_) return -1;
+    if (fd_ < 0) return -1;
     struct stat st{};
-    if (fstat(fileno(file_), &st) != 0) return -1;
+    if (fstat(fd_, &st) != 0) return -1;
     return static_cast<std::int64_t>(st.st_size);
 }
 

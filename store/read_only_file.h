@@ -1,10 +1,12 @@
 #pragma once
 // A file opened read-only with exact-size reads: a read either fills the whole
-// request or reports failure.
+// request or reports failure. Reads go through a window of the file held in memory,
+// so that the many small headers of a record walk cost no system call each; reads
+// larger than the window go straight into the caller's buffer.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
 
 namespace tavi {
@@ -16,16 +18,22 @@ public:
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-    bool Open(const std::string& path);
-    void Close();
-    bool IsOpen() const { return file_ != nullptr; }
+    // Window: reads go through the in-memory window. None: every read is a system call
+    // straight into the caller's buffer, for files read in a few large blocks.
+    enum class Buffering { Window, None };
 
-    // Reads exactly n bytes at the current position; false on a short read.
+    // Opens a regular file; folders and devices are refused.
+    bool Open(const std::string& path, Buffering buffering = Buffering::Window);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Reads exactly n bytes at the current position; false on a short read, which
+    // leaves the position where the bytes ran out.
     bool ReadExact(void* out, std::size_t n);
     bool Seek(std::int64_t offset);
     // Moves the position forward by n bytes without reading them.
     bool Skip(std::int64_t n);
-    std::int64_t Tell() const;
+    std::int64_t Tell() const { return fd_ >= 0 ? position_ : -1; }
     // Length of the file in bytes, or -1.
     std::int64_t Length() const;
 
@@ -33,7 +41,17 @@ public:
     static bool IsRegularFile(const std::string& path);
 
 private:
-    std::FILE* file_ = nullptr;
+    static constexpr std::size_t kWindowBytes = 256 * 1024;
+
+    // Reads at `offset` into out until n bytes or the end of the file; returns the count.
+    std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
+
+    int fd_ = -1;
+    Buffering buffering_ = Buffering::Window;
+    std::int64_t position_ = 0;
+    std::unique_ptr<std::uint8_t[]> window_;
+    std::int64_t windowStart_ = 0;  // file offset of window_[0]
+    std::size_t windowLength_ = 0;  // valid bytes in window_
 };
 
 }  // namespace tavi
