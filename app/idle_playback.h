@@ -18,6 +18,7 @@ public:
     void SeekTo(DisplayTime, int) override {}
     void Stop() override { state_ = Stopped; }
     int State() const override { return state_; }
+    void Resize(int, int) override {}
     int SelectedChannel() const override { return channel_; }
     void SelectChannel(int channel) override { channel_ = channel; }
     void Relayout(int layout) override {

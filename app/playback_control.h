@@ -24,6 +24,8 @@ public:
     virtual void Stop() = 0;
     virtual int State() const = 0;
 
+    // The playback area's new size: the tiles are arranged again in the current layout.
+    virtual void Resize(int width, int height) = 0;
     virtual int SelectedChannel() const = 0;
     virtual void SelectChannel(int channel) = 0;
     // Arranges the tiles (1: the selected channel alone, 6: six tiles) and remembers

@@ -100,8 +100,9 @@ void CTaviPlayDlg::OnInitDialog() {
     playbackArea_->setCursor(Qt::ArrowCursor);
     children_[ChildWindow::Playback] = playbackArea_;
     playback_ = services_.createPlayback(*playbackArea_, poster_);
-    connect(playbackArea_, &CPlaybackArea::resized, this,
-            [this] { playback_->Relayout(playback_->LayoutCode()); });
+    connect(playbackArea_, &CPlaybackArea::resized, this, [this] {
+        playback_->Resize(playbackArea_->width(), playbackArea_->height());
+    });
     connect(playbackArea_, &CPlaybackArea::doubleClicked, this,
             &CTaviPlayDlg::OnPlaybackAreaDoubleClick);
 

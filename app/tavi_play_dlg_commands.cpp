@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QWheelEvent>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "app/control_ids.h"
@@ -25,6 +26,25 @@ namespace tavi {
 namespace {
 
 const QString kNoRecordings = QStringLiteral("There is no valid recorded files.");
+
+// TAVI_LOG_MESSAGES=1 in the environment writes every message the window takes to
+// standard error, so that scripts driving the real window can follow playback.
+bool LogMessages() {
+    static const bool enabled = qEnvironmentVariableIntValue("TAVI_LOG_MESSAGES") != 0;
+    return enabled;
+}
+
+const char* MessageName(unsigned message) {
+    switch (message) {
+    case WM_SIDE_DATA: return "WM_SIDE_DATA";
+    case WM_EVENT_FLAGS: return "WM_EVENT_FLAGS";
+    case WM_SEEK_RECORDED_MINUTE: return "WM_SEEK_RECORDED_MINUTE";
+    case WM_PLAYBACK_STARTED: return "WM_PLAYBACK_STARTED";
+    case WM_PLAYBACK_ENDED: return "WM_PLAYBACK_ENDED";
+    case WM_SELECT_CHANNEL: return "WM_SELECT_CHANNEL";
+    default: return "unknown";
+    }
+}
 
 bool HasStoreMarker(const QString& folder) {
     std::error_code error;
@@ -56,10 +76,12 @@ void CTaviPlayDlg::OnCommand(int id) {
 }
 
 void CTaviPlayDlg::OpenPath(const QString& path) {
-    if (QFileInfo(path).isDir()) {
-        OpenStoreFolder(path);
+    const QFileInfo info(path);
+    const QString absolute = QDir::cleanPath(info.absoluteFilePath());
+    if (info.isDir()) {
+        OpenStoreFolder(absolute);
     } else {
-        OnDropFile(path);
+        OnDropFile(absolute);
     }
 }
 
@@ -230,6 +252,11 @@ void CTaviPlayDlg::OnTransport(int id) {
 }
 
 void CTaviPlayDlg::OnMessage(const CPostedMessage& message) {
+    if (LogMessages()) {
+        std::fprintf(stderr, "tavi-player: %s wParam=%lld lParam=%lld\n",
+                     MessageName(message.Message()), static_cast<long long>(message.WParam()),
+                     static_cast<long long>(message.LParam()));
+    }
     switch (message.Message()) {
     case WM_SIDE_DATA:
         if (message.Block()) OnSideData(*message.Block());

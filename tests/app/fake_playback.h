@@ -49,6 +49,9 @@ public:
         state_ = Stopped;
     }
     int State() const override { return state_; }
+    void Resize(int width, int height) override {
+        Log("Resize " + std::to_string(width) + " " + std::to_string(height));
+    }
     int SelectedChannel() const override { return channel_; }
     void SelectChannel(int channel) override {
         Log("SelectChannel " + std::to_string(channel));

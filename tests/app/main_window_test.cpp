@@ -136,7 +136,7 @@ void MainWindowTest::childPlaces() {
 
 void MainWindowTest::arrangementsFitTheClientArea() {
     MainWindow w;
-    for (const QSize size : {QSize(1020, 760), QSize(1111, 803), QSize(1920, 1080)}) {
+    for (const QSize size : {QSize(1111, 803), QSize(1920, 1080), QSize(1020, 760)}) {
         ResizeTo(w.dlg.get(), size.width(), size.height());
         const QRect client = w.dlg->rect();
         const QRect playback = w.dlg->Child(ChildWindow::Playback)->geometry();
@@ -145,6 +145,10 @@ void MainWindowTest::arrangementsFitTheClientArea() {
         QCOMPARE(playback.bottom(), client.bottom() - 5);
         QCOMPARE(map.right(), client.right() - 5);
         QCOMPARE(w.Button(kIdExit)->geometry().right(), client.right());
+        // The engine learns the playback area's new size.
+        const std::string resize = "Resize " + std::to_string(playback.width()) + " " +
+                                   std::to_string(playback.height());
+        QCOMPARE(w.playback->calls.empty() ? std::string() : w.playback->calls.back(), resize);
         // No two visible buttons overlap.
         for (const SkinButtonPlace& a : SkinButtonPlaces()) {
             for (const SkinButtonPlace& b : SkinButtonPlaces()) {
