@@ -43,8 +43,8 @@ struct Planned {
     std::size_t payloadSize;
 };
 
-VideoRecord Video(std::uint32_t channel, std::uint32_t time, std::uint32_t ms, std::uint32_t frameType,
-                  std::optional<SideData> side = {}) {
+VideoRecord Video(std::uint32_t channel, std::uint32_t time, std::uint32_t ms,
+                  std::uint32_t frameType, std::optional<SideData> side = {}) {
     VideoRecord v;
     v.channel = channel;
     v.time = time;
@@ -154,7 +154,8 @@ TEST(DataFileWriter, RecordsHeadersAndIndexReadBackAsWritten) {
     }
 
     // Header rows: the first video time of each channel; audio tracks mark nothing.
-    const std::array<std::uint32_t, kStoreChannels> firstTime = {5000, 5000, 0, 0, 0, 0, 0, 0, 5001};
+    const std::array<std::uint32_t, kStoreChannels> firstTime = {5000, 5000, 0, 0,   0,
+                                                                 0,    0,    0, 5001};
     for (int c = 0; c < kStoreChannels; ++c) {
         EXPECT_EQ(data.header.firstTime[c], firstTime[c]) << c;
         EXPECT_EQ(data.header.hasData[c], firstTime[c] ? 1u : 0u) << c;
@@ -184,6 +185,54 @@ TEST(DataFileWriter, RecordsHeadersAndIndexReadBackAsWritten) {
 }
 
 // Records that disagree with themselves: the walk must see exactly what was asked.
+// Every byte the format leaves unread is written as zero.
+TEST(DataFileWriter, FieldsNobodyReadsAreZero) {
+    TempFolder dir;
+    StoreFolder store(dir.Path());
+    store.Create();
+    {
+        DataFileWriter writer(store, 0xFFFFFFFF);
+        VideoRecord v =
+            Video(8, 0xFFFFFFFF, 999, 0, MakeSide("-8959.9999", "-17959.9999", "359", 0xFFFF));
+        v.enabledMask = v.signalMask = v.eventFlags = v.voltage = v.keyTag = 0xFFFFFFFF;
+        v.width = v.height = -1;
+        v.caption = "XXXXXXXXXXXXXXXXXXXX";
+        writer.AppendVideo(v, Payload(3, 0xFF));
+        writer.AppendAudio(AudioRecord{kAudioMagic, 0xFFFFFFFF, 0xFFFFFFFF, 999, {}},
+                           Payload(3, 0xFF));
+        for (int c = 0; c < kStoreChannels; ++c) writer.OverrideChannelHeader(c, ~0u, ~0u);
+    }
+    struct Region {
+        const char* what;
+        std::size_t from, to;  // [from, to) relative to the part
+    };
+    const auto expectZero = [](const std::vector<std::uint8_t>& bytes, std::size_t base,
+                               std::initializer_list<Region> regions) {
+        for (const Region& r : regions)
+            for (std::size_t i = r.from; i < r.to; ++i)
+                EXPECT_EQ(bytes.at(base + i), 0) << r.what << " byte " << i;
+    };
+    const auto data = test::ReadFileBytes(store.DataFilePath(0xFFFFFFFF));
+    expectZero(data, 0, {{"data header", 0, 4}, {"data header", 8, 20}, {"data header", 164, 176}});
+    for (std::size_t c = 0; c < kStoreChannels; ++c)
+        expectZero(data, 0,
+                   {{"data header row", 24 + 8 * c, 28 + 8 * c},
+                    {"data header row", 96 + 8 * c, 100 + 8 * c}});
+    const std::size_t video = kDataFileHeaderSize;
+    expectZero(data, video, {{"frame header", 24, 28}, {"frame header", 40, 44}});
+    expectZero(data, video + kFrameHeaderSize,
+               {{"video header", 0, 4}, {"video header", 32, 36}, {"caption terminator", 27, 28}});
+    expectZero(data, video + kFrameHeaderSize + kVideoHeaderSize, {{"side data", 0, 17}});
+    const std::size_t audio = video + kFrameHeaderSize + kVideoHeaderSize + kSideDataSize + 3;
+    expectZero(data, audio, {{"audio frame header", 20, 44}, {"audio header", 44, 68}});
+
+    const auto index = test::ReadFileBytes(store.IndexFilePath(0xFFFFFFFF));
+    expectZero(index, 0, {{"index header", 0, 8}, {"index header", 84, 160}});
+    for (std::size_t c = 0; c < kStoreChannels; ++c)
+        expectZero(index, 0, {{"index header row", 16 + 8 * c, 20 + 8 * c}});
+    expectZero(index, kIndexFileHeaderSize, {{"index entry", 20, 28}, {"index entry", 36, 44}});
+}
+
 TEST(DataFileWriter, WritesDeliberatelyInconsistentRecords) {
     TempFolder dir;
     StoreFolder store(dir.Path());
@@ -272,8 +321,8 @@ TEST(DataFileWriter, HeaderOverridesReplaceWhatTheRecordsSay) {
     writer.AppendVideo(Video(0, 900, 0, 0), Payload(10, 0));
     writer.AppendVideo(Video(1, 901, 0, 0), Payload(10, 0));
     writer.OverrideFileNumber(77);
-    writer.OverrideChannelHeader(0, 0, 0);      // header marks nothing for channel 0
-    writer.OverrideChannelHeader(5, 1234, 9);   // and something for a silent channel
+    writer.OverrideChannelHeader(0, 0, 0);     // header marks nothing for channel 0
+    writer.OverrideChannelHeader(5, 1234, 9);  // and something for a silent channel
     writer.OmitIndexFile();
     writer.Finish();
 

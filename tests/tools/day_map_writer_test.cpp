@@ -68,16 +68,16 @@ TEST(DayMapWriter, WritesShortAndLongMaps) {
     map.SetTypeMask(8, 1439, 0x20);
     map.SetSlot(8, 1439, 5, 160);
     test::TempFolder dir;
-    for (std::size_t length : {std::size_t(0), kDayMaskBytes, kDayMapSize - 1, kDayMapSize + 1,
-                               kDayMapSize + 5000}) {
+    for (std::size_t length :
+         {std::size_t(0), kDayMaskBytes, kDayMapSize - 1, kDayMapSize + 1, kDayMapSize + 5000}) {
         SCOPED_TRACE(length);
         const std::string path = dir / ("map" + std::to_string(length));
         map.Write(path, length);
         const auto bytes = test::ReadFileBytes(path);
         ASSERT_EQ(bytes.size(), length);
         const std::size_t common = std::min(length, kDayMapSize);
-        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + std::ptrdiff_t(common),
-                               map.Bytes().begin()));
+        EXPECT_TRUE(
+            std::equal(bytes.begin(), bytes.begin() + std::ptrdiff_t(common), map.Bytes().begin()));
         EXPECT_TRUE(std::all_of(bytes.begin() + std::ptrdiff_t(common), bytes.end(),
                                 [](std::uint8_t b) { return b == 0; }));
     }

@@ -60,7 +60,8 @@ IndexFileContents ReadIndexFile(const std::string& path) {
     out.header = IndexFileHeader::Decode(bytes.data());
     for (std::uint64_t at = kIndexFileHeaderSize; at + kIndexEntrySize <= bytes.size();
          at += kIndexEntrySize)
-        out.entries.push_back({IndexEntry::Decode(bytes.data() + at), LoadU32(bytes.data() + at + 32)});
+        out.entries.push_back(
+            {IndexEntry::Decode(bytes.data() + at), LoadU32(bytes.data() + at + 32)});
     return out;
 }
 
@@ -71,7 +72,8 @@ std::uint8_t DayMapContents::TypeMask(int channel, int minute) const {
 }
 
 DaySlot DayMapContents::Slot(int channel, int minute) const {
-    const std::size_t at = kDayMaskBytes + (std::size_t(channel) * kMinutesPerDay + minute) * kDaySlotSize;
+    const std::size_t at =
+        kDayMaskBytes + (std::size_t(channel) * kMinutesPerDay + minute) * kDaySlotSize;
     if (at + kDaySlotSize > bytes.size()) throw std::out_of_range("day map too short");
     return DaySlot{LoadU32(bytes.data() + at), LoadU32(bytes.data() + at + 4)};
 }

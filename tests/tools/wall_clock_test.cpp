@@ -9,13 +9,13 @@ namespace {
 
 TEST(WallClock, StoredTimeCountsTheWallClockAsUtc) {
     const CalendarTime cases[] = {
-        {1970, 1, 1, 0, 0, 0},     {1970, 1, 1, 0, 0, 1},   {1999, 12, 31, 23, 59, 59},
-        {2000, 2, 29, 12, 0, 0},   {2026, 3, 1, 10, 0, 0},  {2026, 12, 31, 23, 59, 59},
-        {2038, 1, 19, 3, 14, 8},   {2100, 3, 1, 0, 0, 0},   {2106, 2, 7, 6, 28, 15},
+        {1970, 1, 1, 0, 0, 0},   {1970, 1, 1, 0, 0, 1},  {1999, 12, 31, 23, 59, 59},
+        {2000, 2, 29, 12, 0, 0}, {2026, 3, 1, 10, 0, 0}, {2026, 12, 31, 23, 59, 59},
+        {2038, 1, 19, 3, 14, 8}, {2100, 3, 1, 0, 0, 0},  {2106, 2, 7, 6, 28, 15},
     };
     for (const CalendarTime& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day << " "
-                                        << c.hour << ":" << c.minute << ":" << c.second);
+        SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day << " " << c.hour
+                                        << ":" << c.minute << ":" << c.second);
         std::tm fields{};
         fields.tm_year = c.year - 1900;
         fields.tm_mon = c.month - 1;
@@ -42,14 +42,14 @@ TEST(WallClock, StoredTimeCountsTheWallClockAsUtc) {
 
 TEST(WallClock, RefusesFieldsThatAreNoStoredTime) {
     const CalendarTime bad[] = {
-        {2026, 2, 29, 0, 0, 0},   {2100, 2, 29, 0, 0, 0},  {2026, 4, 31, 0, 0, 0},
-        {2026, 13, 1, 0, 0, 0},   {2026, 0, 1, 0, 0, 0},   {2026, 1, 0, 0, 0, 0},
-        {2026, 1, 1, 24, 0, 0},   {2026, 1, 1, 0, 60, 0},  {2026, 1, 1, 0, 0, 60},
+        {2026, 2, 29, 0, 0, 0},     {2100, 2, 29, 0, 0, 0},  {2026, 4, 31, 0, 0, 0},
+        {2026, 13, 1, 0, 0, 0},     {2026, 0, 1, 0, 0, 0},   {2026, 1, 0, 0, 0, 0},
+        {2026, 1, 1, 24, 0, 0},     {2026, 1, 1, 0, 60, 0},  {2026, 1, 1, 0, 0, 60},
         {1969, 12, 31, 23, 59, 59}, {2106, 2, 7, 6, 28, 16},
     };
     for (const CalendarTime& c : bad) {
-        SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day << " "
-                                        << c.hour << ":" << c.minute << ":" << c.second);
+        SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day << " " << c.hour
+                                        << ":" << c.minute << ":" << c.second);
         EXPECT_THROW(StoredTimeOf(c), std::invalid_argument);
     }
 }

@@ -90,7 +90,9 @@ std::uint64_t DataFileWriter::AppendAudio(const AudioRecord& record,
     return offset;
 }
 
-std::uint64_t DataFileWriter::AppendRaw(std::span<const std::uint8_t> bytes) { return Write(bytes); }
+std::uint64_t DataFileWriter::AppendRaw(std::span<const std::uint8_t> bytes) {
+    return Write(bytes);
+}
 
 std::uint32_t DataFileWriter::AppendIndexEntry(const IndexRecord& entry) {
     const std::size_t at = indexBytes_.size();
@@ -99,7 +101,9 @@ std::uint32_t DataFileWriter::AppendIndexEntry(const IndexRecord& entry) {
     return std::uint32_t(kIndexFileHeaderSize + at);
 }
 
-void DataFileWriter::OverrideFileNumber(std::uint32_t fileNumber) { fileNumberOverride_ = fileNumber; }
+void DataFileWriter::OverrideFileNumber(std::uint32_t fileNumber) {
+    fileNumberOverride_ = fileNumber;
+}
 
 void DataFileWriter::OverrideChannelHeader(int channel, std::uint32_t firstTime,
                                            std::uint32_t hasData) {
@@ -108,7 +112,9 @@ void DataFileWriter::OverrideChannelHeader(int channel, std::uint32_t firstTime,
     hasDataOverride_[channel] = hasData;
 }
 
-void DataFileWriter::OverrideEntryCount(std::uint32_t entryCount) { entryCountOverride_ = entryCount; }
+void DataFileWriter::OverrideEntryCount(std::uint32_t entryCount) {
+    entryCountOverride_ = entryCount;
+}
 
 void DataFileWriter::OmitIndexFile() { writeIndex_ = false; }
 
@@ -149,8 +155,8 @@ void DataFileWriter::Finish() {
     if (!index) throw IoError("cannot create", indexPath_);
     const auto indexHeader = IndexHeaderBytes();
     bool ok = std::fwrite(indexHeader.data(), 1, indexHeader.size(), index) == indexHeader.size();
-    ok = ok && (indexBytes_.empty() ||
-                std::fwrite(indexBytes_.data(), 1, indexBytes_.size(), index) == indexBytes_.size());
+    ok = ok && (indexBytes_.empty() || std::fwrite(indexBytes_.data(), 1, indexBytes_.size(),
+                                                   index) == indexBytes_.size());
     ok = std::fclose(index) == 0 && ok;
     if (!ok) throw IoError("cannot write", indexPath_);
 }

@@ -23,7 +23,7 @@ namespace tavi {
 
 // Where an appended video record went.
 struct RecordPlacement {
-    std::uint64_t recordOffset = 0;           // of its FrameHeader in the data file
+    std::uint64_t recordOffset = 0;            // of its FrameHeader in the data file
     std::optional<std::uint32_t> indexOffset;  // of its IndexEntry, when it got one
 };
 

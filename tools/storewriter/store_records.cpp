@@ -8,9 +8,8 @@
 namespace tavi {
 
 std::vector<std::uint8_t> EncodeVideoHeaders(const VideoRecord& r, std::uint32_t payloadSize) {
-    std::vector<std::uint8_t> out(kFrameHeaderSize + kVideoHeaderSize +
-                                      (r.sideData ? kSideDataSize : 0),
-                                  0);
+    std::vector<std::uint8_t> out(
+        kFrameHeaderSize + kVideoHeaderSize + (r.sideData ? kSideDataSize : 0), 0);
     std::uint8_t* f = out.data();
     StoreU32(f + 0, r.magic);
     StoreU32(f + 4, r.channel);

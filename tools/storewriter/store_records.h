@@ -15,9 +15,9 @@ namespace tavi {
 struct VideoRecord {
     std::uint32_t magic = kVideoMagic;  // another value makes a record that ends a walk
     std::uint32_t channel = 0;
-    std::uint32_t time = 0;             // stored seconds
+    std::uint32_t time = 0;  // stored seconds
     std::uint32_t milliseconds = 0;
-    std::uint32_t frameType = 0;        // 0 = key frame
+    std::uint32_t frameType = 0;  // 0 = key frame
     // Unset: 1 when sideData is given, else 0. Set it to write a flag that disagrees
     // with what follows the VideoHeader.
     std::optional<std::uint32_t> sideFlag;
@@ -26,9 +26,9 @@ struct VideoRecord {
     std::uint32_t eventFlags = EventFlags::Always;
     std::int16_t width = 0;
     std::int16_t height = 0;
-    std::string caption;                // at most 15 characters are kept
-    std::uint32_t voltage = 0;          // hundredths of a volt
-    std::uint32_t keyTag = 0;           // VideoHeader offset 28, repeated in the IndexEntry
+    std::string caption;        // at most 15 characters are kept
+    std::uint32_t voltage = 0;  // hundredths of a volt
+    std::uint32_t keyTag = 0;   // VideoHeader offset 28, repeated in the IndexEntry
     // The SideData block is written exactly when this is set, whatever frameType and
     // sideFlag say, so that disagreeing records can be built on purpose.
     std::optional<SideData> sideData;

@@ -52,8 +52,12 @@ CalendarTime WallClockOf(std::uint32_t stored) {
     const unsigned d = doy - (153 * mp + 2) / 5 + 1;
     const unsigned m = mp < 10 ? mp + 3 : mp - 9;
     const std::int64_t y = std::int64_t(yoe) + era * 400 + (m <= 2);
-    return CalendarTime{int(y), int(m), int(d), int(secondOfDay / 3600),
-                        int(secondOfDay / 60 % 60), int(secondOfDay % 60)};
+    return CalendarTime{int(y),
+                        int(m),
+                        int(d),
+                        int(secondOfDay / 3600),
+                        int(secondOfDay / 60 % 60),
+                        int(secondOfDay % 60)};
 }
 
 }  // namespace tavi

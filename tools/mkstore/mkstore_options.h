@@ -1,0 +1,24 @@
+#pragma once
+// The command line of tavi-mkstore turned into a StoreSpec.
+
+#include <string>
+#include <vector>
+
+#include "tools/storewriter/store_spec.h"
+
+namespace tavi {
+
+struct MkstoreOptions {
+    std::string outputFolder;
+    StoreSpec spec;
+    bool force = false;
+    bool quiet = false;
+    bool help = false;
+};
+
+// Throws std::invalid_argument with a message that names the offending option.
+MkstoreOptions ParseMkstoreOptions(const std::vector<std::string>& args);
+
+std::string MkstoreUsage();
+
+}  // namespace tavi
