@@ -1,0 +1,25 @@
+#pragma once
+// The store operations the engine uses. In the player they go to the process-wide
+// CBasketManager (basket_reader.h); tests give scripted records.
+
+#include <string>
+
+#include "store/display_time.h"
+#include "store/frame_descriptor.h"
+
+namespace tavi {
+
+class StoreReader {
+public:
+    virtual ~StoreReader() = default;
+
+    virtual bool IsPlayableFile(const std::string& path) = 0;
+    virtual bool OpenAt(DisplayTime time) = 0;
+    virtual bool OpenFile(const std::string& path) = 0;
+    virtual void Close() = 0;
+    virtual bool ReadNext(FrameDescriptor& d) = 0;
+    virtual bool ReadNextKey(FrameDescriptor& d) = 0;
+    virtual bool ReadPrevKey(FrameDescriptor& d) = 0;
+};
+
+}  // namespace tavi

@@ -1,0 +1,163 @@
+// Starting, stopping and seeking on virtual time.
+
+#include <gtest/gtest.h>
+
+#include "engine_rig.h"
+#include "playback/window_messages.h"
+
+namespace tavi {
+namespace {
+
+using test::EngineRig;
+using test::ScriptBase;
+
+std::vector<test::ScriptRecord> TenSeconds() { return test::RegularVideo(2, 40, 10'000, 1000); }
+
+using Calls = std::vector<std::string>;
+
+TEST(DisplayWndCommandsTest, PlayFromATimeThatCannotBeOpenedStaysStopped) {
+    EngineRig rig(TenSeconds());
+    EXPECT_FALSE(rig.engine->PlayFrom(ScriptBase() + 60, 0x25));
+    EXPECT_EQ(rig.engine->State(), PlaybackState::Stopped);
+    EXPECT_FALSE(rig.engine->Running());
+    EXPECT_FALSE(rig.engine->StoreOpen());
+    EXPECT_TRUE(rig.TakeMessageNumbers().empty());
+}
+
+TEST(DisplayWndCommandsTest, PlayFromStopsThePlaybackBeforeIt) {
+    EngineRig rig(TenSeconds());
+    ASSERT_TRUE(rig.engine->PlayFrom(ScriptBase(), 0x25));
+    rig.clock.SleepMs(500);
+    rig.TakeMessageNumbers();
+    rig.reader.TakeCalls();
+    EXPECT_FALSE(rig.engine->PlayFrom(ScriptBase() + 60, 0x25));
+    const auto messages = rig.TakeMessageNumbers();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), WM_PLAYBACK_ENDED);
+    const Calls calls = rig.reader.TakeCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(Calls(calls.end() - 2, calls.end()), (Calls{"Close", "OpenAt"}));
+    EXPECT_EQ(rig.engine->State(), PlaybackState::Stopped);
+}
+
+TEST(DisplayWndCommandsTest, PlayFileRefusedByTheReaderChangesNothing) {
+    EngineRig rig(TenSeconds());
+    ASSERT_TRUE(rig.engine->PlayFrom(ScriptBase(), 0x25));
+    rig.engine->Pause();
+    rig.clock.RunUntilIdle();
+    rig.reader.TakeCalls();
+    rig.TakeMessageNumbers();
+
+    rig.engine->PlayFile("/somewhere/00000007.bkt");
+    rig.clock.RunUntilIdle();
+    EXPECT_EQ(rig.reader.TakeCalls(), (Calls{"IsPlayableFile"}));
+    EXPECT_TRUE(rig.TakeMessageNumbers().empty());
+    EXPECT_EQ(rig.engine->State(), PlaybackState::Paused);
+    EXPECT_TRUE(rig.engine->Running());
+}
+
+TEST(DisplayWndCommandsTest, PlayFilePlaysTheFileFromItsStart) {
+    EngineRig rig(TenSeconds());
+    rig.reader.SetPlayableFiles({"/store/00000001.bkt"});
+    rig.engine->PlayFile("/store/00000001.bkt");
+    rig.clock.RunUntilIdle();
+    const auto decoded = rig.DecodedMs(1);
+    ASSERT_EQ(decoded.size(), 250u);
+    EXPECT_EQ(decoded.front(), 0);
+    EXPECT_EQ(rig.engine->State(), PlaybackState::Stopped);
+}
+
+TEST(DisplayWndCommandsTest, CommandsWithoutAPlayThreadOnlyChangeTheState) {
+    EngineRig rig(TenSeconds());
+    rig.engine->SetState(PlaybackState::ReversePlay);
+    EXPECT_EQ(rig.engine->State(), PlaybackState::ReversePlay);
+    rig.engine->SeekTo(ScriptBase() + 3, 0x25);  // no thread to park: just repositions
+    EXPECT_EQ(rig.engine->State(), PlaybackState::Play);
+    rig.clock.RunUntilIdle();
+    EXPECT_TRUE(rig.DecodedMs(0).empty());
+    EXPECT_FALSE(rig.engine->Running());
+
+    ASSERT_TRUE(rig.engine->PlayFrom(ScriptBase(), 0x25));
+    EXPECT_EQ(rig.engine->State(), PlaybackState::Play);
+}
+
+TEST(DisplayWndCommandsTest, SeekWhileStoppedDoesNothing) {
+    EngineRig rig(TenSeconds());
+    rig.engine->SeekTo(ScriptBase() + 3, 0x25);
+    EXPECT_TRUE(rig.reader.TakeCalls().empty());
+    EXPECT_EQ(rig.engine->State(), PlaybackState::Stopped);
+}
+
+TEST(DisplayWndCommandsTest, SeekDuringPlayGoesOnFromTheKeyFrameAtTheNewTime) {
+    EngineRig rig(TenSeconds());
+    ASSERT_TRUE(rig.engine->PlayFrom(ScriptBase(), 0x25));
+    rig.clock.SleepMs(500);
+    rig.Channel(0).TakeDecoded();
+    rig.reader.TakeCalls();
+    rig.states.clear();
+
+    rig.engine->SeekTo(ScriptBase() + 7, 0x25);
+    EXPECT_EQ(rig.states, (std::vector{PlaybackState::Paused, PlaybackState::Play}));
+    EXPECT_TRUE(rig.engine->StoreOpen());
+    const Calls calls = rig.reader.TakeCalls();
+    ASSERT_GE(calls.size(), 2u);
+    // The store is reopened only after the play thread has finished its batch.
+    EXPECT_EQ(Calls(calls.end() - 2, calls.end()), (Calls{"Close", "OpenAt"}));
+
+    rig.Channel(0).TakeDecoded();
+    rig.clock.RunUntilIdle();
+    const auto decoded = rig.DecodedMs(0);
+    ASSERT_FALSE(decoded.empty());
+    EXPECT_EQ(decoded.front(), 7000);
+    EXPECT_EQ(decoded.back(), 9960);
+}
+
+TEST(DisplayWndCommandsTest, SeekToATimeThatCannotBeOpenedLeavesItPausedAndClosed) {
+    EngineRig rig(TenSeconds());
+    ASSERT_TRUE(rig.engine->PlayFrom(ScriptBase(), 0x25));
+    rig.clock.SleepMs(500);
+    rig.engine->SeekTo(ScriptBase() + 60, 0x25);
+    EXPECT_EQ(rig.engine->State(), PlaybackState::Paused);
+    EXPECT_FALSE(rig.engine->StoreOpen());
+    EXPECT_FALSE(rig.reader.IsOpen());
+    rig.clock.RunUntilIdle();  // the thread stays parked
+
+    // A backward step from there finds nothing to read and pauses again.
+    rig.engine->Step(PlaybackState::StepBackward);
+    rig.clock.RunUntilIdle();
+    EXPECT_EQ(rig.engine->State(), PlaybackState::Paused);
+    rig.TakeMessageNumbers();
+    rig.engine->Stop();
+    EXPECT_EQ(rig.TakeMessageNumbers(), (std::vector<std::uint32_t>{WM_PLAYBACK_ENDED}));
+}
+
+TEST(DisplayWndCommandsTest, StopWakesAPausedThreadAndClosesTheStore) {
+    EngineRig rig(TenSeconds());
+    ASSERT_TRUE(rig.engine->PlayFrom(ScriptBase(), 0x25));
+    rig.engine->Pause();
+    rig.clock.RunUntilIdle();
+    rig.reader.TakeCalls();
+    rig.TakeMessageNumbers();
+
+    rig.engine->Stop();
+    EXPECT_EQ(rig.engine->State(), PlaybackState::Stopped);
+    EXPECT_FALSE(rig.engine->Running());
+    EXPECT_EQ(rig.reader.TakeCalls(), (Calls{"Close"}));
+    EXPECT_EQ(rig.TakeMessageNumbers(), (std::vector<std::uint32_t>{WM_PLAYBACK_ENDED}));
+    EXPECT_TRUE(rig.engine->StoreOpen());  // the flag only follows opens and seeks
+}
+
+TEST(DisplayWndCommandsTest, StopDuringATrickModeSleepEndsTheThread) {
+    EngineRig rig(TenSeconds());
+    ASSERT_TRUE(rig.engine->PlayFrom(ScriptBase() + 5, 0x25));
+    rig.engine->SetTrickState(PlaybackState::SlowBackward);
+    rig.clock.SleepMs(10);  // the thread sleeps after its first batch
+    rig.TakeMessageNumbers();
+    rig.engine->Stop();
+    EXPECT_FALSE(rig.engine->Running());
+    EXPECT_EQ(rig.engine->State(), PlaybackState::Stopped);
+    EXPECT_EQ(rig.TakeMessageNumbers(), (std::vector<std::uint32_t>{WM_PLAYBACK_ENDED}));
+}
+
+}  // namespace
+}  // namespace tavi

@@ -1,0 +1,218 @@
+#include "video/one_ch_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "h264_clip.h"
+
+namespace tavi {
+namespace {
+
+using test::EncodedFrame;
+using test::PackedPicture;
+
+// A tile that keeps a copy of every picture it is given.
+class PictureTile final : public VideoTile {
+public:
+    bool PrepareBuffer(int width, int height) override {
+        prepared.emplace_back(width, height);
+        return true;
+    }
+    void NewPicture(const YuvPlanes& planes, const FrameDescriptor& d) override {
+        PackedPicture p;
+        p.width = d.width;
+        p.height = d.height;
+        p.y.assign(planes.y, planes.y + std::size_t(p.width) * p.height);
+        p.u.assign(planes.u, planes.u + std::size_t(p.width / 2) * (p.height / 2));
+        p.v.assign(planes.v, planes.v + std::size_t(p.width / 2) * (p.height / 2));
+        pictures.push_back(std::move(p));
+    }
+    void Place(const TileRect&) override {}
+    void SetVisible(bool) override {}
+    void Invalidate() override {}
+    void MakeCaptureBitmap() override {}
+
+    std::vector<std::pair<int, int>> prepared;
+    std::vector<PackedPicture> pictures;
+};
+
+// A channel decoder fed the way the play thread feeds it: from a reused buffer whose
+// bytes after the payload are left over from earlier, larger payloads.
+struct Channel {
+    Channel() : buffer(kVideoPayloadCapacity, 0xFF), decoder(2, tile) {
+        EXPECT_TRUE(decoder.IsOpen()) << decoder.OpenError();
+    }
+    void Feed(const std::vector<std::uint8_t>& payload, int width, int height) {
+        std::memcpy(buffer.data(), payload.data(), payload.size());
+        FrameDescriptor d;
+        d.channel = 2;
+        d.videoData = buffer.data();
+        d.size = std::uint32_t(payload.size());
+        d.width = std::int16_t(width);
+        d.height = std::int16_t(height);
+        decoder.DecodeFrame(d);
+    }
+    void Feed(const EncodedFrame& f) { Feed(f.bytes, f.width, f.height); }
+
+    std::vector<std::uint8_t> buffer;
+    PictureTile tile;
+    COneChWnd decoder;
+};
+
+const std::vector<EncodedFrame>& Clip() {
+    static const auto clip = test::EncodeClip(320, 240, 45, 15);
+    return clip;
+}
+
+PackedPicture KeyFrameAlone(int index) { return test::ReferenceDecode({Clip()[index]})[0]; }
+
+TEST(OneChWndTest, EveryFrameGivesItsPictureAtOnceAndKeyFramesStandAlone) {
+    struct Case {
+        const char* name;
+        std::vector<int> frames;
+    };
+    const Case cases[] = {
+        {"first frame", {0}},
+        {"a seek forward into another group", {0, 1, 2, 3, 30, 31}},
+        {"stepping back through key frames", {30, 31, 15, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Channel ch;
+        for (int index : c.frames) {
+            const std::size_t before = ch.tile.pictures.size();
+            ch.Feed(Clip()[index]);
+            ASSERT_EQ(ch.tile.pictures.size(), before + 1) << "frame " << index;
+            if (Clip()[index].key) {
+                EXPECT_TRUE(ch.tile.pictures.back() == KeyFrameAlone(index)) << "frame " << index;
+            }
+        }
+    }
+}
+
+TEST(OneChWndTest, SizeChangePreparesTheTileOncePerChange) {
+    const auto large = test::EncodeClip(640, 360, 3, 15);
+    Channel ch;
+    for (int i = 0; i < 3; ++i) ch.Feed(Clip()[i]);
+    for (const EncodedFrame& f : large) ch.Feed(f);
+    ch.Feed(Clip()[15]);
+    const std::vector<std::pair<int, int>> prepared = {{320, 240}, {640, 360}, {320, 240}};
+    EXPECT_EQ(ch.tile.prepared, prepared);
+    ASSERT_EQ(ch.tile.pictures.size(), 7u);
+    EXPECT_TRUE(ch.tile.pictures[3] == test::ReferenceDecode(large)[0]);
+    EXPECT_TRUE(ch.tile.pictures[6] == KeyFrameAlone(15));
+}
+
+TEST(OneChWndTest, CorruptPayloadShowsNothingAndTheNextKeyFrameShows) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> payload;
+        bool mayShow;  // a damaged frame the decoder can conceal may still give a picture
+    };
+    std::vector<std::uint8_t> cut = Clip()[15].bytes;
+    cut.resize(cut.size() / 3);
+    const Case cases[] = {
+        {"bytes that are no H.264", std::vector<std::uint8_t>(4000, 0xA5), false},
+        {"empty payload", {}, false},
+        {"a key frame cut short", cut, true},
+        {"a frame of another size", test::EncodeClip(160, 128, 1, 1)[0].bytes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Channel ch;
+        ch.Feed(Clip()[0]);
+        ch.Feed(Clip()[1]);
+        ch.Feed(c.payload, 320, 240);
+        if (!c.mayShow) {
+            EXPECT_EQ(ch.tile.pictures.size(), 2u);
+        }
+        ch.Feed(Clip()[30]);
+        ASSERT_FALSE(ch.tile.pictures.empty());
+        EXPECT_TRUE(ch.tile.pictures.back() == KeyFrameAlone(30));
+    }
+}
+
+TEST(OneChWndTest, HiddenOrSignalLessFramesAreDecodedButNotHandedOn) {
+    struct Case {
+        const char* name;
+        std::uint32_t present;
+        std::uint32_t signal;
+    };
+    const Case cases[] = {{"no signal", 1, 0}, {"not on screen", 0, 1}};
+    const std::vector<EncodedFrame> chain(Clip().begin(), Clip().begin() + 6);
+    const auto reference = test::ReferenceDecode(chain);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Channel ch;
+        for (int i = 0; i < 6; ++i) {
+            const bool off = i >= 1 && i <= 3;
+            ch.decoder.SetPresent(off ? c.present : 1);
+            ch.decoder.SetSignal(off ? c.signal : 1);
+            ch.Feed(chain[i]);
+        }
+        // Frame 4 refers to frames 1 to 3: it is right only if they were decoded.
+        ASSERT_EQ(ch.tile.pictures.size(), 3u);
+        EXPECT_TRUE(ch.tile.pictures[1] == reference[4]);
+        EXPECT_TRUE(ch.tile.pictures[2] == reference[5]);
+    }
+}
+
+TEST(OneChWndTest, PlanesFollowTheDescriptorSizeClippedToThePictureAndBuffers) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"wider than the picture", 352, 240, true},
+        {"taller than the picture", 320, 288, true},
+        {"smaller than the picture", 160, 120, true},
+        {"odd size", 319, 239, true},
+        {"more than the buffers hold", 1920, 1080, false},
+        {"no size", 0, 0, false},
+        {"negative size", -320, 240, false},
+    };
+    const PackedPicture decoded = KeyFrameAlone(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Channel ch;
+        ch.Feed(Clip()[0].bytes, c.width, c.height);
+        // The size starts as 0 x 0, so a first frame of that size prepares nothing.
+        const bool sizeChanged = c.width != 0 || c.height != 0;
+        EXPECT_EQ(ch.tile.prepared.size(), sizeChanged ? 1u : 0u);
+        if (sizeChanged) {
+            EXPECT_EQ(ch.tile.prepared[0], std::make_pair(c.width, c.height));
+        }
+        if (!c.shown) {
+            EXPECT_TRUE(ch.tile.pictures.empty());
+            continue;
+        }
+        ASSERT_EQ(ch.tile.pictures.size(), 1u);
+        const PackedPicture& p = ch.tile.pictures[0];
+        // Every luma byte is the decoded one where the picture has it, black elsewhere.
+        for (int r = 0; r < c.height; ++r) {
+            for (int x = 0; x < c.width; ++x) {
+                const std::uint8_t expected =
+                    r < decoded.height && x < decoded.width
+                        ? decoded.y[std::size_t(r) * decoded.width + x]
+                        : 16;
+                ASSERT_EQ(p.y[std::size_t(r) * c.width + x], expected) << r << "," << x;
+            }
+        }
+        const int cw = c.width / 2;
+        for (int r = 0; r < c.height / 2; ++r) {
+            for (int x = 0; x < cw; ++x) {
+                const bool inside = r < decoded.height / 2 && x < decoded.width / 2;
+                ASSERT_EQ(p.u[std::size_t(r) * cw + x],
+                          inside ? decoded.u[std::size_t(r) * (decoded.width / 2) + x] : 128);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavi

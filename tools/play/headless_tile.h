@@ -1,0 +1,55 @@
+#pragma once
+// A video tile without a window: every picture is converted to 24-bit BGR the way the
+// bitmap path would draw it (the form `vectorUnit` selects) and reported as a JSON line
+// with the CRC-32 of those bytes; optionally each picture is also written as a PPM file.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "playback/video_tile.h"
+#include "tools/play/play_output.h"
+#include "video/dither.h"
+
+namespace tavi {
+
+class HeadlessTile final : public VideoTile {
+public:
+    // framesDir: folder for the PPM files, or empty for none.
+    HeadlessTile(int channel, PlayOutput& out, std::string framesDir);
+
+    bool PrepareBuffer(int width, int height) override;
+    void NewPicture(const YuvPlanes& planes, const FrameDescriptor& d) override;
+    void Place(const TileRect& rect) override;
+    void SetVisible(bool visible) override;
+    void Invalidate() override {}
+    void MakeCaptureBitmap() override;
+
+    std::uint64_t Pictures() const { return pictures_.load(); }
+    // Why the last PPM file could not be written, or empty.
+    std::string WriteError();
+
+private:
+    // With mutex_ held: converts the last picture; null when the buffer cannot hold it.
+    const std::uint8_t* ConvertLast();
+    void CaptureLocked();
+    void WriteFrame(const std::uint8_t* bgr);
+
+    const int channel_;
+    PlayOutput& out_;
+    const std::string framesDir_;
+    std::mutex mutex_;
+    CDither dither_;
+    YuvPlanes lastPlanes_;
+    int width_ = 0;
+    int height_ = 0;
+    DisplayTime lastSeconds_ = 0;
+    std::uint32_t lastMilliseconds_ = 0;
+    bool havePicture_ = false;
+    std::uint64_t framesWritten_ = 0;
+    std::string writeError_;
+    std::atomic<std::uint64_t> pictures_{0};
+};
+
+}  // namespace tavi
