@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "playback/playback_state.h"
 #include "store/display_time.h"
 
 namespace tavi {
@@ -14,15 +15,15 @@ public:
 
     virtual bool PlayFrom(DisplayTime time, int typeMask) = 0;
     virtual void PlayFile(const std::string& path) = 0;
-    virtual void SetState(int state) = 0;
-    virtual void SetTrickState(int state) = 0;
+    virtual void SetState(PlaybackState state) = 0;
+    virtual void SetTrickState(PlaybackState state) = 0;
     // Paused, with every channel's pacing anchor cleared.
     virtual void Pause() = 0;
     // StepForward or StepBackward; a paused play thread is woken to make the step.
-    virtual void Step(int state) = 0;
+    virtual void Step(PlaybackState state) = 0;
     virtual void SeekTo(DisplayTime time, int typeMask) = 0;
     virtual void Stop() = 0;
-    virtual int State() const = 0;
+    virtual PlaybackState State() const = 0;
 
     // The playback area's new size: the tiles are arranged again in the current layout.
     virtual void Resize(int width, int height) = 0;

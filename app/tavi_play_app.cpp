@@ -3,7 +3,8 @@
 #include <QApplication>
 
 #include "app/dark_theme.h"
-#include "app/idle_playback.h"
+#include "app/display_wnd_control.h"
+#include "app/playback_area.h"
 #include "app/store_reader_catalogue.h"
 #include "app/tavi_play_dlg.h"
 #include "platform/folder_browser.h"
@@ -23,8 +24,8 @@ int CTaviPlayApp::InitInstance(const QString& path) {
     CMessageBox messageBox;
     MainWindowServices services;
     services.createStore = [] { return std::make_unique<CStoreReaderCatalogue>(); };
-    services.createPlayback = [](CPlaybackArea&, const CMessagePoster&) {
-        return std::make_unique<CIdlePlayback>();
+    services.createPlayback = [](CPlaybackArea& area, const CMessagePoster& poster) {
+        return std::make_unique<CDisplayWndControl>(area, poster);
     };
     services.folderBrowser = &folderBrowser;
     services.messageBox = &messageBox;

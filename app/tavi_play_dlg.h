@@ -49,7 +49,7 @@ public:
     void OpenPath(const QString& path);
 
     // State the user sees, for the panels and for tests.
-    int Mirror() const { return mirror_.Value(); }
+    int Mirror() const { return int(mirror_.Value()); }
     std::uint32_t EventWord() const { return eventWord_; }
     int LayoutCode() const { return layoutCode_; }
     bool SingleView() const { return singleView_; }

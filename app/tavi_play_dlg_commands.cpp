@@ -16,11 +16,11 @@
 #include "app/recorded_minute_search.h"
 #include "app/store_catalogue.h"
 #include "app/tavi_play_dlg.h"
-#include "app/window_messages.h"
 #include "app/x_skin_button.h"
 #include "platform/folder_browser.h"
 #include "platform/message_box.h"
 #include "platform/posted_message.h"
+#include "playback/window_messages.h"
 
 namespace tavi {
 namespace {
@@ -34,16 +34,9 @@ bool LogMessages() {
     return enabled;
 }
 
-const char* MessageName(unsigned message) {
-    switch (message) {
-    case WM_SIDE_DATA: return "WM_SIDE_DATA";
-    case WM_EVENT_FLAGS: return "WM_EVENT_FLAGS";
-    case WM_SEEK_RECORDED_MINUTE: return "WM_SEEK_RECORDED_MINUTE";
-    case WM_PLAYBACK_STARTED: return "WM_PLAYBACK_STARTED";
-    case WM_PLAYBACK_ENDED: return "WM_PLAYBACK_ENDED";
-    case WM_SELECT_CHANNEL: return "WM_SELECT_CHANNEL";
-    default: return "unknown";
-    }
+const char* Name(unsigned message) {
+    const char* name = WindowMessageName(message);
+    return name ? name : "unknown";
 }
 
 bool HasStoreMarker(const QString& folder) {
@@ -199,6 +192,7 @@ void CTaviPlayDlg::MarkTransport(int id) {
 }
 
 void CTaviPlayDlg::OnTransport(int id) {
+    using enum PlaybackState;
     if (!mirror_.Accepts(id)) {
         // The button switched itself on when clicked; the state it shows has not changed.
         MarkTransport(mirror_.MarkedButton());
@@ -254,7 +248,7 @@ void CTaviPlayDlg::OnTransport(int id) {
 void CTaviPlayDlg::OnMessage(const CPostedMessage& message) {
     if (LogMessages()) {
         std::fprintf(stderr, "tavi-player: %s wParam=%lld lParam=%lld\n",
-                     MessageName(message.Message()), static_cast<long long>(message.WParam()),
+                     Name(message.Message()), static_cast<long long>(message.WParam()),
                      static_cast<long long>(message.LParam()));
     }
     switch (message.Message()) {
@@ -316,6 +310,7 @@ void CTaviPlayDlg::OnSeekRecordedMinute(DisplayTime time, bool forwards) {
 }
 
 void CTaviPlayDlg::OnPlaybackStarted() {
+    using enum PlaybackState;
     mirror_.Set(Play);
     MarkTransport(kIdForwardPlay);
     playbackArea_->SetIdle(false);
@@ -323,6 +318,7 @@ void CTaviPlayDlg::OnPlaybackStarted() {
 }
 
 void CTaviPlayDlg::OnPlaybackEnded() {
+    using enum PlaybackState;
     mirror_.Set(Stopped);
     MarkTransport(kIdStop);
     playbackArea_->SetIdle(true);

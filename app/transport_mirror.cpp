@@ -5,11 +5,12 @@
 namespace tavi {
 
 bool CTransportMirror::Accepts(int id) const {
-    const int m = value_;
+    const int m = int(value_);
+    const int stopped = int(PlaybackState::Stopped);
     switch (id) {
     // Forward play never starts a stopped playback: that is the open and drop paths' job.
-    case kIdForwardPlay: return m >= 2 && m != Stopped;
-    case kIdPause: return m > 0 && m != Stopped;
+    case kIdForwardPlay: return m >= 2 && m != stopped;
+    case kIdPause: return m > 0 && m != stopped;
     case kIdReversePlay:
     case kIdStepBackward:
     case kIdStepForward:
@@ -22,7 +23,8 @@ bool CTransportMirror::Accepts(int id) const {
     }
 }
 
-int CTransportMirror::MarkedButtonFor(int mirror) {
+int CTransportMirror::MarkedButtonFor(PlaybackState mirror) {
+    using enum PlaybackState;
     switch (mirror) {
     case Play: return kIdForwardPlay;
     case ReversePlay: return kIdReversePlay;

@@ -4,23 +4,23 @@
 // differ from it for a while (a step ends in Paused, a trick mode runs out into
 // AtEnd); only the commands and the start and end messages move it.
 
-#include "app/playback_state.h"
+#include "playback/playback_state.h"
 
 namespace tavi {
 
 class CTransportMirror {
 public:
-    int Value() const { return value_; }
-    void Set(int value) { value_ = value; }
+    PlaybackState Value() const { return value_; }
+    void Set(PlaybackState value) { value_ = value; }
 
     // Whether the transport command of this button is taken in the current state.
     bool Accepts(int buttonId) const;
     // The transport button that shows the current state.
     int MarkedButton() const { return MarkedButtonFor(value_); }
-    static int MarkedButtonFor(int mirror);
+    static int MarkedButtonFor(PlaybackState mirror);
 
 private:
-    int value_ = Stopped;
+    PlaybackState value_ = PlaybackState::Stopped;
 };
 
 }  // namespace tavi

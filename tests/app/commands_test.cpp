@@ -11,11 +11,12 @@
 #include <QWheelEvent>
 
 #include "app/playback_area.h"
-#include "app/window_messages.h"
+#include "playback/window_messages.h"
 #include "main_window_fixture.h"
 #include "widget_test_main.h"
 
 using namespace tavi;
+using enum tavi::PlaybackState;
 using Calls = std::vector<std::string>;
 using tavi::test::MainWindow;
 
@@ -25,18 +26,18 @@ Q_DECLARE_METATYPE(std::vector<int>)
 namespace {
 
 // Brings the window's mirror to a state the way a user would.
-void Reach(MainWindow& w, int mirror) {
+void Reach(MainWindow& w, PlaybackState mirror) {
     if (mirror == Stopped) return;
     w.playback->ForceState(Play);
     w.Post(WM_PLAYBACK_STARTED);
     if (mirror == Play) return;
-    static const std::map<int, int> kButtonFor = {
+    static const std::map<PlaybackState, int> kButtonFor = {
         {ReversePlay, kIdReversePlay}, {StepForward, kIdStepForward},
         {StepBackward, kIdStepBackward}, {FastForward, kIdFastForward},
         {FastBackward, kIdFastBackward}, {SlowForward, kIdSlowForward},
         {SlowBackward, kIdSlowBackward}, {Paused, kIdPause}};
     w.Click(kButtonFor.at(mirror));
-    QCOMPARE(w.dlg->Mirror(), mirror);
+    QCOMPARE(w.dlg->Mirror(), int(mirror));
 }
 
 QString MakeStore(const QTemporaryDir& dir, const QString& name, bool marker) {
@@ -144,7 +145,7 @@ void CommandsTest::transportCommands() {
     QFETCH(Calls, calls);
     QFETCH(int, marked);
     MainWindow w;
-    Reach(w, from);
+    Reach(w, PlaybackState(from));
     w.TakeCalls();
     w.Click(button);
     QCOMPARE(w.dlg->Mirror(), mirror);
@@ -157,10 +158,10 @@ void CommandsTest::fastForwardAtTheEndKeepsItsMark() {
     Reach(w, FastForward);
     w.playback->ForceState(AtEnd);  // the engine ran out of key frames
     w.Click(kIdFastBackward);
-    QCOMPARE(w.playback->State(), int(AtEnd));
+    QCOMPARE(int(w.playback->State()), int(AtEnd));
     QCOMPARE(w.dlg->Mirror(), int(FastBackward));
     w.Click(kIdForwardPlay);
-    QCOMPARE(w.playback->State(), int(Play));
+    QCOMPARE(int(w.playback->State()), int(Play));
     QCOMPARE(w.MarkedTransport(), std::vector<int>{kIdForwardPlay});
 }
 

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "app/playback_control.h"
-#include "app/playback_state.h"
+#include "playback/playback_state.h"
 
 namespace tavi::test {
 
 class FakePlayback : public IPlaybackControl {
 public:
+    using enum PlaybackState;
+
     std::vector<std::string> calls;
     bool playFromResult = true;
     QRect tilesOnScreen;  // six-tile layout of this screen rectangle for ChannelAt
@@ -25,20 +27,20 @@ public:
         return playFromResult;
     }
     void PlayFile(const std::string& path) override { Log("PlayFile " + path); }
-    void SetState(int state) override {
-        Log("SetState " + std::to_string(state));
+    void SetState(PlaybackState state) override {
+        Log("SetState " + std::to_string(int(state)));
         state_ = state;
     }
-    void SetTrickState(int state) override {
-        Log("SetTrickState " + std::to_string(state));
+    void SetTrickState(PlaybackState state) override {
+        Log("SetTrickState " + std::to_string(int(state)));
         if (state_ != AtEnd) state_ = state;
     }
     void Pause() override {
         Log("Pause");
         state_ = Paused;
     }
-    void Step(int state) override {
-        Log("Step " + std::to_string(state));
+    void Step(PlaybackState state) override {
+        Log("Step " + std::to_string(int(state)));
         state_ = state;
     }
     void SeekTo(DisplayTime time, int typeMask) override {
@@ -48,7 +50,7 @@ public:
         Log("Stop");
         state_ = Stopped;
     }
-    int State() const override { return state_; }
+    PlaybackState State() const override { return state_; }
     void Resize(int width, int height) override {
         Log("Resize " + std::to_string(width) + " " + std::to_string(height));
     }
@@ -73,12 +75,12 @@ public:
     void ZoomIn(int channel) override { Log("ZoomIn " + std::to_string(channel)); }
     void ZoomOut(int channel) override { Log("ZoomOut " + std::to_string(channel)); }
 
-    void ForceState(int state) { state_ = state; }
+    void ForceState(PlaybackState state) { state_ = state; }
 
 private:
     void Log(std::string call) { calls.push_back(std::move(call)); }
 
-    int state_ = Stopped;
+    PlaybackState state_ = Stopped;
     int layout_ = kLayoutSix;
     int channel_ = 0;
 };

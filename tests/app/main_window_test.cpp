@@ -11,6 +11,7 @@
 #include "widget_test_main.h"
 
 using namespace tavi;
+using enum tavi::PlaybackState;
 using tavi::test::MainWindow;
 
 Q_DECLARE_METATYPE(tavi::ChildWindow)
@@ -310,7 +311,7 @@ void MainWindowTest::closingStopsPlaybackFirst() {
         w.Click(kIdExit);
     }
     QVERIFY(!w.dlg->isVisible());
-    QCOMPARE(w.playback->State(), int(Stopped));
+    QCOMPARE(int(w.playback->State()), int(Stopped));
     QCOMPARE(w.TakeCalls(), std::vector<std::string>{"Stop"});
 }
 

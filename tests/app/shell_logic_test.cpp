@@ -21,6 +21,7 @@
 #include "widget_test_main.h"
 
 using namespace tavi;
+using enum tavi::PlaybackState;
 
 Q_DECLARE_METATYPE(tavi::BorderZone)
 
@@ -131,7 +132,7 @@ void ShellLogicTest::transportAcceptance() {
     QFETCH(int, button);
     QFETCH(bool, accepted);
     CTransportMirror m;
-    m.Set(mirror);
+    m.Set(PlaybackState(mirror));
     QCOMPARE(m.Accepts(button), accepted);
 }
 
