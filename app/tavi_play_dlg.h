@@ -8,7 +8,6 @@
 #include <QPixmap>
 #include <QRect>
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
