@@ -1,15 +1,33 @@
 #include "app/display_wnd_control.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "audio/audio_device_factory.h"
 #include "video/one_ch_wnd.h"
 
 namespace tavi {
+
+namespace {
+
+// The sound card, unless TAVI_AUDIO names another device ("none", "wav:FILE").
+std::unique_ptr<IAudioDevice> ChosenAudioDevice() {
+    const char* choice = std::getenv("TAVI_AUDIO");
+    std::string error;
+    auto device = MakeAudioDevice(choice && *choice ? choice : "sdl", error);
+    if (!error.empty()) std::fprintf(stderr, "tavi-player: %s\n", error.c_str());
+    return device;
+}
+
+}  // namespace
 
 CDisplayWndControl::CDisplayWndControl(QWidget& area, const CMessagePoster& poster)
     : area_(area), sink_(poster) {
     CDisplayWnd::Decoders decoders;
     for (int channel = 0; channel < kPlayerChannels; ++channel)
         decoders[channel] = std::make_unique<COneChWnd>(channel, tiles_[channel]);
-    engine_ = std::make_unique<CDisplayWnd>(sink_, clock_, reader_, std::move(decoders));
+    engine_ = std::make_unique<CDisplayWnd>(sink_, clock_, reader_, std::move(decoders), nullptr,
+                                            ChosenAudioDevice());
     engine_->Resize(area.width(), area.height());
 }
 
