@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds, and shows a recording store: the one given, or the
-# demo store (generated on first use).
+# Sets up a fresh machine, builds the player and opens a recording store in it: the
+# store folder or .bkt file given, or the demo store (generated on first use).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+cmake --build build --target tavi-player -j2
 store="${1:-}"
-if [[ -z "$store" ]]; then
+if [[ -z "$store" && -f scripts/make-demo-store.sh ]]; then
   bash scripts/make-demo-store.sh
   store=build/demo-store
 fi
-build/tools/tavi-store info "$store"
-build/tools/tavi-store latest "$store"
+exec build/app/tavi-player ${store:+"$store"}

@@ -211,7 +211,7 @@ bool CBasketManager::OpenFile(const std::string& path) {
     return true;
 }
 
-bool CBasketManager::OpenNumberAtStart(std::uint32_t n) {
+bool CBasketManager::OpenPair(std::uint32_t n, DataFileHeader& data, IndexFileHeader& index) {
     Close();
     std::uint8_t dataHeader[kDataFileHeaderSize], indexHeader[kIndexFileHeaderSize];
     if (!dataFile_.Open(DataFilePath(n)) || !dataFile_.ReadExact(dataHeader, sizeof dataHeader) ||
@@ -219,26 +219,30 @@ bool CBasketManager::OpenNumberAtStart(std::uint32_t n) {
         Close();
         return false;
     }
+    data = DataFileHeader::Decode(dataHeader);
+    index = IndexFileHeader::Decode(indexHeader);
+    return true;
+}
+
+bool CBasketManager::OpenNumberAtStart(std::uint32_t n) {
+    DataFileHeader data;
+    IndexFileHeader index;
+    if (!OpenPair(n, data, index)) return false;
     entryCount_ = (indexFile_.Length() - std::int64_t(kIndexFileHeaderSize)) / std::int64_t(kIndexEntrySize);
     entryIndex_ = 0;
     position_ = kDataFileHeaderSize;
     fileNumber_ = n;
-    currentTime_ = FromStoredTime(
-        FileStartTime(DataFileHeader::Decode(dataHeader), IndexFileHeader::Decode(indexHeader)));
+    currentTime_ = FromStoredTime(FileStartTime(data, index));
     isOpen_ = true;
     return true;
 }
 
 bool CBasketManager::OpenNumberAtEnd(std::uint32_t n) {
-    Close();
-    std::uint8_t dataHeader[kDataFileHeaderSize], indexHeader[kIndexFileHeaderSize];
-    if (!dataFile_.Open(DataFilePath(n)) || !dataFile_.ReadExact(dataHeader, sizeof dataHeader) ||
-        !indexFile_.Open(IndexFilePath(n)) || !indexFile_.ReadExact(indexHeader, sizeof indexHeader)) {
-        Close();
-        return false;
-    }
+    DataFileHeader data;
+    IndexFileHeader index;
+    if (!OpenPair(n, data, index)) return false;
     IndexEntry entry;
-    std::int64_t k = std::int64_t(IndexFileHeader::Decode(indexHeader).entryCount) - 1;
+    std::int64_t k = std::int64_t(index.entryCount) - 1;
     for (;; --k) {
         if (k < 0 || !indexFile_.Seek(IndexEntryOffset(k)) || !ReadIndexEntry(entry)) {
             Close();

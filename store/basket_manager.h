@@ -77,6 +77,8 @@ private:
     enum class Body;
     class FileMoves;
 
+    // Closes, then opens file pair n and reads both headers; closed again on failure.
+    bool OpenPair(std::uint32_t n, DataFileHeader& data, IndexFileHeader& index);
     bool SkipToNextKey(FrameDescriptor& d, FileMoves& moves);
     bool ReadNextKey(FrameDescriptor& d, FileMoves& moves);
     bool MoveToNextFile(FileMoves& moves);

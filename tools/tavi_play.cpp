@@ -18,6 +18,7 @@
 #include "playback/virtual_clock.h"
 #include "store/basket_manager.h"
 #include "tools/json_line.h"
+#include "tools/usage_error.h"
 #include "tools/play/headless_tile.h"
 #include "tools/play/json_message_sink.h"
 #include "tools/play/play_command.h"
@@ -27,12 +28,6 @@
 using namespace tavi;
 
 namespace {
-
-struct UsageError {
-    std::string message;
-};
-
-[[noreturn]] void Fail(const std::string& message) { throw UsageError{message}; }
 
 const char* kUsage =
     "usage: tavi-play STORE [--at TIME | --file PATH] [--commands LIST] [--virtual-clock]\n"

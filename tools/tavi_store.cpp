@@ -14,16 +14,11 @@
 
 #include "store/basket_manager.h"
 #include "tools/json_line.h"
+#include "tools/usage_error.h"
 
 using namespace tavi;
 
 namespace {
-
-struct UsageError {
-    std::string message;
-};
-
-[[noreturn]] void Fail(const std::string& message) { throw UsageError{message}; }
 
 const char* kUsage =
     "usage: tavi-store COMMAND ...\n"

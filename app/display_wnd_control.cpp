@@ -1,0 +1,65 @@
+#include "app/display_wnd_control.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "audio/audio_device_factory.h"
+#include "video/one_ch_wnd.h"
+
+namespace tavi {
+
+namespace {
+
+// The sound card, unless TAVI_AUDIO names another device ("none", "wav:FILE").
+std::unique_ptr<IAudioDevice> ChosenAudioDevice() {
+    const char* choice = std::getenv("TAVI_AUDIO");
+    std::string error;
+    auto device = MakeAudioDevice(choice && *choice ? choice : "sdl", error);
+    if (!error.empty()) std::fprintf(stderr, "tavi-player: %s\n", error.c_str());
+    return device;
+}
+
+}  // namespace
+
+CDisplayWndControl::CDisplayWndControl(QWidget& area, const CMessagePoster& poster)
+    : area_(area), sink_(poster) {
+    CDisplayWnd::Decoders decoders;
+    for (int channel = 0; channel < kPlayerChannels; ++channel)
+        decoders[channel] = std::make_unique<COneChWnd>(channel, tiles_[channel]);
+    engine_ = std::make_unique<CDisplayWnd>(sink_, clock_, reader_, std::move(decoders), nullptr,
+                                            ChosenAudioDevice());
+    engine_->Resize(area.width(), area.height());
+}
+
+bool CDisplayWndControl::PlayFrom(DisplayTime time, int typeMask) {
+    return engine_->PlayFrom(time, typeMask);
+}
+void CDisplayWndControl::PlayFile(const std::string& path) { engine_->PlayFile(path); }
+void CDisplayWndControl::SetState(PlaybackState state) { engine_->SetState(state); }
+void CDisplayWndControl::SetTrickState(PlaybackState state) { engine_->SetTrickState(state); }
+void CDisplayWndControl::Pause() { engine_->Pause(); }
+void CDisplayWndControl::Step(PlaybackState state) { engine_->Step(state); }
+void CDisplayWndControl::SeekTo(DisplayTime time, int typeMask) {
+    engine_->SeekTo(time, typeMask);
+}
+void CDisplayWndControl::Stop() { engine_->Stop(); }
+PlaybackState CDisplayWndControl::State() const { return engine_->State(); }
+void CDisplayWndControl::Resize(int width, int height) { engine_->Resize(width, height); }
+int CDisplayWndControl::SelectedChannel() const { return engine_->SelectedChannel(); }
+void CDisplayWndControl::SelectChannel(int channel) { engine_->SetSelectedChannel(channel); }
+void CDisplayWndControl::Relayout(int layout) { engine_->Relayout(layout); }
+int CDisplayWndControl::LayoutCode() const { return engine_->Layout(); }
+
+int CDisplayWndControl::ChannelAt(int screenX, int screenY) const {
+    // Where the area is now, as the engine would have recorded at its last paint.
+    const QPoint origin = area_.mapToGlobal(QPoint(0, 0));
+    engine_->SetScreenRect(TileRect{origin.x(), origin.y(), area_.width(), area_.height()});
+    return engine_->ChannelAt(screenX, screenY);
+}
+
+// Zooming belongs to the presenter that draws the tiles; with blank tiles there is
+// nothing to zoom.
+void CDisplayWndControl::ZoomIn(int) {}
+void CDisplayWndControl::ZoomOut(int) {}
+
+}  // namespace tavi

@@ -1,0 +1,52 @@
+#pragma once
+// The main window's playback commands carried out by the playback engine, playing the
+// process's store into the playback area and posting its messages to the main window.
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+#include "app/blank_tile.h"
+#include "app/playback_control.h"
+#include "app/window_message_sink.h"
+#include "playback/basket_reader.h"
+#include "playback/display_wnd.h"
+#include "playback/system_clock.h"
+
+namespace tavi {
+
+class CDisplayWndControl final : public IPlaybackControl {
+public:
+    // The area must outlive this object.
+    CDisplayWndControl(QWidget& area, const CMessagePoster& poster);
+
+    bool PlayFrom(DisplayTime time, int typeMask) override;
+    void PlayFile(const std::string& path) override;
+    void SetState(PlaybackState state) override;
+    void SetTrickState(PlaybackState state) override;
+    void Pause() override;
+    void Step(PlaybackState state) override;
+    void SeekTo(DisplayTime time, int typeMask) override;
+    void Stop() override;
+    PlaybackState State() const override;
+    void Resize(int width, int height) override;
+    int SelectedChannel() const override;
+    void SelectChannel(int channel) override;
+    void Relayout(int layout) override;
+    int LayoutCode() const override;
+    int ChannelAt(int screenX, int screenY) const override;
+    void ZoomIn(int channel) override;
+    void ZoomOut(int channel) override;
+
+private:
+    QWidget& area_;
+    CWindowMessageSink sink_;
+    SystemClock clock_;
+    BasketReader reader_;
+    std::array<CBlankTile, kPlayerChannels> tiles_;
+    // Last: it stops its play thread before what the thread uses goes away.
+    std::unique_ptr<CDisplayWnd> engine_;
+};
+
+}  // namespace tavi

@@ -1,0 +1,21 @@
+// tavi-player [STORE_FOLDER | DATA_FILE.bkt]
+
+#include <QApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+#include "app/tavi_play_app.h"
+#include "store/display_time.h"
+
+int main(int argc, char** argv) {
+    tavi::FixProcessTimeZone();
+    QApplication application(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 2) {
+        std::fprintf(stderr, "usage: tavi-player [STORE_FOLDER | DATA_FILE.bkt]\n");
+        return 2;
+    }
+    tavi::CTaviPlayApp app;
+    return app.InitInstance(args.size() == 2 ? args.at(1) : QString());
+}

@@ -1,0 +1,27 @@
+#pragma once
+// What the main window is given to build what it owns and to talk to the desktop.
+// The program passes the real store reader, engine and dialogs; tests pass fakes.
+
+#include <functional>
+#include <memory>
+
+namespace tavi {
+
+class CFolderBrowser;
+class CMessageBox;
+class CMessagePoster;
+class CPlaybackArea;
+class IPlaybackControl;
+class IStoreCatalogue;
+
+struct MainWindowServices {
+    std::function<std::unique_ptr<IStoreCatalogue>()> createStore;
+    // The engine that draws into the area and posts its messages through the poster.
+    std::function<std::unique_ptr<IPlaybackControl>(CPlaybackArea& area,
+                                                    const CMessagePoster& poster)>
+        createPlayback;
+    CFolderBrowser* folderBrowser = nullptr;
+    CMessageBox* messageBox = nullptr;
+};
+
+}  // namespace tavi

@@ -1,0 +1,42 @@
+#pragma once
+// What the main window asks of the playback engine. The engine itself sits behind an
+// adapter; window tests put a fake here.
+
+#include <string>
+
+#include "playback/playback_state.h"
+#include "store/display_time.h"
+
+namespace tavi {
+
+class IPlaybackControl {
+public:
+    virtual ~IPlaybackControl() = default;
+
+    virtual bool PlayFrom(DisplayTime time, int typeMask) = 0;
+    virtual void PlayFile(const std::string& path) = 0;
+    virtual void SetState(PlaybackState state) = 0;
+    virtual void SetTrickState(PlaybackState state) = 0;
+    // Paused, with every channel's pacing anchor cleared.
+    virtual void Pause() = 0;
+    // StepForward or StepBackward; a paused play thread is woken to make the step.
+    virtual void Step(PlaybackState state) = 0;
+    virtual void SeekTo(DisplayTime time, int typeMask) = 0;
+    virtual void Stop() = 0;
+    virtual PlaybackState State() const = 0;
+
+    // The playback area's new size: the tiles are arranged again in the current layout.
+    virtual void Resize(int width, int height) = 0;
+    virtual int SelectedChannel() const = 0;
+    virtual void SelectChannel(int channel) = 0;
+    // Arranges the tiles (1: the selected channel alone, 6: six tiles) and remembers
+    // the layout for later resizes.
+    virtual void Relayout(int layout) = 0;
+    virtual int LayoutCode() const = 0;
+    // Channel whose tile lies under a screen point in six-tile layout, else -1.
+    virtual int ChannelAt(int screenX, int screenY) const = 0;
+    virtual void ZoomIn(int channel) = 0;
+    virtual void ZoomOut(int channel) = 0;
+};
+
+}  // namespace tavi

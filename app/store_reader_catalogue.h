@@ -1,0 +1,25 @@
+#pragma once
+// The main window's store queries answered by the process's one store reader, which
+// this object creates, publishes and owns.
+
+#include "app/store_catalogue.h"
+#include "store/basket_manager.h"
+
+namespace tavi {
+
+class CStoreReaderCatalogue : public IStoreCatalogue {
+public:
+    bool SetRoot(const std::string& folder) override { return reader_.SetRoot(folder); }
+    DisplayTime LatestStartTime() const override { return reader_.LatestStartTime(); }
+    bool GetMonthDays(DisplayTime time, std::uint8_t flags[31]) const override {
+        return reader_.GetMonthDays(time, flags);
+    }
+    bool LoadDay(DisplayTime time, std::uint8_t* masks, std::uint8_t* daySlots) const override {
+        return reader_.LoadDay(time, masks, daySlots);
+    }
+
+private:
+    CBasketManager reader_;
+};
+
+}  // namespace tavi

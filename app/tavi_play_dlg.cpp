@@ -1,0 +1,289 @@
+#include "app/tavi_play_dlg.h"
+
+#include <algorithm>
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "app/about_box_dlg.h"
+#include "app/control_ids.h"
+#include "app/playback_area.h"
+#include "app/playback_control.h"
+#include "app/store_catalogue.h"
+#include "app/wait_dlg.h"
+#include "app/x_skin_button.h"
+#include "platform/posted_message.h"
+
+namespace tavi {
+namespace {
+
+QPixmap Picture(const char* name) {
+    return QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(QLatin1String(name)));
+}
+
+CxSkinButton::Kind KindOf(int id) {
+    if (id == kIdChangeLayout) return CxSkinButton::CheckBox;
+    if (IsChannelButton(id) || IsTransportButton(id)) return CxSkinButton::RadioButton;
+    return CxSkinButton::PushButton;
+}
+
+int GroupOf(int id) {
+    if (IsChannelButton(id)) return 1;
+    if (IsTransportButton(id)) return 2;
+    return 0;
+}
+
+// A right click here opens the About box. The bound is fixed, not the window's width.
+bool InAboutZone(const QPoint& p) { return p.x() > 0 && p.x() < 1020 && p.y() > 0 && p.y() < 30; }
+
+}  // namespace
+
+CTaviPlayDlg::CTaviPlayDlg(MainWindowServices services)
+    : QDialog(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      services_(std::move(services)),
+      poster_(this) {
+    setObjectName(QStringLiteral("TaviPlayDlg"));
+    setWindowTitle(QStringLiteral("Tavi Player"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
+    setMouseTracking(true);
+    setMinimumSize(kInitialWidth, kInitialHeight);
+    CreateButtons();
+}
+
+CTaviPlayDlg::~CTaviPlayDlg() {
+    // The play thread must be gone before the window it posts to and the store it reads.
+    if (playback_) playback_->Stop();
+}
+
+void CTaviPlayDlg::CreateButtons() {
+    for (const SkinButtonPlace& place : SkinButtonPlaces()) {
+        auto* button = new CxSkinButton(KindOf(place.id), GroupOf(place.id), this);
+        button->setObjectName(QString::number(place.id));
+        // Children keep their own arrow; they would otherwise show the border cursor
+        // the window last set.
+        button->setCursor(Qt::ArrowCursor);
+        buttons_[place.id] = button;
+        connect(button, &QAbstractButton::clicked, this, [this, id = place.id] { OnCommand(id); });
+    }
+}
+
+void CTaviPlayDlg::OnInitDialog() {
+    setWindowIcon(QIcon(QStringLiteral(":/bitmaps/128.png")));
+    titleStrip_ = Picture("131");
+    toolStrip_ = Picture("132");
+    panelBackdrop_ = Picture("133");
+    sideColumn_ = Picture("209");
+    titleMark_ = Picture("title_mark");
+
+    gpsText_ = {};
+    setGeometry(0, 0, kInitialWidth, kInitialHeight);
+
+    for (const SkinButtonPlace& place : SkinButtonPlaces()) {
+        CxSkinButton* button = buttons_.at(place.id);
+        button->LoadSkinBitmaps(place.upBitmap, place.downBitmap);
+        if (place.toolTip) button->SetToolTipText(QString::fromLatin1(place.toolTip));
+    }
+    buttons_.at(kIdExport)->hide();
+    MarkTransport(mirror_.MarkedButton());
+
+    store_ = services_.createStore();
+
+    wait_ = std::make_unique<CWaitDlg>();
+    wait_->SetText(QStringLiteral("Cheking internet..."));
+    wait_->ShowOver(*this);
+
+    playbackArea_ = new CPlaybackArea(this);
+    playbackArea_->setCursor(Qt::ArrowCursor);
+    children_[ChildWindow::Playback] = playbackArea_;
+    playback_ = services_.createPlayback(*playbackArea_, poster_);
+    connect(playbackArea_, &CPlaybackArea::resized, this, [this] {
+        playback_->Resize(playbackArea_->width(), playbackArea_->height());
+    });
+    connect(playbackArea_, &CPlaybackArea::doubleClicked, this,
+            &CTaviPlayDlg::OnPlaybackAreaDoubleClick);
+
+    CreateChildren();
+    wait_->hide();
+
+    initialised_ = true;
+    layoutCode_ = kLayoutSix;
+    LayoutChildren();
+}
+
+void CTaviPlayDlg::CreateChildren() {
+    // The map and the telemetry panels take these places; until they do, the places
+    // show the backdrop (panels) or an empty framed area (map).
+    struct Place {
+        ChildWindow which;
+        const char* name;
+    };
+    static constexpr Place kPlaces[] = {
+        {ChildWindow::Map, "GPS Map Window"},
+        {ChildWindow::EventPanel, "Event Window"},
+        {ChildWindow::SpeedPanel, "Speed Map Window"},
+        {ChildWindow::GpsPanel, "GPS Window"},
+        {ChildWindow::AccelPanel, "Accel Window"},
+        {ChildWindow::TriggerPanel, "Trigger Window"},
+    };
+    for (const Place& place : kPlaces) {
+        auto* child = new QWidget(this);
+        child->setObjectName(QString::fromLatin1(place.name));
+        child->setCursor(Qt::ArrowCursor);
+        if (place.which == ChildWindow::Map) {
+            child->setAttribute(Qt::WA_StyledBackground);
+            child->setStyleSheet(QStringLiteral("background: #0b0d10; border: 1px solid #333942;"));
+        }
+        children_[place.which] = child;
+    }
+}
+
+CxSkinButton* CTaviPlayDlg::Button(int id) const {
+    const auto it = buttons_.find(id);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+QWidget* CTaviPlayDlg::Child(ChildWindow which) const {
+    const auto it = children_.find(which);
+    return it == children_.end() ? nullptr : it->second;
+}
+
+void CTaviPlayDlg::LayoutChildren() {
+    const int w = width();
+    const int h = height();
+    for (const SkinButtonPlace& place : SkinButtonPlaces())
+        buttons_.at(place.id)->setGeometry(ButtonRect(place, w));
+    for (ChildWindow which : kChildWindows) {
+        if (QWidget* child = Child(which)) child->setGeometry(ChildRect(which, w, h, fullWindow_));
+    }
+}
+
+void CTaviPlayDlg::paintEvent(QPaintEvent*) {
+    const int w = width();
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.fillRect(rect(), Qt::black);
+    p.drawPixmap(QRect(0, 0, w, 30), titleStrip_);
+    p.drawPixmap(QRect(0, 30, w, 40), toolStrip_);
+    if (!fullWindow_) {
+        p.drawPixmap(QRect(0, 72, w, 250), panelBackdrop_);
+    } else {
+        p.drawPixmap(QRect(w - 115, 75, 110, 405), sideColumn_);
+    }
+    // The product mark is not stretched with the strip.
+    p.drawPixmap(0, 0, titleMark_);
+}
+
+void CTaviPlayDlg::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    if (!initialised_) return;
+    LayoutChildren();
+    update();
+}
+
+void CTaviPlayDlg::mousePressEvent(QMouseEvent* e) {
+    const QPoint pos = e->position().toPoint();
+    if (e->button() == Qt::RightButton) {
+        if (InAboutZone(pos)) {
+            CAboutBoxDlg about(this);
+            about.exec();
+        }
+        return;
+    }
+    if (e->button() != Qt::LeftButton || maximised_) return;
+    const BorderZone zone = BorderZoneAt(pos.x(), pos.y(), width(), height());
+    setCursor(CursorFor(zone));
+    if (zone == BorderZone::Interior) {
+        BeginMove(e->globalPosition());
+    } else {
+        BeginResize(EdgesFor(zone), e->globalPosition());
+    }
+}
+
+void CTaviPlayDlg::mouseMoveEvent(QMouseEvent* e) {
+    if (drag_ != Drag::None && (e->buttons() & Qt::LeftButton)) {
+        ContinueDrag(e->globalPosition());
+        return;
+    }
+    const QPoint pos = e->position().toPoint();
+    setCursor(CursorFor(BorderZoneAt(pos.x(), pos.y(), width(), height())));
+}
+
+void CTaviPlayDlg::mouseReleaseEvent(QMouseEvent*) { drag_ = Drag::None; }
+
+// The window manager moves and resizes the window where it can (X11 with a window
+// manager, Wayland); elsewhere the window follows the pointer itself.
+void CTaviPlayDlg::BeginMove(const QPointF& globalPos) {
+    if (windowHandle() && windowHandle()->startSystemMove()) return;
+    drag_ = Drag::Move;
+    dragStart_ = globalPos;
+    dragStartGeometry_ = geometry();
+}
+
+void CTaviPlayDlg::BeginResize(Qt::Edges edges, const QPointF& globalPos) {
+    if (windowHandle() && windowHandle()->startSystemResize(edges)) return;
+    drag_ = Drag::Resize;
+    dragEdges_ = edges;
+    dragStart_ = globalPos;
+    dragStartGeometry_ = geometry();
+}
+
+void CTaviPlayDlg::ContinueDrag(const QPointF& globalPos) {
+    const QPoint delta = (globalPos - dragStart_).toPoint();
+    QRect g = dragStartGeometry_;
+    if (drag_ == Drag::Move) {
+        move(g.topLeft() + delta);
+        return;
+    }
+    const QSize least = minimumSize();
+    if (dragEdges_ & Qt::LeftEdge)
+        g.setLeft(std::min(g.left() + delta.x(), g.right() + 1 - least.width()));
+    if (dragEdges_ & Qt::RightEdge)
+        g.setRight(std::max(g.right() + delta.x(), g.left() + least.width() - 1));
+    if (dragEdges_ & Qt::TopEdge)
+        g.setTop(std::min(g.top() + delta.y(), g.bottom() + 1 - least.height()));
+    if (dragEdges_ & Qt::BottomEdge)
+        g.setBottom(std::max(g.bottom() + delta.y(), g.top() + least.height() - 1));
+    setGeometry(g);
+}
+
+void CTaviPlayDlg::OnFullWindow() {
+    fullWindow_ = !fullWindow_;
+    update();
+    LayoutChildren();
+}
+
+void CTaviPlayDlg::OnMaximise() {
+    if (maximised_) {
+        showNormal();
+        maximised_ = false;
+    } else {
+        QMetaObject::invokeMethod(this, &QWidget::showMaximized, Qt::QueuedConnection);
+        maximised_ = true;
+    }
+}
+
+void CTaviPlayDlg::OnMinimise() {
+    QMetaObject::invokeMethod(this, &QWidget::showMinimized, Qt::QueuedConnection);
+}
+
+void CTaviPlayDlg::OnExit() { accept(); }
+
+void CTaviPlayDlg::done(int result) {
+    // Every way of closing the window stops playback first.
+    if (playback_) playback_->Stop();
+    QDialog::done(result);
+}
+
+bool CTaviPlayDlg::event(QEvent* e) {
+    if (const CPostedMessage* message = CPostedMessage::From(e)) {
+        OnMessage(*message);
+        return true;
+    }
+    return QDialog::event(e);
+}
+
+}  // namespace tavi

@@ -1,0 +1,145 @@
+#pragma once
+// The player's main window: a frameless window with a painted skin that moves and
+// resizes itself, carries the skin buttons and hosts the playback area, the map and
+// the telemetry panels. It turns buttons, dropped files and posted messages into
+// calls on the playback engine and keeps the transport buttons in step with it.
+
+#include <QDialog>
+#include <QPixmap>
+#include <QRect>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "app/border_zone.h"
+#include "app/gps_text_record.h"
+#include "app/main_window_services.h"
+#include "app/minute_map.h"
+#include "app/skin_layout.h"
+#include "app/transport_mirror.h"
+#include "platform/message_poster.h"
+#include "store/display_time.h"
+#include "store/store_format.h"
+
+namespace tavi {
+
+class CPlaybackArea;
+class CPostedMessage;
+class CWaitDlg;
+class CxSkinButton;
+
+class CTaviPlayDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kInitialWidth = 1020;
+    static constexpr int kInitialHeight = 760;
+
+    explicit CTaviPlayDlg(MainWindowServices services);
+    ~CTaviPlayDlg() override;
+
+    // Initial set-up: sizes and skins the window and creates everything it owns.
+    void OnInitDialog();
+    // Places the buttons and the child windows for the current size and arrangement.
+    void LayoutChildren();
+    // Opens a store folder as the folder button would after the folder is chosen, or
+    // plays a data file as a drop would.
+    void OpenPath(const QString& path);
+
+    // State the user sees, for the panels and for tests.
+    int Mirror() const { return int(mirror_.Value()); }
+    std::uint32_t EventWord() const { return eventWord_; }
+    int LayoutCode() const { return layoutCode_; }
+    bool SingleView() const { return singleView_; }
+    int SelectedChannel() const { return selectedChannel_; }
+    bool IsFullWindow() const { return fullWindow_; }
+    bool IsMaximised() const { return maximised_; }
+    DisplayTime CurrentTime() const { return currentTime_; }
+    const QString& OpenedPath() const { return openedPath_; }
+    const GpsTextRecord& GpsText() const { return gpsText_; }
+    const std::optional<SideData>& LastSideData() const { return lastSideData_; }
+    CxSkinButton* Button(int id) const;
+    QWidget* Child(ChildWindow which) const;
+    CWaitDlg* WaitDialog() const { return wait_.get(); }
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void done(int result) override;
+
+private:
+    enum class Drag { None, Move, Resize };
+
+    void CreateButtons();
+    void CreateChildren();
+    void OnCommand(int id);
+
+    // Window management.
+    void OnFullWindow();
+    void OnMaximise();
+    void OnMinimise();
+    void OnExit();
+    void BeginMove(const QPointF& globalPos);
+    void BeginResize(Qt::Edges edges, const QPointF& globalPos);
+    void ContinueDrag(const QPointF& globalPos);
+
+    // Playback commands.
+    void OnOpenFolder();
+    void OpenStoreFolder(const QString& folder);
+    void OnDropFile(const QString& path);
+    void OnChangeLayout();
+    void OnSelectChannel(int buttonId);
+    void ShowChannelAlone(int channel, int channelButton);
+    void OnTransport(int id);
+    void MarkTransport(int id);
+    void OnPlaybackAreaDoubleClick(QPoint globalPos);
+
+    // Posted messages.
+    void OnMessage(const CPostedMessage& message);
+    void OnSideData(const SideData& block);
+    void OnEventFlags(std::uint32_t eventWord);
+    void OnSeekRecordedMinute(DisplayTime time, bool forwards);
+    void OnPlaybackStarted();
+    void OnPlaybackEnded();
+
+    MainWindowServices services_;
+    CMessagePoster poster_;
+    std::unique_ptr<IStoreCatalogue> store_;
+    std::unique_ptr<IPlaybackControl> playback_;
+    std::unique_ptr<CWaitDlg> wait_;
+    std::map<int, CxSkinButton*> buttons_;
+    std::map<ChildWindow, QWidget*> children_;
+    CPlaybackArea* playbackArea_ = nullptr;
+
+    QPixmap titleStrip_, toolStrip_, panelBackdrop_, sideColumn_, titleMark_;
+
+    bool initialised_ = false;
+    bool maximised_ = false;
+    bool fullWindow_ = false;
+    Drag drag_ = Drag::None;
+    Qt::Edges dragEdges_;
+    QPointF dragStart_;
+    QRect dragStartGeometry_;
+
+    CTransportMirror mirror_;
+    int layoutCode_ = 6;
+    bool singleView_ = false;
+    int selectedChannel_ = 0;
+    DisplayTime currentTime_ = 0;
+    QString openedPath_;
+    std::uint32_t eventWord_ = 0;
+    std::uint8_t monthDays_[31] = {};
+    MinuteMap dayMinutes_{};
+    GpsTextRecord gpsText_;
+    std::optional<SideData> lastSideData_;
+};
+
+}  // namespace tavi

@@ -1,0 +1,329 @@
+// The main window's commands, dropped files, the mouse wheel and posted messages.
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QWheelEvent>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/control_ids.h"
+#include "app/playback_area.h"
+#include "app/playback_control.h"
+#include "app/recorded_minute_search.h"
+#include "app/store_catalogue.h"
+#include "app/tavi_play_dlg.h"
+#include "app/x_skin_button.h"
+#include "platform/folder_browser.h"
+#include "platform/message_box.h"
+#include "platform/posted_message.h"
+#include "playback/window_messages.h"
+
+namespace tavi {
+namespace {
+
+const QString kNoRecordings = QStringLiteral("There is no valid recorded files.");
+
+// TAVI_LOG_MESSAGES=1 in the environment writes every message the window takes to
+// standard error, so that scripts driving the real window can follow playback.
+bool LogMessages() {
+    static const bool enabled = qEnvironmentVariableIntValue("TAVI_LOG_MESSAGES") != 0;
+    return enabled;
+}
+
+const char* Name(unsigned message) {
+    const char* name = WindowMessageName(message);
+    return name ? name : "unknown";
+}
+
+bool HasStoreMarker(const QString& folder) {
+    std::error_code error;
+    const std::filesystem::path marker =
+        std::filesystem::path(QDir(folder).filePath(QStringLiteral("bktmgr.udf")).toStdString());
+    return std::filesystem::is_regular_file(marker, error);
+}
+
+}  // namespace
+
+void CTaviPlayDlg::OnCommand(int id) {
+    if (IsTransportButton(id)) {
+        OnTransport(id);
+        return;
+    }
+    if (IsChannelButton(id)) {
+        OnSelectChannel(id);
+        return;
+    }
+    switch (id) {
+    case kIdOpenFolder: OnOpenFolder(); break;
+    case kIdChangeLayout: OnChangeLayout(); break;
+    case kIdFullWindow: OnFullWindow(); break;
+    case kIdMinimise: OnMinimise(); break;
+    case kIdMaximise: OnMaximise(); break;
+    case kIdExit: OnExit(); break;
+    default: break;  // calendar, capture, backup and export have no action here
+    }
+}
+
+void CTaviPlayDlg::OpenPath(const QString& path) {
+    const QFileInfo info(path);
+    const QString absolute = QDir::cleanPath(info.absoluteFilePath());
+    if (info.isDir()) {
+        OpenStoreFolder(absolute);
+    } else {
+        OnDropFile(absolute);
+    }
+}
+
+void CTaviPlayDlg::OnOpenFolder() {
+    const std::optional<QString> folder =
+        services_.folderBrowser->Browse(this, QStringLiteral("Select playback directory ..."));
+    if (folder) OpenStoreFolder(*folder);
+}
+
+void CTaviPlayDlg::OpenStoreFolder(const QString& folder) {
+    if (!HasStoreMarker(folder)) {
+        services_.messageBox->Show(this, kNoRecordings);
+        return;
+    }
+    // The play thread must never see the store's folder change under it.
+    playback_->Stop();
+    if (!store_->SetRoot(QDir::toNativeSeparators(folder).toStdString())) {
+        services_.messageBox->Show(
+            this, QStringLiteral("The folder path is too long to open:\n%1").arg(folder));
+        return;
+    }
+    currentTime_ = store_->LatestStartTime();
+    openedPath_ = folder;
+    eventWord_ = EventFlags::AllRecordingTypes;
+    playback_->PlayFrom(currentTime_, int(eventWord_));
+}
+
+void CTaviPlayDlg::OnDropFile(const QString& path) {
+    openedPath_ = path;
+    if (!path.endsWith(QStringLiteral("bkt"), Qt::CaseSensitive)) {
+        openedPath_.clear();
+        return;
+    }
+    playback_->PlayFile(path.toStdString());
+}
+
+void CTaviPlayDlg::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void CTaviPlayDlg::dropEvent(QDropEvent* e) {
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (urls.isEmpty()) return;
+    // Only the first dropped name counts.
+    OnDropFile(urls.first().toLocalFile());
+    e->acceptProposedAction();
+}
+
+void CTaviPlayDlg::OnChangeLayout() {
+    singleView_ = !singleView_;
+    if (singleView_) {
+        layoutCode_ = kLayoutSingle;
+        buttons_.at(kIdChangeLayout)->SetCheck(true);
+        buttons_.at(kIdChannel1)->SetCheck(true);
+    } else {
+        layoutCode_ = kLayoutSix;
+        for (int id = kIdChannel1; id <= kIdChannel6; ++id) buttons_.at(id)->SetCheck(false);
+        buttons_.at(kIdChangeLayout)->SetCheck(false);
+    }
+    selectedChannel_ = 0;
+    playback_->Relayout(layoutCode_);
+}
+
+void CTaviPlayDlg::OnSelectChannel(int buttonId) {
+    ShowChannelAlone(buttonId - kIdChannel1, buttonId);
+}
+
+// channelButton: the channel button to mark, or 0 to leave every channel unmarked.
+void CTaviPlayDlg::ShowChannelAlone(int channel, int channelButton) {
+    selectedChannel_ = channel;
+    if (layoutCode_ == kLayoutSix) {
+        layoutCode_ = kLayoutSingle;
+        singleView_ = true;
+        buttons_.at(kIdChangeLayout)->SetCheck(true);
+    }
+    if (channelButton != 0) {
+        buttons_.at(channelButton)->SetCheck(true);
+    } else {
+        // No channel button stands for this channel: none may claim to.
+        for (int id = kIdChannel1; id <= kIdChannel6; ++id) buttons_.at(id)->SetCheck(false);
+    }
+    playback_->SelectChannel(channel);
+    playback_->Relayout(kLayoutSingle);
+}
+
+void CTaviPlayDlg::OnPlaybackAreaDoubleClick(QPoint globalPos) {
+    if (layoutCode_ == kLayoutSingle) {
+        OnChangeLayout();
+        return;
+    }
+    const int channel = playback_->ChannelAt(globalPos.x(), globalPos.y());
+    if (channel >= 0) OnSelectChannel(kIdChannel1 + channel);
+}
+
+void CTaviPlayDlg::wheelEvent(QWheelEvent* e) {
+    const QPoint global = e->globalPosition().toPoint();
+    if (!playbackArea_ || !playbackArea_->rect().contains(playbackArea_->mapFromGlobal(global)))
+        return;
+    const int channel = playback_->LayoutCode() == kLayoutSix
+                            ? playback_->ChannelAt(global.x(), global.y())
+                            : playback_->SelectedChannel();
+    if (channel < 0) return;
+    // Turning the wheel towards the user (a negative step) zooms in.
+    if (e->angleDelta().y() < 0) {
+        playback_->ZoomIn(channel);
+    } else {
+        playback_->ZoomOut(channel);
+    }
+}
+
+void CTaviPlayDlg::MarkTransport(int id) {
+    for (int other = kIdReversePlay; other <= kIdFastForward; ++other)
+        buttons_.at(other)->SetCheck(false);
+    buttons_.at(id)->SetCheck(true);
+}
+
+void CTaviPlayDlg::OnTransport(int id) {
+    using enum PlaybackState;
+    if (!mirror_.Accepts(id)) {
+        // The button switched itself on when clicked; the state it shows has not changed.
+        MarkTransport(mirror_.MarkedButton());
+        return;
+    }
+    switch (id) {
+    case kIdReversePlay:
+        mirror_.Set(ReversePlay);
+        playback_->SetState(ReversePlay);
+        break;
+    case kIdForwardPlay:
+        mirror_.Set(Play);
+        playback_->SetState(Play);
+        break;
+    case kIdStepBackward:
+        mirror_.Set(StepBackward);
+        playback_->Step(StepBackward);
+        break;
+    case kIdStepForward:
+        mirror_.Set(StepForward);
+        playback_->Step(StepForward);
+        break;
+    case kIdPause:
+        mirror_.Set(Paused);
+        playback_->Pause();
+        break;
+    case kIdStop:
+        // The buttons follow once the play thread reports its end.
+        mirror_.Set(Stopped);
+        playback_->Stop();
+        break;
+    case kIdFastBackward:
+        mirror_.Set(FastBackward);
+        playback_->SetTrickState(FastBackward);
+        break;
+    case kIdSlowBackward:
+        mirror_.Set(SlowBackward);
+        playback_->SetTrickState(SlowBackward);
+        break;
+    case kIdSlowForward:
+        mirror_.Set(SlowForward);
+        playback_->SetTrickState(SlowForward);
+        break;
+    case kIdFastForward:
+        mirror_.Set(FastForward);
+        playback_->SetTrickState(FastForward);
+        break;
+    default: return;
+    }
+    MarkTransport(mirror_.MarkedButton());
+}
+
+void CTaviPlayDlg::OnMessage(const CPostedMessage& message) {
+    if (LogMessages()) {
+        std::fprintf(stderr, "tavi-player: %s wParam=%lld lParam=%lld\n",
+                     Name(message.Message()), static_cast<long long>(message.WParam()),
+                     static_cast<long long>(message.LParam()));
+    }
+    switch (message.Message()) {
+    case WM_SIDE_DATA:
+        if (message.Block()) OnSideData(*message.Block());
+        break;
+    case WM_EVENT_FLAGS: OnEventFlags(std::uint32_t(message.WParam())); break;
+    case WM_SEEK_RECORDED_MINUTE:
+        OnSeekRecordedMinute(message.WParam(), message.LParam() == 1);
+        break;
+    case WM_PLAYBACK_STARTED: OnPlaybackStarted(); break;
+    case WM_PLAYBACK_ENDED: OnPlaybackEnded(); break;
+    case WM_SELECT_CHANNEL:
+        // From outside the program: a channel it does not have is ignored.
+        if (message.WParam() >= 0 && message.WParam() <= 5)
+            ShowChannelAlone(int(message.WParam()), 0);
+        break;
+    default: break;
+    }
+}
+
+void CTaviPlayDlg::OnSideData(const SideData& block) {
+    lastSideData_ = block;
+    if (block.gpsValid != 0) gpsText_ = GpsTextRecord::FromBlock(block);
+    for (ChildWindow panel :
+         {ChildWindow::SpeedPanel, ChildWindow::GpsPanel, ChildWindow::AccelPanel})
+        Child(panel)->update();
+}
+
+void CTaviPlayDlg::OnEventFlags(std::uint32_t eventWord) {
+    eventWord_ = eventWord;
+    Child(ChildWindow::EventPanel)->update();
+    Child(ChildWindow::TriggerPanel)->update();
+}
+
+void CTaviPlayDlg::OnSeekRecordedMinute(DisplayTime time, bool forwards) {
+    playback_->Pause();
+    const std::optional<CalendarTime> from = ToCalendar(time);
+    std::optional<DisplayTime> found;
+    if (from) {
+        // The month of the request, which need not be the month last shown.
+        std::fill(std::begin(monthDays_), std::end(monthDays_), 0);
+        store_->GetMonthDays(time, monthDays_);
+        found = FindRecordedMinute(*from, forwards, monthDays_, eventWord_, [&](int day) {
+            CalendarTime midday = *from;
+            midday.day = day;
+            midday.hour = 12;
+            midday.minute = 0;
+            const std::optional<DisplayTime> dayTime = FromCalendar(midday);
+            dayMinutes_ = dayTime ? LoadMinuteMap(*store_, *dayTime) : MinuteMap{};
+            return dayMinutes_;
+        });
+    }
+    if (found) {
+        playback_->SeekTo(*found, int(eventWord_));
+    } else {
+        playback_->Stop();
+    }
+}
+
+void CTaviPlayDlg::OnPlaybackStarted() {
+    using enum PlaybackState;
+    mirror_.Set(Play);
+    MarkTransport(kIdForwardPlay);
+    playbackArea_->SetIdle(false);
+    update();
+}
+
+void CTaviPlayDlg::OnPlaybackEnded() {
+    using enum PlaybackState;
+    mirror_.Set(Stopped);
+    MarkTransport(kIdStop);
+    playbackArea_->SetIdle(true);
+    LayoutChildren();
+    update();
+}
+
+}  // namespace tavi

@@ -1,0 +1,17 @@
+#pragma once
+// Message boxes with an OK button. Windows hold one of these by reference, so tests
+// can hand them a recorder instead of a real box that would wait for a click.
+
+#include <QString>
+
+class QWidget;
+
+namespace tavi {
+
+class CMessageBox {
+public:
+    virtual ~CMessageBox() = default;
+    virtual void Show(QWidget* owner, const QString& text);
+};
+
+}  // namespace tavi

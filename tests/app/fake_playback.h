@@ -1,0 +1,88 @@
+#pragma once
+// An engine that records what the window asks of it and keeps the state a real one
+// would, so tests can check both the calls and their order.
+
+#include <QPoint>
+#include <QRect>
+
+#include <string>
+#include <vector>
+
+#include "app/playback_control.h"
+#include "playback/playback_state.h"
+
+namespace tavi::test {
+
+class FakePlayback : public IPlaybackControl {
+public:
+    using enum PlaybackState;
+
+    std::vector<std::string> calls;
+    bool playFromResult = true;
+    QRect tilesOnScreen;  // six-tile layout of this screen rectangle for ChannelAt
+
+    bool PlayFrom(DisplayTime time, int typeMask) override {
+        Log("PlayFrom " + std::to_string(time) + " " + std::to_string(typeMask));
+        if (playFromResult) state_ = Play;
+        return playFromResult;
+    }
+    void PlayFile(const std::string& path) override { Log("PlayFile " + path); }
+    void SetState(PlaybackState state) override {
+        Log("SetState " + std::to_string(int(state)));
+        state_ = state;
+    }
+    void SetTrickState(PlaybackState state) override {
+        Log("SetTrickState " + std::to_string(int(state)));
+        if (state_ != AtEnd) state_ = state;
+    }
+    void Pause() override {
+        Log("Pause");
+        state_ = Paused;
+    }
+    void Step(PlaybackState state) override {
+        Log("Step " + std::to_string(int(state)));
+        state_ = state;
+    }
+    void SeekTo(DisplayTime time, int typeMask) override {
+        Log("SeekTo " + std::to_string(time) + " " + std::to_string(typeMask));
+    }
+    void Stop() override {
+        Log("Stop");
+        state_ = Stopped;
+    }
+    PlaybackState State() const override { return state_; }
+    void Resize(int width, int height) override {
+        Log("Resize " + std::to_string(width) + " " + std::to_string(height));
+    }
+    int SelectedChannel() const override { return channel_; }
+    void SelectChannel(int channel) override {
+        Log("SelectChannel " + std::to_string(channel));
+        channel_ = channel;
+    }
+    void Relayout(int layout) override {
+        Log("Relayout " + std::to_string(layout));
+        layout_ = layout;
+        if (layout == kLayoutSix) channel_ = 0;
+    }
+    int LayoutCode() const override { return layout_; }
+    int ChannelAt(int x, int y) const override {
+        if (layout_ != kLayoutSix || !tilesOnScreen.contains(x, y)) return -1;
+        const int w = tilesOnScreen.width(), h = tilesOnScreen.height();
+        const int dx = x - tilesOnScreen.left(), dy = y - tilesOnScreen.top();
+        if (dy < 2 * (h / 3)) return dx < w / 2 ? 0 : 1;
+        return 2 + std::min(3, dx / (w / 4));
+    }
+    void ZoomIn(int channel) override { Log("ZoomIn " + std::to_string(channel)); }
+    void ZoomOut(int channel) override { Log("ZoomOut " + std::to_string(channel)); }
+
+    void ForceState(PlaybackState state) { state_ = state; }
+
+private:
+    void Log(std::string call) { calls.push_back(std::move(call)); }
+
+    PlaybackState state_ = Stopped;
+    int layout_ = kLayoutSix;
+    int channel_ = 0;
+};
+
+}  // namespace tavi::test
