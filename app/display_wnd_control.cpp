@@ -21,14 +21,27 @@ std::unique_ptr<IAudioDevice> ChosenAudioDevice() {
 
 }  // namespace
 
-CDisplayWndControl::CDisplayWndControl(QWidget& area, const CMessagePoster& poster)
-    : area_(area), sink_(poster) {
+CDisplayWndControl::CDisplayWndControl(CPlaybackArea& area, const CMessagePoster& poster)
+    : area_(area), sink_(poster), surface_(new CDisplaySurface(&area)) {
+    surface_->setVisible(!area.IsIdle());
+    QObject::connect(surface_, &CDisplaySurface::channelSelectRequested, &area,
+                     &CPlaybackArea::channelChosen);
+    QObject::connect(surface_, &CDisplaySurface::layoutToggleRequested, &area,
+                     &CPlaybackArea::layoutToggled);
+
     CDisplayWnd::Decoders decoders;
     for (int channel = 0; channel < kPlayerChannels; ++channel)
-        decoders[channel] = std::make_unique<COneChWnd>(channel, tiles_[channel]);
-    engine_ = std::make_unique<CDisplayWnd>(sink_, clock_, reader_, std::move(decoders), nullptr,
-                                            ChosenAudioDevice());
+        decoders[channel] = std::make_unique<COneChWnd>(channel, surface_->Tile(channel));
+    engine_ = std::make_unique<CDisplayWnd>(sink_, clock_, reader_, std::move(decoders),
+                                            surface_->EnginePresenter(), ChosenAudioDevice());
+    surface_->AttachController(engine_.get());
     engine_->Resize(area.width(), area.height());
+}
+
+CDisplayWndControl::~CDisplayWndControl() {
+    // The play thread draws into the surface's tiles: stop it while they exist.
+    surface_->AttachController(nullptr);
+    engine_.reset();
 }
 
 bool CDisplayWndControl::PlayFrom(DisplayTime time, int typeMask) {
@@ -59,7 +72,7 @@ int CDisplayWndControl::ChannelAt(int screenX, int screenY) const {
 
 // Zooming belongs to the presenter that draws the tiles; with blank tiles there is
 // nothing to zoom.
-void CDisplayWndControl::ZoomIn(int) {}
-void CDisplayWndControl::ZoomOut(int) {}
+void CDisplayWndControl::ZoomIn(int channel) { surface_->ZoomIn(channel); }
+void CDisplayWndControl::ZoomOut(int channel) { surface_->ZoomOut(channel); }
 
 }  // namespace tavi

@@ -7,19 +7,21 @@
 #include <array>
 #include <memory>
 
-#include "app/blank_tile.h"
+#include "app/playback_area.h"
 #include "app/playback_control.h"
 #include "app/window_message_sink.h"
 #include "playback/basket_reader.h"
 #include "playback/display_wnd.h"
 #include "playback/system_clock.h"
+#include "video/display_surface.h"
 
 namespace tavi {
 
 class CDisplayWndControl final : public IPlaybackControl {
 public:
-    // The area must outlive this object.
-    CDisplayWndControl(QWidget& area, const CMessagePoster& poster);
+    // The area must outlive this object; the pictures become its child.
+    CDisplayWndControl(CPlaybackArea& area, const CMessagePoster& poster);
+    ~CDisplayWndControl() override;
 
     bool PlayFrom(DisplayTime time, int typeMask) override;
     void PlayFile(const std::string& path) override;
@@ -44,7 +46,7 @@ private:
     CWindowMessageSink sink_;
     SystemClock clock_;
     BasketReader reader_;
-    std::array<CBlankTile, kPlayerChannels> tiles_;
+    CDisplaySurface* surface_;  // owned by the area
     // Last: it stops its play thread before what the thread uses goes away.
     std::unique_ptr<CDisplayWnd> engine_;
 };

@@ -13,6 +13,9 @@ CPlaybackArea::CPlaybackArea(QWidget* parent) : QWidget(parent) {
 void CPlaybackArea::SetIdle(bool idle) {
     if (idle_ == idle) return;
     idle_ = idle;
+    if (!idle) {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->show();
+    }
     update();
 }
 

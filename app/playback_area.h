@@ -1,6 +1,7 @@
 #pragma once
-// The window that hosts the playback engine's pictures. While nothing plays it shows
-// a dark surface with a hint of how to start.
+// The window that hosts the playback engine's pictures. Until something has played it
+// shows a dark surface with a hint of how to start; the pictures (a child widget) are
+// shown from the first playback on and keep the last pictures when playback ends.
 
 #include <QWidget>
 
@@ -18,6 +19,9 @@ public:
 signals:
     void resized();
     void doubleClicked(QPoint globalPos);
+    // From the pictures: show this channel alone; go back from one channel to six.
+    void channelChosen(int channel);
+    void layoutToggled();
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -105,6 +105,9 @@ void CTaviPlayDlg::OnInitDialog() {
     });
     connect(playbackArea_, &CPlaybackArea::doubleClicked, this,
             &CTaviPlayDlg::OnPlaybackAreaDoubleClick);
+    connect(playbackArea_, &CPlaybackArea::channelChosen, this,
+            [this](int channel) { OnSelectChannel(kIdChannel1 + channel); });
+    connect(playbackArea_, &CPlaybackArea::layoutToggled, this, &CTaviPlayDlg::OnChangeLayout);
 
     CreateChildren();
     wait_->hide();

@@ -58,7 +58,7 @@ void DisplayWndControlTest::screenPointsFindTheirTiles() {
     QFETCH(int, single);
     QWidget window;
     window.setGeometry(140, 90, 800, 500);
-    auto* area = new QWidget(&window);
+    auto* area = new CPlaybackArea(&window);
     area->setGeometry(37, 51, 600, 300);
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);
