@@ -13,7 +13,7 @@ PACKAGES=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
   libsdl2-dev zlib1g-dev libjpeg62-turbo-dev
   # desktop
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6opengl6-dev libgl-dev
   qt6-webengine-dev qt6-webengine-dev-tools qt6-svg-dev
   # end-to-end
   xvfb xauth xdotool imagemagick x11-utils mesa-utils libgl1-mesa-dri
