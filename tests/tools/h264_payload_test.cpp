@@ -98,7 +98,7 @@ class H264Store : public testing::Test {
 protected:
     void SetUp() override {
         if (!H264Encoder::Available()) GTEST_SKIP() << "libavcodec has no libx264 encoder";
-        StoreSpec s;
+        StorePlan s;
         s.channels = 2;
         s.width = 96;
         s.height = 64;

@@ -21,8 +21,8 @@ using test::WalkDataFile;
 const CalendarTime kStart{2026, 3, 1, 10, 0, 0};
 
 // Two file pairs of 20 s, two channels, two audio tracks.
-StoreSpec BaseSpec() {
-    StoreSpec s;
+StorePlan BasePlan() {
+    StorePlan s;
     s.channels = 2;
     s.width = 32;
     s.height = 16;
@@ -199,13 +199,13 @@ const FaultCase kCases[] = {
 TEST(StoreFaults, EachFaultIsExactlyTheOneAskedFor) {
     test::TempFolder cleanDir;
     const StoreFolder clean(cleanDir.Path());
-    StoreGenerator(BaseSpec()).Generate(clean.Path());
+    StoreGenerator(BasePlan()).Generate(clean.Path());
     for (const FaultCase& c : kCases) {
         SCOPED_TRACE(c.name);
         test::TempFolder dir;
-        StoreSpec spec = BaseSpec();
-        c.add(spec.faults);
-        StoreGenerator(spec).Generate(dir.Path());
+        StorePlan plan = BasePlan();
+        c.add(plan.faults);
+        StoreGenerator(plan).Generate(dir.Path());
         c.check(StoreFolder(dir.Path()), clean);
     }
 }
@@ -232,9 +232,9 @@ TEST(StoreFaults, FaultsNamingMissingThingsAreReported) {
     for (const auto& [name, add] : cases) {
         SCOPED_TRACE(name);
         test::TempFolder dir;
-        StoreSpec spec = BaseSpec();
-        add(spec.faults);
-        EXPECT_ANY_THROW(StoreGenerator(spec).Generate(dir.Path()));
+        StorePlan plan = BasePlan();
+        add(plan.faults);
+        EXPECT_ANY_THROW(StoreGenerator(plan).Generate(dir.Path()));
     }
 }
 

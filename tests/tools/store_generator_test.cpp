@@ -47,8 +47,8 @@ std::uint64_t Millis(const test::WalkedRecord& r) {
 
 // A small store that exercises file splits, a recording across midnight, a second
 // day, audio, side data, event windows, outages and a picture size change.
-StoreSpec BusySpec() {
-    StoreSpec s;
+StorePlan BusyPlan() {
+    StorePlan s;
     s.channels = 3;
     s.width = 64;
     s.height = 48;
@@ -68,21 +68,21 @@ StoreSpec BusySpec() {
 
 class GeneratedStore : public testing::Test {
 protected:
-    void Generate(const StoreSpec& spec) {
-        spec_ = spec;
-        summary_ = StoreGenerator(spec).Generate(dir_.Path());
-        pairs_ = ReadFilePairs(store_, spec.firstFileNumber);
+    void Generate(const StorePlan& plan) {
+        plan_ = plan;
+        summary_ = StoreGenerator(plan).Generate(dir_.Path());
+        pairs_ = ReadFilePairs(store_, plan.firstFileNumber);
     }
 
     TempFolder dir_;
     StoreFolder store_{dir_.Path()};
-    StoreSpec spec_;
+    StorePlan plan_;
     GenerateSummary summary_;
     std::vector<FilePair> pairs_;
 };
 
 TEST_F(GeneratedStore, FilePairsAreWholeOrderedAndSplitAtTheChosenLength) {
-    Generate(BusySpec());
+    Generate(BusyPlan());
     // 50 s in 20 s pieces, then 25 s: 3 + 2 pairs.
     ASSERT_EQ(pairs_.size(), 5u);
     EXPECT_EQ(summary_.filePairs, 5u);
@@ -125,7 +125,7 @@ TEST_F(GeneratedStore, FilePairsAreWholeOrderedAndSplitAtTheChosenLength) {
 }
 
 TEST_F(GeneratedStore, KeyFramesStartEachFileAndRecurAtTheInterval) {
-    Generate(BusySpec());
+    Generate(BusyPlan());
     for (const FilePair& p : pairs_) {
         SCOPED_TRACE("file pair " + std::to_string(p.number));
         std::map<std::uint32_t, int> sinceKey;  // per channel; absent = no frame yet
@@ -144,7 +144,7 @@ TEST_F(GeneratedStore, KeyFramesStartEachFileAndRecurAtTheInterval) {
             }
             size[c] = wh;
             if (!key) {
-                EXPECT_LT(sinceKey[c], spec_.keyFrameInterval);
+                EXPECT_LT(sinceKey[c], plan_.keyFrameInterval);
             }
             sinceKey[c] = key ? 1 : sinceKey[c] + 1;
             // Side data exactly on key frames.
@@ -155,7 +155,7 @@ TEST_F(GeneratedStore, KeyFramesStartEachFileAndRecurAtTheInterval) {
 }
 
 TEST_F(GeneratedStore, IndexListsEveryKeyFrameWithItsFields) {
-    Generate(BusySpec());
+    Generate(BusyPlan());
     for (const FilePair& p : pairs_) {
         SCOPED_TRACE("file pair " + std::to_string(p.number));
         ASSERT_TRUE(p.index.has_value());
@@ -180,7 +180,7 @@ TEST_F(GeneratedStore, IndexListsEveryKeyFrameWithItsFields) {
 }
 
 TEST_F(GeneratedStore, FramesCarryEventsMasksSizesCaptionsAndVoltage) {
-    Generate(BusySpec());
+    Generate(BusyPlan());
     const auto t = [](int y, int mo, int d, int h, int mi, int s) {
         return StoredTimeOf(At(y, mo, d, h, mi, s));
     };
@@ -230,9 +230,9 @@ TEST_F(GeneratedStore, FramesCarryEventsMasksSizesCaptionsAndVoltage) {
 }
 
 TEST_F(GeneratedStore, SideDataDescribesAPlausibleDrive) {
-    StoreSpec spec = BusySpec();
-    spec.route = "bay";
-    Generate(spec);
+    StorePlan plan = BusyPlan();
+    plan.route = "bay";
+    Generate(plan);
     int valid = 0, moving = 0;
     for (const FilePair& p : pairs_) {
         for (const auto& r : p.data.records) {
@@ -272,7 +272,7 @@ TEST_F(GeneratedStore, SideDataDescribesAPlausibleDrive) {
 }
 
 TEST_F(GeneratedStore, AudioRecordsComeEveryEighthOfASecondOnEachTrack) {
-    Generate(BusySpec());
+    Generate(BusyPlan());
     for (const FilePair& p : pairs_) {
         SCOPED_TRACE("file pair " + std::to_string(p.number));
         std::map<std::uint32_t, std::vector<std::uint64_t>> starts;
@@ -349,7 +349,7 @@ void ExpectDayMapsMatchFiles(const StoreFolder& store, const std::vector<FilePai
 }
 
 TEST_F(GeneratedStore, DayMapsAgreeWithTheFiles) {
-    Generate(BusySpec());
+    Generate(BusyPlan());
     // The first recording runs over midnight: three days in all.
     EXPECT_EQ(summary_.days, (std::vector<std::string>{"20260228", "20260301", "20260302"}));
     ExpectDayMapsMatchFiles(store_, pairs_);
@@ -370,16 +370,16 @@ TEST_F(GeneratedStore, DayMapsAgreeWithTheFiles) {
 
 TEST_F(GeneratedStore, DayMapSlotsFallBackToTheKeyFrameBeforeAMinuteWithoutOne) {
     // Key frames every 90 s: most minutes start without one of their own.
-    StoreSpec spec;
-    spec.channels = 1;
-    spec.width = 32;
-    spec.height = 16;
-    spec.framesPerSecond = 1;
-    spec.keyFrameInterval = 90;
-    spec.fileSeconds = 600;
-    spec.audioTracks = 0;
-    spec.recordings = {{At(2026, 5, 5, 7, 0, 30), 200}};
-    Generate(spec);
+    StorePlan plan;
+    plan.channels = 1;
+    plan.width = 32;
+    plan.height = 16;
+    plan.framesPerSecond = 1;
+    plan.keyFrameInterval = 90;
+    plan.fileSeconds = 600;
+    plan.audioTracks = 0;
+    plan.recordings = {{At(2026, 5, 5, 7, 0, 30), 200}};
+    Generate(plan);
     ExpectDayMapsMatchFiles(store_, pairs_);
     const auto map = test::ReadDayMap(store_.DayMapPath(2026, 5, 5));
     // Key frames at 07:00:30, 07:02:00 and 07:03:30.
@@ -389,68 +389,68 @@ TEST_F(GeneratedStore, DayMapSlotsFallBackToTheKeyFrameBeforeAMinuteWithoutOne) 
 }
 
 TEST_F(GeneratedStore, NineChannelsUseEveryRow) {
-    StoreSpec spec;
-    spec.channels = 9;
-    spec.width = 16;
-    spec.height = 16;
-    spec.framesPerSecond = 2;
-    spec.keyFrameInterval = 2;
-    spec.audioTracks = 0;
-    spec.recordings = {{At(2026, 1, 1, 0, 0, 0), 3}};
-    Generate(spec);
+    StorePlan plan;
+    plan.channels = 9;
+    plan.width = 16;
+    plan.height = 16;
+    plan.framesPerSecond = 2;
+    plan.keyFrameInterval = 2;
+    plan.audioTracks = 0;
+    plan.recordings = {{At(2026, 1, 1, 0, 0, 0), 3}};
+    Generate(plan);
     ASSERT_EQ(pairs_.size(), 1u);
     for (int c = 0; c < kStoreChannels; ++c) EXPECT_NE(pairs_[0].data.header.hasData[c], 0u) << c;
     EXPECT_EQ(pairs_[0].data.records.front().frame.enabledMask, 0x1FFu);
     ExpectDayMapsMatchFiles(store_, pairs_);
 }
 
-TEST(StoreGeneratorSpec, RefusesSpecsItCannotWrite) {
+TEST(StoreGeneratorPlan, RefusesPlansItCannotWrite) {
     struct Case {
         const char* what;
-        void (*change)(StoreSpec&);
+        void (*change)(StorePlan&);
     };
     const Case cases[] = {
-        {"no channel", [](StoreSpec& s) { s.channels = 0; }},
-        {"ten channels", [](StoreSpec& s) { s.channels = 10; }},
-        {"odd width", [](StoreSpec& s) { s.width = 641; }},
-        {"no frame rate", [](StoreSpec& s) { s.framesPerSecond = 0; }},
-        {"no key frames", [](StoreSpec& s) { s.keyFrameInterval = 0; }},
-        {"empty files", [](StoreSpec& s) { s.fileSeconds = 0; }},
-        {"file number 0", [](StoreSpec& s) { s.firstFileNumber = 0; }},
-        {"no recording", [](StoreSpec& s) { s.recordings.clear(); }},
-        {"empty recording", [](StoreSpec& s) { s.recordings[0].seconds = 0; }},
-        {"31 April", [](StoreSpec& s) { s.recordings[0].start = At(2026, 4, 31, 0, 0, 0); }},
-        {"before 1970", [](StoreSpec& s) { s.recordings[0].start = At(1969, 12, 31, 0, 0, 0); }},
+        {"no channel", [](StorePlan& s) { s.channels = 0; }},
+        {"ten channels", [](StorePlan& s) { s.channels = 10; }},
+        {"odd width", [](StorePlan& s) { s.width = 641; }},
+        {"no frame rate", [](StorePlan& s) { s.framesPerSecond = 0; }},
+        {"no key frames", [](StorePlan& s) { s.keyFrameInterval = 0; }},
+        {"empty files", [](StorePlan& s) { s.fileSeconds = 0; }},
+        {"file number 0", [](StorePlan& s) { s.firstFileNumber = 0; }},
+        {"no recording", [](StorePlan& s) { s.recordings.clear(); }},
+        {"empty recording", [](StorePlan& s) { s.recordings[0].seconds = 0; }},
+        {"31 April", [](StorePlan& s) { s.recordings[0].start = At(2026, 4, 31, 0, 0, 0); }},
+        {"before 1970", [](StorePlan& s) { s.recordings[0].start = At(1969, 12, 31, 0, 0, 0); }},
         {"overlap",
-         [](StoreSpec& s) {
+         [](StorePlan& s) {
              s.recordings.push_back({At(2026, 3, 1, 10, 0, 30), 10});
          }},
         {"out of order",
-         [](StoreSpec& s) {
+         [](StorePlan& s) {
              s.recordings.push_back({At(2026, 2, 1, 10, 0, 0), 10});
          }},
-        {"audio block too long", [](StoreSpec& s) { s.audioBlockBytes = 16385; }},
-        {"unknown route", [](StoreSpec& s) { s.route = "nowhere"; }},
+        {"audio block too long", [](StorePlan& s) { s.audioBlockBytes = 16385; }},
+        {"unknown route", [](StorePlan& s) { s.route = "nowhere"; }},
         {"outage of a missing channel",
-         [](StoreSpec& s) {
+         [](StorePlan& s) {
              s.outages.push_back({6, At(2026, 3, 1, 10, 0, 0), 5, false});
          }},
         {"odd new size",
-         [](StoreSpec& s) {
+         [](StorePlan& s) {
              s.sizeChanges.push_back({0, At(2026, 3, 1, 10, 0, 5), 33, 20});
          }},
         {"over-long that fits",
-         [](StoreSpec& s) {
+         [](StorePlan& s) {
              s.faults.overlong.push_back({1, false, 524288});
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StoreSpec spec;
-        spec.recordings = {{At(2026, 3, 1, 10, 0, 0), 60}};
-        EXPECT_NO_THROW(StoreGenerator{spec});
-        c.change(spec);
-        EXPECT_THROW(StoreGenerator{spec}, std::invalid_argument);
+        StorePlan plan;
+        plan.recordings = {{At(2026, 3, 1, 10, 0, 0), 60}};
+        EXPECT_NO_THROW(StoreGenerator{plan});
+        c.change(plan);
+        EXPECT_THROW(StoreGenerator{plan}, std::invalid_argument);
     }
 }
 

@@ -80,18 +80,18 @@ class TaviPlayCli : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder_ = new test::TempFolder;
-        StoreSpec spec;
-        spec.channels = 2;
-        spec.width = 160;
-        spec.height = 120;
-        spec.framesPerSecond = 5;
-        spec.keyFrameInterval = 5;
-        spec.recordings = {{CalendarTime{2026, 3, 1, 10, 0, 0}, 6}};
-        spec.payload = PayloadMode::H264;
-        spec.audioTracks = 1;
-        spec.gpsFixSeconds = 0;
-        spec.threads = 1;
-        StoreGenerator(spec).Generate(Store());
+        StorePlan plan;
+        plan.channels = 2;
+        plan.width = 160;
+        plan.height = 120;
+        plan.framesPerSecond = 5;
+        plan.keyFrameInterval = 5;
+        plan.recordings = {{CalendarTime{2026, 3, 1, 10, 0, 0}, 6}};
+        plan.payload = PayloadMode::H264;
+        plan.audioTracks = 1;
+        plan.gpsFixSeconds = 0;
+        plan.threads = 1;
+        StoreGenerator(plan).Generate(Store());
     }
     static void TearDownTestSuite() {
         delete folder_;

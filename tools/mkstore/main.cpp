@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
             std::fputs(tavi::MkstoreUsage().c_str(), stdout);
             return 0;
         }
-        const tavi::StoreGenerator generator(options.spec);
+        const tavi::StoreGenerator generator(options.plan);
         tavi::PrepareOutputFolder(options.outputFolder, options.force);
 
         const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
 
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const auto& s = generator.Spec();
+        const auto& s = generator.Plan();
         std::printf(
             "tavi-mkstore: %s: %d channels %dx%d@%d %s, %zu day(s) %s..%s, file pairs "
             "%u-%u, %llu video frames (%llu key), %llu audio records, %.1f MB in %.1f s\n",

@@ -139,7 +139,7 @@ Examples
 
 MkstoreOptions ParseMkstoreOptions(const std::vector<std::string>& args) {
     MkstoreOptions o;
-    StoreSpec& s = o.spec;
+    StorePlan& s = o.plan;
     s.payload = PayloadMode::H264;
     bool gopGiven = false;
     bool demoEvents = true;

@@ -1,16 +1,16 @@
 #pragma once
-// The command line of tavi-mkstore turned into a StoreSpec.
+// The command line of tavi-mkstore turned into a StorePlan.
 
 #include <string>
 #include <vector>
 
-#include "tools/storewriter/store_spec.h"
+#include "tools/storewriter/store_plan.h"
 
 namespace tavi {
 
 struct MkstoreOptions {
     std::string outputFolder;
-    StoreSpec spec;
+    StorePlan plan;
     bool force = false;
     bool quiet = false;
     bool help = false;

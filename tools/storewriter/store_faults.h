@@ -9,7 +9,7 @@
 
 #include "tools/storewriter/day_map_writer.h"
 #include "tools/storewriter/store_folder.h"
-#include "tools/storewriter/store_spec.h"
+#include "tools/storewriter/store_plan.h"
 
 namespace tavi {
 

@@ -103,39 +103,39 @@ struct ChannelPlan {
 
 class Run {
 public:
-    Run(const StoreSpec& spec, const std::string& folder,
+    Run(const StorePlan& plan, const std::string& folder,
         const std::function<void(const std::string&)>& progress)
-        : spec_(spec), store_(folder), progress_(progress), drive_(spec.route) {
-        for (int c = 0; c < spec.channels; ++c) coders_.emplace_back(c);
-        plans_.resize(std::size_t(spec.channels));
-        for (const auto& e : spec.events) events_.push_back({e, SpanOf(e.start, e.seconds)});
-        for (const auto& o : spec.outages) outages_.push_back({o, SpanOf(o.start, o.seconds)});
-        for (const auto& c : spec.sizeChanges) sizeChanges_.push_back({c, StoredTimeOf(c.at)});
+        : plan_(plan), store_(folder), progress_(progress), drive_(plan.route) {
+        for (int c = 0; c < plan.channels; ++c) coders_.emplace_back(c);
+        plans_.resize(std::size_t(plan.channels));
+        for (const auto& e : plan.events) events_.push_back({e, SpanOf(e.start, e.seconds)});
+        for (const auto& o : plan.outages) outages_.push_back({o, SpanOf(o.start, o.seconds)});
+        for (const auto& c : plan.sizeChanges) sizeChanges_.push_back({c, StoredTimeOf(c.at)});
         std::sort(sizeChanges_.begin(), sizeChanges_.end(),
                   [](const auto& a, const auto& b) { return a.second < b.second; });
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        workers_ = std::min(spec.threads > 0 ? spec.threads : int(cores), spec.channels);
+        workers_ = std::min(plan.threads > 0 ? plan.threads : int(cores), plan.channels);
     }
 
     GenerateSummary Go() {
         store_.Create(true, std::string(kGeneratedStoreSignature) + "\n");
-        nextFile_ = spec_.firstFileNumber;
+        nextFile_ = plan_.firstFileNumber;
         summary_.firstFileNumber = nextFile_;
         double drivingSeconds = 0;
-        for (const Recording& r : spec_.recordings) {
+        for (const Recording& r : plan_.recordings) {
             WriteRecording(r, drivingSeconds);
             drivingSeconds += r.seconds;
         }
         CheckFaultTargets();
         WriteDayMaps();
-        ApplyFileFaults(spec_.faults, store_);
+        ApplyFileFaults(plan_.faults, store_);
         return summary_;
     }
 
 private:
     // A fault aimed at a file pair the store does not have would silently not happen.
     void CheckFaultTargets() const {
-        const auto& f = spec_.faults;
+        const auto& f = plan_.faults;
         std::vector<std::uint32_t> targets(f.missingIndex.begin(), f.missingIndex.end());
         targets.insert(targets.end(), f.unmarkedHeaders.begin(), f.unmarkedHeaders.end());
         for (const auto& t : f.truncations) targets.push_back(t.fileNumber);
@@ -152,8 +152,8 @@ private:
     void WriteRecording(const Recording& r, double drivingBase) {
         const std::uint32_t start = StoredTimeOf(r.start);
         for (auto& p : plans_) p.frameNumber = 0;  // frames are numbered per recording
-        for (int fileStart = 0; fileStart < r.seconds; fileStart += spec_.fileSeconds)
-            WriteFilePair(start, fileStart, std::min(r.seconds, fileStart + spec_.fileSeconds),
+        for (int fileStart = 0; fileStart < r.seconds; fileStart += plan_.fileSeconds)
+            WriteFilePair(start, fileStart, std::min(r.seconds, fileStart + plan_.fileSeconds),
                           drivingBase);
     }
 
@@ -162,7 +162,7 @@ private:
         if (nextFile_ == 0) throw std::runtime_error("file numbers ran past 4294967295");
         const std::uint32_t number = nextFile_++;
         DataFileWriter writer(store_, number);
-        const auto& f = spec_.faults;
+        const auto& f = plan_.faults;
         if (std::count(f.missingIndex.begin(), f.missingIndex.end(), number))
             writer.OmitIndexFile();
         if (std::count(f.unmarkedHeaders.begin(), f.unmarkedHeaders.end(), number))
@@ -175,7 +175,7 @@ private:
 
         for (auto& p : plans_) p.needKey = true;  // every file pair starts with key frames
 
-        const std::int64_t blockBytes = spec_.audioBlockBytes;
+        const std::int64_t blockBytes = plan_.audioBlockBytes;
         std::int64_t nextBlock =
             (std::int64_t(fromSecond) * kAudioSampleRate + blockBytes - 1) / blockBytes;
         const std::int64_t endSample = std::int64_t(toSecond) * kAudioSampleRate;
@@ -184,7 +184,7 @@ private:
             for (; nextBlock * blockBytes < std::min(sampleLimit, endSample); ++nextBlock) {
                 const std::int64_t first = nextBlock * blockBytes;
                 const std::int64_t ms = first * 1000 / kAudioSampleRate;
-                for (int track = 0; track < spec_.audioTracks; ++track) {
+                for (int track = 0; track < plan_.audioTracks; ++track) {
                     auto block = AudioSignal::MuLawBlock(track, first, int(blockBytes));
                     if (overlong && overlong->audio && track == 0 &&
                         double(first) / kAudioSampleRate >= overlongFrom) {
@@ -203,7 +203,7 @@ private:
             }
         };
 
-        const int fps = spec_.framesPerSecond;
+        const int fps = plan_.framesPerSecond;
         for (int second = fromSecond; second < toSecond; ++second) {
             auto jobs = PlanSecond(recordingStart, second, drivingBase);
             Encode(jobs);
@@ -215,7 +215,7 @@ private:
                 writeAudioUntil(tick * kAudioSampleRate / fps + 1);
                 const DriveState drive = drive_.At(drivingBase + double(tick) / fps,
                                                    Shocked(recordingStart + tick / fps));
-                for (int c = 0; c < spec_.channels; ++c) {
+                for (int c = 0; c < plan_.channels; ++c) {
                     if (next[c] >= jobs[c].size() || jobs[c][next[c]].tick != tick) continue;
                     FrameJob& job = jobs[c][next[c]++];
                     if (overlong && !overlong->audio && c == 0 &&
@@ -259,14 +259,14 @@ private:
     // Frames of one second of a recording, per channel, with key frames decided.
     std::vector<std::vector<FrameJob>> PlanSecond(std::uint32_t recordingStart, int second,
                                                   double drivingBase) {
-        std::vector<std::vector<FrameJob>> jobs(std::size_t(spec_.channels));
-        const int fps = spec_.framesPerSecond;
+        std::vector<std::vector<FrameJob>> jobs(std::size_t(plan_.channels));
+        const int fps = plan_.framesPerSecond;
         for (std::int64_t tick = std::int64_t(second) * fps; tick < std::int64_t(second + 1) * fps;
              ++tick) {
             const std::int64_t relativeMs = tick * 1000 / fps;
             const std::uint32_t time = recordingStart + std::uint32_t(relativeMs / 1000);
             const double metres = drive_.Distance(drivingBase + double(tick) / fps);
-            for (int c = 0; c < spec_.channels; ++c) {
+            for (int c = 0; c < plan_.channels; ++c) {
                 ChannelPlan& p = plans_[c];
                 if (OutageOf(c, time)) {
                     p.needKey = true;  // the picture resumes with a key frame
@@ -285,7 +285,7 @@ private:
                 job.milliseconds = std::uint32_t(relativeMs % 1000);
                 job.recordingSeconds = double(tick) / fps;
                 job.metres = metres;
-                job.key = p.needKey || p.sinceKey >= spec_.keyFrameInterval;
+                job.key = p.needKey || p.sinceKey >= plan_.keyFrameInterval;
                 job.width = p.width;
                 job.height = p.height;
                 job.frameNumber = p.frameNumber++;
@@ -299,7 +299,7 @@ private:
 
     // Picture size of a channel at a moment: the latest change made by then.
     std::pair<int, int> SizeAt(int channel, std::int64_t t) const {
-        std::pair<int, int> size{spec_.width, spec_.height};
+        std::pair<int, int> size{plan_.width, plan_.height};
         for (const auto& [change, at] : sizeChanges_)
             if (change.channel == channel && at <= t) size = {change.width, change.height};
         return size;
@@ -312,7 +312,7 @@ private:
     }
 
     void Encode(std::vector<std::vector<FrameJob>>& jobs) {
-        if (spec_.payload == PayloadMode::Filler) {
+        if (plan_.payload == PayloadMode::Filler) {
             for (auto& channelJobs : jobs)
                 for (auto& job : channelJobs)
                     job.payload =
@@ -323,7 +323,7 @@ private:
         std::vector<std::exception_ptr> errors(static_cast<std::size_t>(workers_));
         const auto work = [&](int w) {
             try {
-                for (int c = w; c < spec_.channels; c += workers_)
+                for (int c = w; c < plan_.channels; c += workers_)
                     for (auto& job : jobs[c]) EncodeJob(coders_[c], job);
             } catch (...) {
                 errors[w] = std::current_exception();
@@ -341,7 +341,7 @@ private:
         if (!coder.encoder || coder.encoder->Width() != job.width ||
             coder.encoder->Height() != job.height) {
             coder.encoder =
-                std::make_unique<H264Encoder>(job.width, job.height, spec_.framesPerSecond);
+                std::make_unique<H264Encoder>(job.width, job.height, plan_.framesPerSecond);
             coder.frame = std::make_unique<YuvPicture>(job.width, job.height);
             if (!job.key) throw std::logic_error("a new picture size must start with a key frame");
         }
@@ -354,7 +354,7 @@ private:
     }
 
     std::string Caption(int channel) const {
-        if (std::size_t(channel) < spec_.captions.size()) return spec_.captions[channel];
+        if (std::size_t(channel) < plan_.captions.size()) return plan_.captions[channel];
         return "CAM" + std::to_string(channel + 1);
     }
 
@@ -365,11 +365,11 @@ private:
         v.time = job.time;
         v.milliseconds = job.milliseconds;
         v.frameType = job.key ? 0 : 1;
-        const std::uint32_t all = (1u << spec_.channels) - 1;
+        const std::uint32_t all = (1u << plan_.channels) - 1;
         v.enabledMask = all;
         v.signalMask = all;
         v.eventFlags = EventFlags::Always;
-        for (int c = 0; c < spec_.channels; ++c) {
+        for (int c = 0; c < plan_.channels; ++c) {
             const ChannelOutage* o = OutageOf(c, job.time);
             if (!o) continue;
             v.signalMask &= ~(1u << c);
@@ -381,14 +381,14 @@ private:
         for (const auto& [e, span] : events_)
             if (span.Contains(job.time) && (e.channelMask >> job.channel & 1))
                 v.eventFlags |= e.bits;
-        if (spec_.triggerInputs) v.eventFlags |= drive.triggers;
+        if (plan_.triggerInputs) v.eventFlags |= drive.triggers;
         v.width = std::int16_t(job.width);
         v.height = std::int16_t(job.height);
         v.caption = Caption(job.channel);
         v.voltage = drive.voltage;
         v.keyTag = job.frameNumber;
-        if (job.key && spec_.sideData) {
-            const bool fixed = drivingBase + job.recordingSeconds >= spec_.gpsFixSeconds;
+        if (job.key && plan_.sideData) {
+            const bool fixed = drivingBase + job.recordingSeconds >= plan_.gpsFixSeconds;
             v.sideData = DriveSimulator::ToSideData(drive, fixed);
         }
         const RecordPlacement placed = writer.AppendVideo(v, job.payload);
@@ -424,7 +424,7 @@ private:
 
     void WriteDayMaps() {
         std::map<int, std::size_t> lengths;
-        for (const auto& d : spec_.faults.dayMapLengths) {
+        for (const auto& d : plan_.faults.dayMapLengths) {
             const int key = d.year * 10000 + d.month * 100 + d.day;
             lengths[key] = d.length;
             dayMaps_.try_emplace(key);
@@ -436,11 +436,11 @@ private:
             summary_.days.push_back(
                 StoreFolder::DayMapName(key / 10000, key / 100 % 100, key % 100));
         }
-        if (spec_.faults.badDayNames)
+        if (plan_.faults.badDayNames)
             AddBadDayNames(store_, dayMaps_.empty() ? DayMapWriter() : dayMaps_.begin()->second);
     }
 
-    const StoreSpec& spec_;
+    const StorePlan& plan_;
     StoreFolder store_;
     const std::function<void(const std::string&)>& progress_;
     DriveSimulator drive_;
@@ -457,15 +457,15 @@ private:
 
 }  // namespace
 
-StoreGenerator::StoreGenerator(StoreSpec spec) : spec_(std::move(spec)) {
-    Validate(spec_);
-    if (spec_.payload == PayloadMode::H264 && !H264Encoder::Available())
+StoreGenerator::StoreGenerator(StorePlan plan) : plan_(std::move(plan)) {
+    Validate(plan_);
+    if (plan_.payload == PayloadMode::H264 && !H264Encoder::Available())
         throw std::invalid_argument("real H.264 payloads need libavcodec with libx264");
 }
 
 GenerateSummary StoreGenerator::Generate(
     const std::string& folder, const std::function<void(const std::string&)>& progress) const {
-    return Run(spec_, folder, progress).Go();
+    return Run(plan_, folder, progress).Go();
 }
 
 }  // namespace tavi

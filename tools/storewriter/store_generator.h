@@ -1,5 +1,5 @@
 #pragma once
-// Writes a whole recording store from a StoreSpec: file pairs of a chosen length,
+// Writes a whole recording store from a StorePlan: file pairs of a chosen length,
 // interleaved video and audio records, index files, day maps consistent with the
 // files, and the faults asked for.
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/storewriter/store_spec.h"
+#include "tools/storewriter/store_plan.h"
 
 namespace tavi {
 
@@ -29,18 +29,18 @@ struct GenerateSummary {
 
 class StoreGenerator {
 public:
-    // Throws std::invalid_argument when the spec cannot be written.
-    explicit StoreGenerator(StoreSpec spec);
+    // Throws std::invalid_argument when the plan cannot be written.
+    explicit StoreGenerator(StorePlan plan);
 
     // Writes the store into folder, creating it as needed; files of the same names
     // are replaced. `progress`, when set, hears of each finished file pair.
     GenerateSummary Generate(const std::string& folder,
                              const std::function<void(const std::string&)>& progress = {}) const;
 
-    const StoreSpec& Spec() const { return spec_; }
+    const StorePlan& Plan() const { return plan_; }
 
 private:
-    StoreSpec spec_;
+    StorePlan plan_;
 };
 
 }  // namespace tavi

@@ -96,7 +96,7 @@ struct StoreFaults {
     std::vector<std::uint32_t> unmarkedHeaders;
 };
 
-struct StoreSpec {
+struct StorePlan {
     int channels = 6;  // 1..9
     int width = 640;
     int height = 360;
@@ -128,13 +128,13 @@ struct StoreSpec {
 // other recording, a shock three quarters of the way into each (so two-minute
 // recordings of the demo schedule get an "Always", an "Emergency" and a "Shock
 // Event" minute), one camera losing its signal and one channel switched off.
-void AddDemoEvents(StoreSpec& spec);
+void AddDemoEvents(StorePlan& plan);
 
 // A schedule over `days` days from firstDay: two recordings a day with a gap between,
 // together `secondsPerDay` long, starting half a minute before a full hour.
 std::vector<Recording> DemoSchedule(const CalendarTime& firstDay, int days, int secondsPerDay);
 
-// Throws std::invalid_argument with a readable reason when the spec cannot be written.
-void Validate(const StoreSpec& spec);
+// Throws std::invalid_argument with a readable reason when the plan cannot be written.
+void Validate(const StorePlan& plan);
 
 }  // namespace tavi

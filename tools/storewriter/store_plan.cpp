@@ -1,4 +1,4 @@
-#include "tools/storewriter/store_spec.h"
+#include "tools/storewriter/store_plan.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -46,30 +46,30 @@ std::vector<Recording> DemoSchedule(const CalendarTime& firstDay, int days, int 
     return schedule;
 }
 
-void AddDemoEvents(StoreSpec& spec) {
-    for (std::size_t i = 0; i < spec.recordings.size(); ++i) {
-        const Recording& r = spec.recordings[i];
+void AddDemoEvents(StorePlan& plan) {
+    for (std::size_t i = 0; i < plan.recordings.size(); ++i) {
+        const Recording& r = plan.recordings[i];
         const int length = r.seconds;
         if (i % 2 == 0 && length >= 30)
-            spec.events.push_back({EventFlags::Emergency, Later(r.start, length / 3),
+            plan.events.push_back({EventFlags::Emergency, Later(r.start, length / 3),
                                    std::clamp(length / 4, 10, 70), 0x1FF});
         if (length >= 20)
-            spec.events.push_back({EventFlags::ShockEvent, Later(r.start, length * 3 / 4),
+            plan.events.push_back({EventFlags::ShockEvent, Later(r.start, length * 3 / 4),
                                    std::min(10, length / 5), 0x1FF});
     }
-    if (spec.channels >= 2 && !spec.recordings.empty() && spec.recordings[0].seconds >= 40) {
-        const Recording& r = spec.recordings[0];
-        spec.outages.push_back({std::min(2, spec.channels - 1), Later(r.start, r.seconds / 2),
+    if (plan.channels >= 2 && !plan.recordings.empty() && plan.recordings[0].seconds >= 40) {
+        const Recording& r = plan.recordings[0];
+        plan.outages.push_back({std::min(2, plan.channels - 1), Later(r.start, r.seconds / 2),
                                 std::min(20, r.seconds / 6), false});
     }
-    if (spec.channels >= 3 && spec.recordings.size() >= 2 && spec.recordings[1].seconds >= 40) {
-        const Recording& r = spec.recordings[1];
-        spec.outages.push_back(
-            {spec.channels - 1, Later(r.start, r.seconds / 4), std::min(30, r.seconds / 5), true});
+    if (plan.channels >= 3 && plan.recordings.size() >= 2 && plan.recordings[1].seconds >= 40) {
+        const Recording& r = plan.recordings[1];
+        plan.outages.push_back(
+            {plan.channels - 1, Later(r.start, r.seconds / 4), std::min(30, r.seconds / 5), true});
     }
 }
 
-void Validate(const StoreSpec& s) {
+void Validate(const StorePlan& s) {
     Require(s.channels >= 1 && s.channels <= kStoreChannels, "channels must be 1 to 9");
     Require(ValidSize(s.width, s.height),
             "picture size must be even, positive and at most 8192 x 8192");
