@@ -11,17 +11,6 @@
 namespace tavi::art {
 namespace {
 
-QImage Blank(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-QColor WithAlpha(QColor c, int alpha) {
-    c.setAlpha(alpha);
-    return c;
-}
-
 void FillVertical(QPainter& p, const QRectF& r, const QColor& top, const QColor& bottom) {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, top);

@@ -8,17 +8,6 @@
 namespace tavi::art {
 namespace {
 
-QImage Blank(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-QColor WithAlpha(QColor c, int alpha) {
-    c.setAlpha(alpha);
-    return c;
-}
-
 QPainterPath TabShape(const QRectF& r, double radius) {
     // Square top edge (it meets the window's edge), rounded lower corners.
     QPainterPath p;

@@ -3,6 +3,7 @@
 // so the set stays one product: graphite surfaces with a single azure accent.
 
 #include <QColor>
+#include <QImage>
 
 namespace tavi::art {
 
@@ -32,5 +33,17 @@ inline const QColor kHairline{0x33, 0x39, 0x42};
 
 inline const QColor kCloseTop{0xb0, 0x36, 0x3f};
 inline const QColor kCloseBottom{0x84, 0x22, 0x2a};
+
+// A transparent canvas for one picture.
+inline QImage Blank(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+inline QColor WithAlpha(QColor c, int alpha) {
+    c.setAlpha(alpha);
+    return c;
+}
 
 }  // namespace tavi::art
