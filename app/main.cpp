@@ -4,12 +4,18 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
 
 #include "app/tavi_play_app.h"
 #include "store/display_time.h"
 
 int main(int argc, char** argv) {
     tavi::FixProcessTimeZone();
+    // The map's web view: Chromium refuses its sandbox to root (as in CI containers).
+    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() > 2) {

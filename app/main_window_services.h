@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "panels/gps_map_wnd.h"
+
 namespace tavi {
 
 class CFolderBrowser;
@@ -22,6 +24,8 @@ struct MainWindowServices {
         createPlayback;
     CFolderBrowser* folderBrowser = nullptr;
     CMessageBox* messageBox = nullptr;
+    // The map panel's connectivity test and page; the window adds its moving flag.
+    MapPanelServices map;
 };
 
 }  // namespace tavi

@@ -1,12 +1,15 @@
 #include "app/tavi_play_app.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include "app/dark_theme.h"
 #include "app/display_wnd_control.h"
 #include "app/playback_area.h"
 #include "app/store_reader_catalogue.h"
 #include "app/tavi_play_dlg.h"
+#include "panels/map_page_locator.h"
+#include "platform/connectivity_probe.h"
 #include "platform/folder_browser.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
@@ -29,6 +32,13 @@ int CTaviPlayApp::InitInstance(const QString& path) {
     };
     services.folderBrowser = &folderBrowser;
     services.messageBox = &messageBox;
+    services.map.checkConnection = [] {
+        return CConnectivityProbe().IsReachable(ReadConnectivityAddress());
+    };
+    // A store owner's own page is looked for where the program was started from.
+    services.map.locatePage = [startDir = QDir::currentPath()] {
+        return LocateMapPage(ReadMapPageSettings(), startDir, MapDataDirs());
+    };
 
     CTaviPlayDlg window(std::move(services));
     window.OnInitDialog();

@@ -15,6 +15,7 @@
 #include "app/store_catalogue.h"
 #include "app/wait_dlg.h"
 #include "app/x_skin_button.h"
+#include "panels/gps_map_wnd.h"
 #include "platform/posted_message.h"
 
 namespace tavi {
@@ -133,15 +134,25 @@ void CTaviPlayDlg::CreateChildren() {
         {ChildWindow::TriggerPanel, "Trigger Window"},
     };
     for (const Place& place : kPlaces) {
+        if (place.which == ChildWindow::Map) {
+            CreateMapPanel();
+            continue;
+        }
         auto* child = new QWidget(this);
         child->setObjectName(QString::fromLatin1(place.name));
         child->setCursor(Qt::ArrowCursor);
-        if (place.which == ChildWindow::Map) {
-            child->setAttribute(Qt::WA_StyledBackground);
-            child->setStyleSheet(QStringLiteral("background: #0b0d10; border: 1px solid #333942;"));
-        }
         children_[place.which] = child;
     }
+}
+
+void CTaviPlayDlg::CreateMapPanel() {
+    MapPanelServices map = services_.map;
+    map.isParentMoving = [this] { return drag_ == Drag::Move; };
+    map_ = new CGpsMapWnd(std::move(map), this);
+    map_->setCursor(Qt::ArrowCursor);
+    map_->OnCreate();
+    map_->LoadMapPage();
+    children_[ChildWindow::Map] = map_;
 }
 
 CxSkinButton* CTaviPlayDlg::Button(int id) const {
@@ -215,7 +226,11 @@ void CTaviPlayDlg::mouseMoveEvent(QMouseEvent* e) {
     setCursor(CursorFor(BorderZoneAt(pos.x(), pos.y(), width(), height())));
 }
 
-void CTaviPlayDlg::mouseReleaseEvent(QMouseEvent*) { drag_ = Drag::None; }
+void CTaviPlayDlg::mouseReleaseEvent(QMouseEvent*) {
+    // The map comes back with the next fix, drawn at the window's new place.
+    if (drag_ == Drag::Move) map_->ResetMap();
+    drag_ = Drag::None;
+}
 
 // The window manager moves and resizes the window where it can (X11 with a window
 // manager, Wayland); elsewhere the window follows the pointer itself.

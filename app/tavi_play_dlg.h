@@ -25,6 +25,7 @@
 
 namespace tavi {
 
+class CGpsMapWnd;
 class CPlaybackArea;
 class CPostedMessage;
 class CWaitDlg;
@@ -62,6 +63,7 @@ public:
     CxSkinButton* Button(int id) const;
     QWidget* Child(ChildWindow which) const;
     CWaitDlg* WaitDialog() const { return wait_.get(); }
+    CGpsMapWnd* MapPanel() const { return map_; }
 
 protected:
     bool event(QEvent* e) override;
@@ -80,6 +82,7 @@ private:
 
     void CreateButtons();
     void CreateChildren();
+    void CreateMapPanel();
     void OnCommand(int id);
 
     // Window management.
@@ -118,6 +121,7 @@ private:
     std::map<int, CxSkinButton*> buttons_;
     std::map<ChildWindow, QWidget*> children_;
     CPlaybackArea* playbackArea_ = nullptr;
+    CGpsMapWnd* map_ = nullptr;
 
     QPixmap titleStrip_, toolStrip_, panelBackdrop_, sideColumn_, titleMark_;
 

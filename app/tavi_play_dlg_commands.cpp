@@ -17,6 +17,7 @@
 #include "app/store_catalogue.h"
 #include "app/tavi_play_dlg.h"
 #include "app/x_skin_button.h"
+#include "panels/gps_map_wnd.h"
 #include "platform/folder_browser.h"
 #include "platform/message_box.h"
 #include "platform/posted_message.h"
@@ -272,7 +273,10 @@ void CTaviPlayDlg::OnMessage(const CPostedMessage& message) {
 
 void CTaviPlayDlg::OnSideData(const SideData& block) {
     lastSideData_ = block;
-    if (block.gpsValid != 0) gpsText_ = GpsTextRecord::FromBlock(block);
+    if (block.gpsValid != 0) {
+        gpsText_ = GpsTextRecord::FromBlock(block);
+        map_->UpdateMap(block);
+    }
     for (ChildWindow panel :
          {ChildWindow::SpeedPanel, ChildWindow::GpsPanel, ChildWindow::AccelPanel})
         Child(panel)->update();
@@ -322,6 +326,7 @@ void CTaviPlayDlg::OnPlaybackEnded() {
     mirror_.Set(Stopped);
     MarkTransport(kIdStop);
     playbackArea_->SetIdle(true);
+    map_->ResetMap();
     LayoutChildren();
     update();
 }

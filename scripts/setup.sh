@@ -14,7 +14,7 @@ PACKAGES=(
   libsdl2-dev zlib1g-dev libjpeg62-turbo-dev
   # desktop
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6opengl6-dev libgl-dev
-  qt6-webengine-dev qt6-webengine-dev-tools qt6-svg-dev
+  qt6-webengine-dev qt6-webengine-dev-tools qt6-svg-dev libjs-leaflet
   # end-to-end
   xvfb xauth xdotool imagemagick x11-utils mesa-utils libgl1-mesa-dri
   fonts-dejavu-core
