@@ -197,37 +197,45 @@ bool CBasketManager::LocateStart(DisplayTime t, std::uint32_t& fileNumber,
     return true;
 }
 
-std::uint32_t CBasketManager::ScanDayForOtherFile(DisplayTime day, std::uint32_t current,
+std::uint32_t CBasketManager::ScanDayForOtherFile(DisplayTime day, const PairSet& passed,
                                                   int fromMinute, int step) const {
     DayMapBuffers map;
     if (!LoadDay(day, map.masks.get(), map.slots.get())) return 0;
     for (int m = fromMinute; m >= 0 && m < kMinutesPerDay; m += step) {
         for (int ch = 0; ch < kStoreChannels; ++ch) {
             const std::uint32_t v = map.Slot(ch, m).fileNumber;
-            if (v != 0 && v != current) return v;
+            if (v != 0 && passed.count(v) == 0) return v;
         }
     }
     return 0;
 }
 
 std::uint32_t CBasketManager::FindNextNumber(std::uint32_t current, DisplayTime t) const {
+    return FindNextNumber(PairSet{current}, t);
+}
+
+std::uint32_t CBasketManager::FindPrevNumber(std::uint32_t current, DisplayTime t) const {
+    return FindPrevNumber(PairSet{current}, t);
+}
+
+std::uint32_t CBasketManager::FindNextNumber(const PairSet& passed, DisplayTime t) const {
     const auto c = ToCalendar(t);
     if (!c) return 0;
-    if (const std::uint32_t v = ScanDayForOtherFile(t, current, c->minuteOfDay(), +1)) return v;
+    if (const std::uint32_t v = ScanDayForOtherFile(t, passed, c->minuteOfDay(), +1)) return v;
 
     const std::string today = DayName(*c);
     for (const std::string& name : ListDays()) {
         if (name <= today) continue;
         const DisplayTime d = *FromCalendar(*ParseDayName(name));
-        if (const std::uint32_t v = ScanDayForOtherFile(d, current, 0, +1)) return v;
+        if (const std::uint32_t v = ScanDayForOtherFile(d, passed, 0, +1)) return v;
     }
     return 0;
 }
 
-std::uint32_t CBasketManager::FindPrevNumber(std::uint32_t current, DisplayTime t) const {
+std::uint32_t CBasketManager::FindPrevNumber(const PairSet& passed, DisplayTime t) const {
     const auto c = ToCalendar(t);
     if (!c) return 0;
-    if (const std::uint32_t v = ScanDayForOtherFile(t, current, c->minuteOfDay(), -1)) return v;
+    if (const std::uint32_t v = ScanDayForOtherFile(t, passed, c->minuteOfDay(), -1)) return v;
 
     const std::string today = DayName(*c);
     std::vector<std::string> days = ListDays();
@@ -236,7 +244,7 @@ std::uint32_t CBasketManager::FindPrevNumber(std::uint32_t current, DisplayTime 
         // into them would jump to meaningless recordings.
         if (*it >= today || it->compare(0, 4, "1970") == 0) continue;
         const DisplayTime d = *FromCalendar(*ParseDayName(*it));
-        if (const std::uint32_t v = ScanDayForOtherFile(d, current, kMinutesPerDay - 1, -1)) return v;
+        if (const std::uint32_t v = ScanDayForOtherFile(d, passed, kMinutesPerDay - 1, -1)) return v;
     }
     return 0;
 }

@@ -4,7 +4,6 @@
 #include "store/basket_manager.h"
 
 #include <algorithm>
-#include <set>
 
 namespace tavi {
 
@@ -42,17 +41,6 @@ void FillAudio(FrameDescriptor& d, const FrameHeader& h) {
 // Outcome of reading the rest of a record after its FrameHeader.
 enum class CBasketManager::Body { Read, Short, TooLarge };
 
-// The file pairs a single read has moved into. A store whose day maps send the reader
-// round a circle of file pairs without a readable key frame would otherwise keep the
-// play thread busy for ever; a read that would enter a pair a second time fails instead.
-class CBasketManager::FileMoves {
-public:
-    bool Allow(std::uint32_t n) { return visited_.insert(n).second; }
-
-private:
-    std::set<std::uint32_t> visited_;
-};
-
 CBasketManager::CBasketManager() { g_instance = this; }
 
 CBasketManager::~CBasketManager() {
@@ -63,6 +51,11 @@ CBasketManager::~CBasketManager() {
 CBasketManager* CBasketManager::Instance() { return g_instance; }
 
 void CBasketManager::Close() {
+    CloseFiles();
+    trail_.Clear();
+}
+
+void CBasketManager::CloseFiles() {
     dataFile_.Close();
     indexFile_.Close();
     fileNumber_ = 0;
@@ -212,11 +205,11 @@ bool CBasketManager::OpenFile(const std::string& path) {
 }
 
 bool CBasketManager::OpenPair(std::uint32_t n, DataFileHeader& data, IndexFileHeader& index) {
-    Close();
+    CloseFiles();
     std::uint8_t dataHeader[kDataFileHeaderSize], indexHeader[kIndexFileHeaderSize];
     if (!dataFile_.Open(DataFilePath(n)) || !dataFile_.ReadExact(dataHeader, sizeof dataHeader) ||
         !indexFile_.Open(IndexFilePath(n)) || !indexFile_.ReadExact(indexHeader, sizeof indexHeader)) {
-        Close();
+        CloseFiles();
         return false;
     }
     data = DataFileHeader::Decode(dataHeader);
@@ -225,6 +218,16 @@ bool CBasketManager::OpenPair(std::uint32_t n, DataFileHeader& data, IndexFileHe
 }
 
 bool CBasketManager::OpenNumberAtStart(std::uint32_t n) {
+    trail_.Clear();
+    return OpenPairAtStart(n);
+}
+
+bool CBasketManager::OpenNumberAtEnd(std::uint32_t n) {
+    trail_.Clear();
+    return OpenPairAtEnd(n);
+}
+
+bool CBasketManager::OpenPairAtStart(std::uint32_t n) {
     DataFileHeader data;
     IndexFileHeader index;
     if (!OpenPair(n, data, index)) return false;
@@ -237,7 +240,7 @@ bool CBasketManager::OpenNumberAtStart(std::uint32_t n) {
     return true;
 }
 
-bool CBasketManager::OpenNumberAtEnd(std::uint32_t n) {
+bool CBasketManager::OpenPairAtEnd(std::uint32_t n) {
     DataFileHeader data;
     IndexFileHeader index;
     if (!OpenPair(n, data, index)) return false;
@@ -245,13 +248,13 @@ bool CBasketManager::OpenNumberAtEnd(std::uint32_t n) {
     std::int64_t k = std::int64_t(index.entryCount) - 1;
     for (;; --k) {
         if (k < 0 || !indexFile_.Seek(IndexEntryOffset(k)) || !ReadIndexEntry(entry)) {
-            Close();
+            CloseFiles();
             return false;
         }
         if (entry.magic == kIndexMagic && entry.recordOffset >= kDataFileHeaderSize) break;
     }
     if (!dataFile_.Seek(entry.recordOffset)) {
-        Close();
+        CloseFiles();
         return false;
     }
     entryCount_ = k + 1;
@@ -264,10 +267,9 @@ bool CBasketManager::OpenNumberAtEnd(std::uint32_t n) {
 }
 
 bool CBasketManager::ReadNext(FrameDescriptor& d) {
-    FileMoves moves;
     for (;;) {
         FrameHeader h;
-        if (!isOpen_ || !ReadFrameHeader(h)) return SkipToNextKey(d, moves);
+        if (!isOpen_ || !ReadFrameHeader(h)) return SkipToNextKey(d);
         Body body;
         if (h.magic == kVideoMagic) {
             body = ReadVideoBody(h, h.frameType == 0 && h.sideFlag == 1, d);
@@ -275,7 +277,7 @@ bool CBasketManager::ReadNext(FrameDescriptor& d) {
         } else if (h.magic == kAudioMagic) {
             body = ReadAudioBody(h, d);
         } else {
-            return SkipToNextKey(d, moves);
+            return SkipToNextKey(d);
         }
         if (body == Body::Read) return true;
         if (body == Body::Short) return false;
@@ -283,10 +285,10 @@ bool CBasketManager::ReadNext(FrameDescriptor& d) {
     }
 }
 
-bool CBasketManager::SkipToNextKey(FrameDescriptor& d, FileMoves& moves) {
+bool CBasketManager::SkipToNextKey(FrameDescriptor& d) {
     if (entryIndex_ + 1 < entryCount_) {
         ++entryIndex_;
-    } else if (!MoveToNextFile(moves)) {
+    } else if (!MoveToNextFile()) {
         return false;
     }
     if (!indexFile_.Seek(IndexEntryOffset(entryIndex_))) return false;
@@ -295,29 +297,78 @@ bool CBasketManager::SkipToNextKey(FrameDescriptor& d, FileMoves& moves) {
     if (ReadIndexEntry(entry) && ReadFrameHeader(h) && h.magic == kAudioMagic &&
         dataFile_.Skip(std::int64_t(kAudioHeaderSize) + h.size))
         position_ = dataFile_.Tell();
-    return ReadNextKey(d, moves);
+    return ReadNextKey(d);
 }
 
-bool CBasketManager::MoveToNextFile(FileMoves& moves) {
-    const std::uint32_t n = FindNextNumber(fileNumber_, currentTime_);
-    return n != 0 && moves.Allow(n) && OpenNumberAtStart(n);
+bool CBasketManager::MoveToNextFile() {
+    trail_.BeginMove(PairTrail::Direction::Forward, fileNumber_);
+    const std::uint32_t n = NextPairInTime();
+    if (n == 0) return false;
+    trail_.Add(n);
+    return OpenPairAtStart(n);
 }
 
-bool CBasketManager::MoveToPrevFile(FileMoves& moves) {
-    const std::uint32_t n = FindPrevNumber(fileNumber_, currentTime_);
-    return n != 0 && moves.Allow(n) && OpenNumberAtEnd(n);
+bool CBasketManager::MoveToPrevFile() {
+    trail_.BeginMove(PairTrail::Direction::Backward, fileNumber_);
+    const std::uint32_t n = PrevPairInTime();
+    if (n == 0) return false;
+    trail_.Add(n);
+    return OpenPairAtEnd(n);
+}
+
+// A recorder that loses power, or starts a new pair for any other reason, writes pairs
+// shorter than a minute. A minute's slots name the pair that holds its first key
+// frames, so such a pair may have no slot at all; the searches would pass over it and
+// its seconds would never be shown. The pair numbered next is therefore played first
+// when it starts between the present moment and the pair the day maps give.
+std::uint32_t CBasketManager::NextPairInTime() const {
+    const std::uint32_t byMap = FindNextNumber(trail_.Pairs(), currentTime_);
+    const std::uint32_t following = fileNumber_ + 1;
+    if (fileNumber_ == 0 || following == 0 || following == byMap || trail_.Contains(following))
+        return byMap;
+    const auto start = PairStartTime(following);
+    if (!start || *start < currentTime_) return byMap;  // missing, or older: numbers wrapped
+    if (byMap != 0) {
+        const auto mapped = PairStartTime(byMap);
+        if (mapped && *mapped <= *start) return byMap;
+    }
+    return following;
+}
+
+// The same going back: the pair numbered before, when it starts between the pair the
+// day maps give and the present moment.
+std::uint32_t CBasketManager::PrevPairInTime() const {
+    const std::uint32_t byMap = FindPrevNumber(trail_.Pairs(), currentTime_);
+    const std::uint32_t preceding = fileNumber_ - 1;
+    if (fileNumber_ <= 1 || preceding == byMap || trail_.Contains(preceding)) return byMap;
+    const auto start = PairStartTime(preceding);
+    if (!start || *start > currentTime_) return byMap;
+    if (byMap != 0) {
+        const auto mapped = PairStartTime(byMap);
+        if (mapped && *mapped >= *start) return byMap;
+    }
+    return preceding;
+}
+
+std::optional<DisplayTime> CBasketManager::PairStartTime(std::uint32_t n) const {
+    ReadOnlyFile data, index;
+    std::uint8_t dataHeader[kDataFileHeaderSize], indexHeader[kIndexFileHeaderSize];
+    if (!data.Open(DataFilePath(n), ReadOnlyFile::Buffering::None) ||
+        !data.ReadExact(dataHeader, sizeof dataHeader) ||
+        !index.Open(IndexFilePath(n), ReadOnlyFile::Buffering::None) ||
+        !index.ReadExact(indexHeader, sizeof indexHeader))
+        return std::nullopt;
+    const std::uint32_t stored =
+        FileStartTime(DataFileHeader::Decode(dataHeader), IndexFileHeader::Decode(indexHeader));
+    if (stored == kNoStartTime) return std::nullopt;
+    return FromStoredTime(stored);
 }
 
 bool CBasketManager::ReadNextKey(FrameDescriptor& d) {
-    FileMoves moves;
-    return ReadNextKey(d, moves);
-}
-
-bool CBasketManager::ReadNextKey(FrameDescriptor& d, FileMoves& moves) {
     for (;;) {
         if (entryIndex_ + 1 < entryCount_) {
             ++entryIndex_;
-        } else if (!MoveToNextFile(moves)) {
+        } else if (!MoveToNextFile()) {
             return false;
         }
         if (!indexFile_.Seek(IndexEntryOffset(entryIndex_))) return false;
@@ -341,11 +392,10 @@ bool CBasketManager::ReadNextKey(FrameDescriptor& d, FileMoves& moves) {
 }
 
 bool CBasketManager::ReadPrevKey(FrameDescriptor& d) {
-    FileMoves moves;
     for (;;) {
         if (entryIndex_ - 1 > 0) {
             --entryIndex_;
-        } else if (!MoveToPrevFile(moves)) {
+        } else if (!MoveToPrevFile()) {
             return false;
         }
         if (!indexFile_.Seek(IndexEntryOffset(entryIndex_))) return false;

@@ -4,11 +4,14 @@
 // nothing here ever writes to the store.
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "store/display_time.h"
 #include "store/frame_descriptor.h"
+#include "store/pair_trail.h"
 #include "store/read_only_file.h"
 #include "store/store_format.h"
 
@@ -48,6 +51,8 @@ public:
     std::vector<std::string> ListDays() const;
 
     // --- reading -----------------------------------------------------------------
+    // A run of reads in one direction enters every file pair at most once; every open
+    // and Close starts afresh.
     bool OpenAt(DisplayTime t);
     bool OpenFile(const std::string& path);
     bool OpenNumberAtStart(std::uint32_t n);
@@ -75,21 +80,32 @@ public:
 
 private:
     enum class Body;
-    class FileMoves;
+    using PairSet = std::set<std::uint32_t>;
 
+    // Close without forgetting the pairs of the current run.
+    void CloseFiles();
     // Closes, then opens file pair n and reads both headers; closed again on failure.
     bool OpenPair(std::uint32_t n, DataFileHeader& data, IndexFileHeader& index);
-    bool SkipToNextKey(FrameDescriptor& d, FileMoves& moves);
-    bool ReadNextKey(FrameDescriptor& d, FileMoves& moves);
-    bool MoveToNextFile(FileMoves& moves);
-    bool MoveToPrevFile(FileMoves& moves);
+    bool OpenPairAtStart(std::uint32_t n);
+    bool OpenPairAtEnd(std::uint32_t n);
+    bool SkipToNextKey(FrameDescriptor& d);
+    bool MoveToNextFile();
+    bool MoveToPrevFile();
+    std::uint32_t NextPairInTime() const;
+    std::uint32_t PrevPairInTime() const;
+    // Display time at which pair n's recording starts, when both its headers can be read
+    // and name one.
+    std::optional<DisplayTime> PairStartTime(std::uint32_t n) const;
+    // The day-map searches, passing over every pair in `passed`.
+    std::uint32_t FindNextNumber(const PairSet& passed, DisplayTime t) const;
+    std::uint32_t FindPrevNumber(const PairSet& passed, DisplayTime t) const;
     bool ReadFrameHeader(FrameHeader& h);
     Body ReadVideoBody(const FrameHeader& h, bool withSide, FrameDescriptor& d);
     Body ReadAudioBody(const FrameHeader& h, FrameDescriptor& d);
     bool SkipPayload(const FrameHeader& h);
     bool ReadIndexEntry(IndexEntry& e);
     std::string DayMapPath(DisplayTime t) const;
-    std::uint32_t ScanDayForOtherFile(DisplayTime day, std::uint32_t current, int fromMinute,
+    std::uint32_t ScanDayForOtherFile(DisplayTime day, const PairSet& passed, int fromMinute,
                                       int step) const;
 
     std::uint32_t fileNumber_ = 0;
@@ -101,6 +117,7 @@ private:
     std::int64_t entryCount_ = 0;
     std::int64_t entryIndex_ = 0;
     std::string rootPath_;
+    PairTrail trail_;
 };
 
 }  // namespace tavi

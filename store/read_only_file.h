@@ -22,7 +22,7 @@ public:
     // straight into the caller's buffer, for files read in a few large blocks.
     enum class Buffering { Window, None };
 
-    // Opens a regular file; folders and devices are refused.
+    // Opens a regular file; folders, devices and FIFOs are refused without waiting.
     bool Open(const std::string& path, Buffering buffering = Buffering::Window);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }

@@ -123,6 +123,9 @@ Faults
   --day-map-length YYYYMMDD[:BYTES]  write that day map with BYTES (168479) bytes
   --bad-day-names          add day-folder entries that are not days
   --unmarked-header N      data file N's header marks no channel
+  --fifo-day-map YYYYMMDD  put a FIFO (named pipe) in place of that day map
+  --fifo-index N           put a FIFO in place of index file N
+  --fifo-data N            put a FIFO in place of data file N
 
 Other
   --force                  write even into a folder that holds other files; store
@@ -270,6 +273,16 @@ MkstoreOptions ParseMkstoreOptions(const std::vector<std::string>& args) {
         {"--bad-day-names", [&](const auto&) { s.faults.badDayNames = true; }},
         {"--unmarked-header",
          [&](const auto& n) { s.faults.unmarkedHeaders.push_back(ParseFileNumber(n, value(n))); }},
+        {"--fifo-day-map",
+         [&](const auto& n) {
+             const std::string day = value(n);
+             if (day.size() != 8) Fail(n, "expected YYYYMMDD, got " + day);
+             s.faults.fifoDayMaps.push_back(int(ParseInteger(n, day, 0, 99999999)));
+         }},
+        {"--fifo-index",
+         [&](const auto& n) { s.faults.fifoIndexFiles.push_back(ParseFileNumber(n, value(n))); }},
+        {"--fifo-data",
+         [&](const auto& n) { s.faults.fifoDataFiles.push_back(ParseFileNumber(n, value(n))); }},
         {"--force", [&](const auto&) { o.force = true; }},
         {"--quiet", [&](const auto&) { o.quiet = true; }},
         {"--help", [&](const auto&) { o.help = true; }},

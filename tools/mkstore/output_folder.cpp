@@ -50,7 +50,8 @@ void PrepareOutputFolder(const std::string& path, bool force) {
 
     for (const auto& entry : fs::directory_iterator(path, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name == "bktmgr.udf" || (IsFilePairName(name) && entry.is_regular_file()))
+        // FIFOs of the fault options included: writing into one would wait for a reader.
+        if (name == "bktmgr.udf" || (IsFilePairName(name) && !entry.is_directory()))
             fs::remove(entry.path(), ec);
         if (ec)
             throw std::runtime_error("cannot remove " + entry.path().string() + ": " +

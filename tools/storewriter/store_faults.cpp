@@ -1,5 +1,7 @@
 #include "tools/storewriter/store_faults.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -117,6 +119,18 @@ void ApplyFileFaults(const StoreFaults& faults, const StoreFolder& store) {
         else
             TruncateMidRecord(store, t.fileNumber);
     }
+    for (const int day : faults.fifoDayMaps)
+        ReplaceWithFifo(store.DayMapPath(day / 10000, day / 100 % 100, day % 100));
+    for (const std::uint32_t n : faults.fifoIndexFiles) ReplaceWithFifo(store.IndexFilePath(n));
+    for (const std::uint32_t n : faults.fifoDataFiles) ReplaceWithFifo(store.DataFilePath(n));
+}
+
+void ReplaceWithFifo(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (ec) throw std::runtime_error("cannot remove " + path + ": " + ec.message());
+    if (mkfifo(path.c_str(), 0644) != 0)
+        throw std::runtime_error("cannot make a FIFO at " + path + ": " + std::strerror(errno));
 }
 
 }  // namespace tavi

@@ -39,7 +39,10 @@ std::uint64_t CorruptRecordMagic(const StoreFolder& store, std::uint32_t fileNum
 // name holding `sample`, and an empty sub-folder named "20991231".
 void AddBadDayNames(const StoreFolder& store, const DayMapWriter& sample);
 
-// The truncations and bad magics of `faults` (the other faults are written by the
+// Replaces the file at path (if any) by a FIFO.
+void ReplaceWithFifo(const std::string& path);
+
+// The truncations, bad magics and FIFOs of `faults` (the other faults are written by the
 // generator as it goes).
 void ApplyFileFaults(const StoreFaults& faults, const StoreFolder& store);
 

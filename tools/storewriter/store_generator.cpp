@@ -138,6 +138,8 @@ private:
         const auto& f = plan_.faults;
         std::vector<std::uint32_t> targets(f.missingIndex.begin(), f.missingIndex.end());
         targets.insert(targets.end(), f.unmarkedHeaders.begin(), f.unmarkedHeaders.end());
+        targets.insert(targets.end(), f.fifoIndexFiles.begin(), f.fifoIndexFiles.end());
+        targets.insert(targets.end(), f.fifoDataFiles.begin(), f.fifoDataFiles.end());
         for (const auto& t : f.truncations) targets.push_back(t.fileNumber);
         for (const auto& b : f.badMagic) targets.push_back(b.fileNumber);
         for (const auto& o : f.overlong) targets.push_back(o.fileNumber);

@@ -94,6 +94,13 @@ struct StoreFaults {
 
     // File pairs whose data header marks no channel (firstTime and hasData zero).
     std::vector<std::uint32_t> unmarkedHeaders;
+
+    // Store files replaced by FIFOs (named pipes): opening one for reading waits for a
+    // writer that never comes. Day maps by date (YYYYMMDD), index and data files by
+    // file number.
+    std::vector<int> fifoDayMaps;
+    std::vector<std::uint32_t> fifoIndexFiles;
+    std::vector<std::uint32_t> fifoDataFiles;
 };
 
 struct StorePlan {
