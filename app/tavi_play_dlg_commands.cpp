@@ -17,6 +17,7 @@
 #include "app/store_catalogue.h"
 #include "app/tavi_play_dlg.h"
 #include "app/x_skin_button.h"
+#include "navigation/cal_search_dlg.h"
 #include "platform/folder_browser.h"
 #include "platform/message_box.h"
 #include "platform/posted_message.h"
@@ -59,12 +60,13 @@ void CTaviPlayDlg::OnCommand(int id) {
     }
     switch (id) {
     case kIdOpenFolder: OnOpenFolder(); break;
+    case kIdCalendarSearch: OnCalendarSearch(); break;
     case kIdChangeLayout: OnChangeLayout(); break;
     case kIdFullWindow: OnFullWindow(); break;
     case kIdMinimise: OnMinimise(); break;
     case kIdMaximise: OnMaximise(); break;
     case kIdExit: OnExit(); break;
-    default: break;  // calendar, capture, backup and export have no action here
+    default: break;  // capture, backup and export have no action here
     }
 }
 
@@ -98,6 +100,7 @@ void CTaviPlayDlg::OpenStoreFolder(const QString& folder) {
     }
     currentTime_ = store_->LatestStartTime();
     openedPath_ = folder;
+    CalendarDialog().SetContext(folder, currentTime_, firstCalendar_);
     eventWord_ = EventFlags::AllRecordingTypes;
     playback_->PlayFrom(currentTime_, int(eventWord_));
 }
@@ -286,27 +289,10 @@ void CTaviPlayDlg::OnEventFlags(std::uint32_t eventWord) {
 
 void CTaviPlayDlg::OnSeekRecordedMinute(DisplayTime time, bool forwards) {
     playback_->Pause();
-    const std::optional<CalendarTime> from = ToCalendar(time);
-    std::optional<DisplayTime> found;
-    if (from) {
-        // The month of the request, which need not be the month last shown.
-        std::fill(std::begin(monthDays_), std::end(monthDays_), 0);
-        store_->GetMonthDays(time, monthDays_);
-        found = FindRecordedMinute(*from, forwards, monthDays_, eventWord_, [&](int day) {
-            CalendarTime midday = *from;
-            midday.day = day;
-            midday.hour = 12;
-            midday.minute = 0;
-            const std::optional<DisplayTime> dayTime = FromCalendar(midday);
-            dayMinutes_ = dayTime ? LoadMinuteMap(*store_, *dayTime) : MinuteMap{};
-            return dayMinutes_;
-        });
-    }
-    if (found) {
-        playback_->SeekTo(*found, int(eventWord_));
-    } else {
-        playback_->Stop();
-    }
+    // The month of the request, which need not be the month last shown.
+    std::fill(std::begin(monthDays_), std::end(monthDays_), 0);
+    store_->GetMonthDays(time, monthDays_);
+    PlayRecordedMinute(time, forwards, false);
 }
 
 void CTaviPlayDlg::OnPlaybackStarted() {
