@@ -26,6 +26,7 @@
 namespace tavi {
 
 class CGpsMapWnd;
+class CCalSearchDlg;
 class CPlaybackArea;
 class CPostedMessage;
 class CWaitDlg;
@@ -105,6 +106,11 @@ private:
     void MarkTransport(int id);
     void OnPlaybackAreaDoubleClick(QPoint globalPos);
 
+    // Calendar search and the seeks to a recorded minute (tavi_play_dlg_calendar.cpp).
+    CCalSearchDlg& CalendarDialog();
+    void OnCalendarSearch();
+    void PlayRecordedMinute(DisplayTime from, bool forwards, bool fromCounts);
+
     // Posted messages.
     void OnMessage(const CPostedMessage& message);
     void OnSideData(const SideData& block);
@@ -142,6 +148,8 @@ private:
     std::uint32_t eventWord_ = 0;
     std::uint8_t monthDays_[31] = {};
     MinuteMap dayMinutes_{};
+    CCalSearchDlg* calendarDlg_ = nullptr;  // a child: made on first use
+    bool firstCalendar_ = true;             // until the first calendar choice
     GpsTextRecord gpsText_;
     std::optional<SideData> lastSideData_;
 };

@@ -18,6 +18,7 @@
 #include "app/tavi_play_dlg.h"
 #include "app/x_skin_button.h"
 #include "panels/gps_map_wnd.h"
+#include "navigation/cal_search_dlg.h"
 #include "platform/folder_browser.h"
 #include "platform/message_box.h"
 #include "platform/posted_message.h"
@@ -60,12 +61,13 @@ void CTaviPlayDlg::OnCommand(int id) {
     }
     switch (id) {
     case kIdOpenFolder: OnOpenFolder(); break;
+    case kIdCalendarSearch: OnCalendarSearch(); break;
     case kIdChangeLayout: OnChangeLayout(); break;
     case kIdFullWindow: OnFullWindow(); break;
     case kIdMinimise: OnMinimise(); break;
     case kIdMaximise: OnMaximise(); break;
     case kIdExit: OnExit(); break;
-    default: break;  // calendar, capture, backup and export have no action here
+    default: break;  // capture, backup and export have no action here
     }
 }
 
@@ -99,6 +101,7 @@ void CTaviPlayDlg::OpenStoreFolder(const QString& folder) {
     }
     currentTime_ = store_->LatestStartTime();
     openedPath_ = folder;
+    CalendarDialog().SetContext(folder, currentTime_, firstCalendar_);
     eventWord_ = EventFlags::AllRecordingTypes;
     playback_->PlayFrom(currentTime_, int(eventWord_));
 }
@@ -290,27 +293,10 @@ void CTaviPlayDlg::OnEventFlags(std::uint32_t eventWord) {
 
 void CTaviPlayDlg::OnSeekRecordedMinute(DisplayTime time, bool forwards) {
     playback_->Pause();
-    const std::optional<CalendarTime> from = ToCalendar(time);
-    std::optional<DisplayTime> found;
-    if (from) {
-        // The month of the request, which need not be the month last shown.
-        std::fill(std::begin(monthDays_), std::end(monthDays_), 0);
-        store_->GetMonthDays(time, monthDays_);
-        found = FindRecordedMinute(*from, forwards, monthDays_, eventWord_, [&](int day) {
-            CalendarTime midday = *from;
-            midday.day = day;
-            midday.hour = 12;
-            midday.minute = 0;
-            const std::optional<DisplayTime> dayTime = FromCalendar(midday);
-            dayMinutes_ = dayTime ? LoadMinuteMap(*store_, *dayTime) : MinuteMap{};
-            return dayMinutes_;
-        });
-    }
-    if (found) {
-        playback_->SeekTo(*found, int(eventWord_));
-    } else {
-        playback_->Stop();
-    }
+    // The month of the request, which need not be the month last shown.
+    std::fill(std::begin(monthDays_), std::end(monthDays_), 0);
+    store_->GetMonthDays(time, monthDays_);
+    PlayRecordedMinute(time, forwards, false);
 }
 
 void CTaviPlayDlg::OnPlaybackStarted() {

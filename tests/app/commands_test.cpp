@@ -459,6 +459,7 @@ void CommandsTest::seekRecordedMinute() {
     w.store->days[test::FakeStoreCatalogue::Key(2026, 3, 2)].Mark(1, 23, 0, 0x04);
     w.store->latest = At(2026, 3, 14, 9, 26);
     w.dlg->OpenPath(MakeStore(dir, QStringLiteral("store"), true));
+    w.Post(WM_PLAYBACK_STARTED);  // a running playback is moved, a stopped one started
     w.TakeCalls();
     w.Post(WM_SEEK_RECORDED_MINUTE, from, direction);
     QCOMPARE(w.TakeCalls(), calls);

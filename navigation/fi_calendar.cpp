@@ -1,0 +1,163 @@
+#include "navigation/fi_calendar.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <ctime>
+
+#include "navigation/navigation_look.h"
+
+namespace tavi {
+
+namespace {
+
+constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",
+                                       "May",     "June",     "July",      "August",
+                                       "September", "October", "November", "December"};
+constexpr const char* kWeekdayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+QRect ToQRect(const CellRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// Every calendar text sits centred at the top of its rectangle.
+void Text(QPainter& p, const CellRect& r, const QString& text) {
+    p.drawText(ToQRect(r), Qt::AlignHCenter | Qt::AlignTop, text);
+}
+
+QColor ColumnColour(int column, const QColor& weekday) {
+    if (column == 0) return look::kSunday;
+    if (column == 6) return look::kSaturday;
+    return weekday;
+}
+
+}  // namespace
+
+CFICalendar::CFICalendar(const IStoreCatalogue* store, QWidget* parent)
+    : QWidget(parent), store_(store), grid_(DisplayTime(std::time(nullptr))) {
+    setObjectName(QStringLiteral("FICalendar Window"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CFICalendar::CreateCalendar(const CellRect& r) {
+    grid_.Layout(r);
+    grid_.BuildMonth(grid_.Date(), store_);
+    setGeometry(5, 5, r.right - 10, r.bottom - 10);
+}
+
+bool CFICalendar::BuildMonth(DisplayTime t) {
+    const bool built = grid_.BuildMonth(t, store_);
+    update();
+    return built;
+}
+
+void CFICalendar::MarkDays(const std::uint8_t (&flags)[31]) {
+    grid_.MarkDays(flags);
+    update();
+}
+
+void CFICalendar::StepMonth(int delta) { Announce(grid_.StepMonth(delta, store_)); }
+
+QPoint CFICalendar::ToClient(QPointF widgetPoint) const {
+    return widgetPoint.toPoint() - QPoint(kBorder, kBorder);
+}
+
+void CFICalendar::Announce(CMonthGrid::Change change) {
+    update();
+    switch (change) {
+    case CMonthGrid::Change::DayPicked: emit dayPicked(grid_.Date()); break;
+    case CMonthGrid::Change::MonthChanged: emit monthChanged(grid_.Date()); break;
+    case CMonthGrid::Change::None: break;
+    }
+}
+
+void CFICalendar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), look::kPanel);
+    p.setPen(hasFocus() ? look::kFocusBorder : look::kBorder);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.translate(kBorder, kBorder);
+    p.setClipRect(QRect(0, 0, width() - 2 * kBorder, height() - 2 * kBorder));
+
+    const QFont normal = look::FontForLine(look::kTextLine, false);
+    const QFont bold = look::FontForLine(look::kTextLine, true);
+    p.setFont(bold);
+    p.setPen(look::kText);
+    Text(p, grid_.HeaderRect(),
+         QStringLiteral("%1 / %2").arg(QLatin1String(kMonthNames[grid_.Month() - 1])).arg(grid_.Year()));
+    p.setPen(PrevHover() ? look::kHoveredButton : look::kText);
+    Text(p, grid_.PrevRect(), QStringLiteral("<<"));
+    p.setPen(NextHover() ? look::kHoveredButton : look::kText);
+    Text(p, grid_.NextRect(), QStringLiteral(">>"));
+
+    const CellRect band = grid_.WeekdayFrame();
+    p.setPen(look::kSelection);
+    p.drawRect(QRect(band.left, band.top, band.Width() - 1, band.Height() - 1));
+    for (int k = 0; k < CMonthGrid::kColumns; ++k) {
+        p.setPen(ColumnColour(k, look::kText));
+        Text(p, grid_.WeekdayRect(k), QLatin1String(kWeekdayNames[k]));
+    }
+
+    for (int i = 0; i < CMonthGrid::kCells; ++i) {
+        const DayCell& cell = grid_.Cell(i);
+        if (cell.day == 0) continue;
+        const QString text = QString::asprintf("%2d", cell.day);
+        if (cell.hasData) {
+            const CellRect& r = cell.rect;
+            p.fillRect(QRect(r.left + 3, r.top, r.Width() - 9, r.Height() - 6), look::kRecordedDay);
+            p.setFont(bold);
+            p.setPen(look::kRecordedDayText);
+        } else {
+            p.setFont(normal);
+            p.setPen(ColumnColour(i % CMonthGrid::kColumns, look::kDimText));
+        }
+        Text(p, cell.rect, text);
+    }
+
+    const CellRect& selected = grid_.Cell(grid_.SelectedCell()).rect;
+    p.setPen(look::kSelection);
+    for (int y : {selected.bottom - 6, selected.bottom - 5})
+        p.drawLine(selected.left + 4, y, selected.right - 7, y);
+}
+
+void CFICalendar::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint c = ToClient(e->position());
+    hover_ = grid_.HoverAt(c.x(), c.y());
+    update();
+}
+
+void CFICalendar::leaveEvent(QEvent* e) {
+    QWidget::leaveEvent(e);
+    hover_ = CMonthGrid::Hover::None;
+    update();
+}
+
+void CFICalendar::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    const QPoint c = ToClient(e->position());
+    Announce(grid_.Click(c.x(), c.y(), store_));
+}
+
+void CFICalendar::keyPressEvent(QKeyEvent* e) {
+    int delta = 0;
+    switch (e->key()) {
+    case Qt::Key_Left: delta = -1; break;
+    case Qt::Key_Right: delta = +1; break;
+    case Qt::Key_Up: delta = -7; break;
+    case Qt::Key_Down: delta = +7; break;
+    default: QWidget::keyPressEvent(e); return;
+    }
+    Announce(grid_.MoveDay(delta, store_));
+}
+
+void CFICalendar::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void CFICalendar::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    update();
+}
+
+}  // namespace tavi

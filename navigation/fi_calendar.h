@@ -1,0 +1,61 @@
+#pragma once
+// The month calendar of the calendar search dialog: "Month / Year" with "<<" and ">>",
+// the weekday names and a 6 x 7 grid of days. Days with a day map sit on a green box
+// in bold; the selected day is underlined. Picking a day or changing the month is
+// told to the dialog.
+
+#include <QWidget>
+
+#include "navigation/month_grid.h"
+
+namespace tavi {
+
+class IStoreCatalogue;
+
+class CFICalendar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kBorder = 1;
+
+    // store may be null: no day is then marked.
+    CFICalendar(const IStoreCatalogue* store, QWidget* parent);
+
+    // Lays the calendar out from the parent's rectangle r and shows the current month;
+    // the window takes (5, 5) to (r.right - 5, r.bottom - 5) until the parent moves it.
+    void CreateCalendar(const CellRect& r);
+    bool BuildMonth(DisplayTime t);
+    void MarkDays(const std::uint8_t (&flags)[31]);
+    // "<<" (-1) or ">>" (+1) as if clicked.
+    void StepMonth(int delta);
+
+    DisplayTime Date() const { return grid_.Date(); }
+    const CMonthGrid& Grid() const { return grid_; }
+    bool PrevHover() const { return hover_ == CMonthGrid::Hover::Prev; }
+    bool NextHover() const { return hover_ == CMonthGrid::Hover::Next; }
+    static QPoint FromClient(QPoint client) { return client + QPoint(kBorder, kBorder); }
+
+signals:
+    // The shown month changed; the calendar's new date.
+    void monthChanged(qint64 date);
+    // A day was picked; its 00:00:00.
+    void dayPicked(qint64 date);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    QPoint ToClient(QPointF widgetPoint) const;
+    void Announce(CMonthGrid::Change change);
+
+    const IStoreCatalogue* store_;
+    CMonthGrid grid_;
+    CMonthGrid::Hover hover_ = CMonthGrid::Hover::None;
+};
+
+}  // namespace tavi
