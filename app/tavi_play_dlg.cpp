@@ -15,6 +15,11 @@
 #include "app/store_catalogue.h"
 #include "app/wait_dlg.h"
 #include "app/x_skin_button.h"
+#include "panels/accel_wnd.h"
+#include "panels/event_wnd.h"
+#include "panels/gps_wnd.h"
+#include "panels/speed_wnd.h"
+#include "panels/trigger_wnd.h"
 #include "platform/posted_message.h"
 
 namespace tavi {
@@ -118,30 +123,25 @@ void CTaviPlayDlg::OnInitDialog() {
 }
 
 void CTaviPlayDlg::CreateChildren() {
-    // The map and the telemetry panels take these places; until they do, the places
-    // show the backdrop (panels) or an empty framed area (map).
-    struct Place {
-        ChildWindow which;
-        const char* name;
+    // The map's place stays an empty framed area until the map takes it.
+    auto* map = new QWidget(this);
+    map->setObjectName(QStringLiteral("GPS Map Window"));
+    map->setCursor(Qt::ArrowCursor);
+    map->setAttribute(Qt::WA_StyledBackground);
+    map->setStyleSheet(QStringLiteral("background: #0b0d10; border: 1px solid #333942;"));
+    children_[ChildWindow::Map] = map;
+
+    // The panels read the arrangement and the event word whenever they paint.
+    const PanelHost host{[this] { return fullWindow_; }, [this] { return eventWord_; }};
+    const auto place = [this](ChildWindow which, QWidget* panel, const char* name) {
+        panel->setObjectName(QString::fromLatin1(name));
+        children_[which] = panel;
     };
-    static constexpr Place kPlaces[] = {
-        {ChildWindow::Map, "GPS Map Window"},
-        {ChildWindow::EventPanel, "Event Window"},
-        {ChildWindow::SpeedPanel, "Speed Map Window"},
-        {ChildWindow::GpsPanel, "GPS Window"},
-        {ChildWindow::AccelPanel, "Accel Window"},
-        {ChildWindow::TriggerPanel, "Trigger Window"},
-    };
-    for (const Place& place : kPlaces) {
-        auto* child = new QWidget(this);
-        child->setObjectName(QString::fromLatin1(place.name));
-        child->setCursor(Qt::ArrowCursor);
-        if (place.which == ChildWindow::Map) {
-            child->setAttribute(Qt::WA_StyledBackground);
-            child->setStyleSheet(QStringLiteral("background: #0b0d10; border: 1px solid #333942;"));
-        }
-        children_[place.which] = child;
-    }
+    place(ChildWindow::EventPanel, new CEventWnd(host, this), "Event Window");
+    place(ChildWindow::SpeedPanel, new CSpeedWnd(host, this), "Speed Map Window");
+    place(ChildWindow::GpsPanel, new CGpsWnd(host, this), "GPS Window");
+    place(ChildWindow::AccelPanel, new CAccelWnd(host, this), "Accel Window");
+    place(ChildWindow::TriggerPanel, new CTriggerWnd(host, this), "Trigger Window");
 }
 
 CxSkinButton* CTaviPlayDlg::Button(int id) const {

@@ -17,6 +17,9 @@
 #include "app/store_catalogue.h"
 #include "app/tavi_play_dlg.h"
 #include "app/x_skin_button.h"
+#include "panels/accel_wnd.h"
+#include "panels/gps_wnd.h"
+#include "panels/speed_wnd.h"
 #include "platform/folder_browser.h"
 #include "platform/message_box.h"
 #include "platform/posted_message.h"
@@ -272,10 +275,14 @@ void CTaviPlayDlg::OnMessage(const CPostedMessage& message) {
 
 void CTaviPlayDlg::OnSideData(const SideData& block) {
     lastSideData_ = block;
-    if (block.gpsValid != 0) gpsText_ = GpsTextRecord::FromBlock(block);
-    for (ChildWindow panel :
-         {ChildWindow::SpeedPanel, ChildWindow::GpsPanel, ChildWindow::AccelPanel})
-        Child(panel)->update();
+    if (block.gpsValid != 0) {
+        gpsText_ = GpsTextRecord::FromBlock(block);
+        static_cast<CSpeedWnd*>(Child(ChildWindow::SpeedPanel))->UpdateSpeed(block.speed);
+        static_cast<CGpsWnd*>(Child(ChildWindow::GpsPanel))
+            ->UpdatePosition(gpsText_.latitude, gpsText_.longitude, gpsText_.heading);
+    }
+    static_cast<CAccelWnd*>(Child(ChildWindow::AccelPanel))
+        ->UpdateAcceleration(block.accelX, block.accelY, block.accelZ);
 }
 
 void CTaviPlayDlg::OnEventFlags(std::uint32_t eventWord) {
