@@ -16,6 +16,11 @@
 #include "app/wait_dlg.h"
 #include "app/x_skin_button.h"
 #include "panels/gps_map_wnd.h"
+#include "panels/accel_wnd.h"
+#include "panels/event_wnd.h"
+#include "panels/gps_wnd.h"
+#include "panels/speed_wnd.h"
+#include "panels/trigger_wnd.h"
 #include "platform/posted_message.h"
 
 namespace tavi {
@@ -119,30 +124,18 @@ void CTaviPlayDlg::OnInitDialog() {
 }
 
 void CTaviPlayDlg::CreateChildren() {
-    // The map and the telemetry panels take these places; until they do, the places
-    // show the backdrop (panels) or an empty framed area (map).
-    struct Place {
-        ChildWindow which;
-        const char* name;
+    // The panels read the arrangement and the event word whenever they paint.
+    const PanelHost host{[this] { return fullWindow_; }, [this] { return eventWord_; }};
+    const auto place = [this](ChildWindow which, QWidget* panel, const char* name) {
+        panel->setObjectName(QString::fromLatin1(name));
+        children_[which] = panel;
     };
-    static constexpr Place kPlaces[] = {
-        {ChildWindow::Map, "GPS Map Window"},
-        {ChildWindow::EventPanel, "Event Window"},
-        {ChildWindow::SpeedPanel, "Speed Map Window"},
-        {ChildWindow::GpsPanel, "GPS Window"},
-        {ChildWindow::AccelPanel, "Accel Window"},
-        {ChildWindow::TriggerPanel, "Trigger Window"},
-    };
-    for (const Place& place : kPlaces) {
-        if (place.which == ChildWindow::Map) {
-            CreateMapPanel();
-            continue;
-        }
-        auto* child = new QWidget(this);
-        child->setObjectName(QString::fromLatin1(place.name));
-        child->setCursor(Qt::ArrowCursor);
-        children_[place.which] = child;
-    }
+    place(ChildWindow::EventPanel, new CEventWnd(host, this), "Event Window");
+    place(ChildWindow::SpeedPanel, new CSpeedWnd(host, this), "Speed Map Window");
+    place(ChildWindow::GpsPanel, new CGpsWnd(host, this), "GPS Window");
+    place(ChildWindow::AccelPanel, new CAccelWnd(host, this), "Accel Window");
+    place(ChildWindow::TriggerPanel, new CTriggerWnd(host, this), "Trigger Window");
+    CreateMapPanel();
 }
 
 void CTaviPlayDlg::CreateMapPanel() {

@@ -17,8 +17,11 @@
 #include "app/store_catalogue.h"
 #include "app/tavi_play_dlg.h"
 #include "app/x_skin_button.h"
-#include "panels/gps_map_wnd.h"
 #include "navigation/cal_search_dlg.h"
+#include "panels/accel_wnd.h"
+#include "panels/gps_map_wnd.h"
+#include "panels/gps_wnd.h"
+#include "panels/speed_wnd.h"
 #include "platform/folder_browser.h"
 #include "platform/message_box.h"
 #include "platform/posted_message.h"
@@ -279,10 +282,12 @@ void CTaviPlayDlg::OnSideData(const SideData& block) {
     if (block.gpsValid != 0) {
         gpsText_ = GpsTextRecord::FromBlock(block);
         map_->UpdateMap(block);
+        static_cast<CSpeedWnd*>(Child(ChildWindow::SpeedPanel))->UpdateSpeed(block.speed);
+        static_cast<CGpsWnd*>(Child(ChildWindow::GpsPanel))
+            ->UpdatePosition(gpsText_.latitude, gpsText_.longitude, gpsText_.heading);
     }
-    for (ChildWindow panel :
-         {ChildWindow::SpeedPanel, ChildWindow::GpsPanel, ChildWindow::AccelPanel})
-        Child(panel)->update();
+    static_cast<CAccelWnd*>(Child(ChildWindow::AccelPanel))
+        ->UpdateAcceleration(block.accelX, block.accelY, block.accelZ);
 }
 
 void CTaviPlayDlg::OnEventFlags(std::uint32_t eventWord) {

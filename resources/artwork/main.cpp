@@ -8,11 +8,15 @@
 
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "backdrops.h"
 #include "faces.h"
 #include "glyphs.h"
+#include "instruments.h"
+#include "lamps.h"
+#include "panels/lamp_rows.h"
 
 namespace {
 
@@ -43,6 +47,32 @@ void AddChannelKey(std::vector<Picture>& out, int upId, int downId, int number) 
                    [=] { return DrawKey(30, NumberPath(number, box), KeyFace::Up); }});
     out.push_back({QString::number(downId),
                    [=] { return DrawKey(30, NumberPath(number, box), KeyFace::Down); }});
+}
+
+// A telemetry panel picture at its own size and at twice that size for screens that
+// scale by two.
+void AddPanelPicture(std::vector<Picture>& out, int id, std::function<QImage(int)> draw) {
+    out.push_back({QString::number(id), [=] { return draw(1); }});
+    out.push_back({QString::number(id) + QStringLiteral("@2x"), [=] { return draw(2); }});
+}
+
+void AddLamps(std::vector<Picture>& out, std::span<const tavi::LampRow> rows) {
+    for (const tavi::LampRow& row : rows) {
+        const QString caption = QString::fromLatin1(row.caption);
+        const struct {
+            int id;
+            LampSize size;
+            bool on;
+        } kinds[] = {{row.normalOff, LampSize::Normal, false},
+                     {row.normalOn, LampSize::Normal, true},
+                     {row.compactOff, LampSize::Compact, false},
+                     {row.compactOn, LampSize::Compact, true}};
+        for (const auto& k : kinds) {
+            AddPanelPicture(out, k.id, [=](int scale) {
+                return DrawLamp(caption, k.size, k.on, scale);
+            });
+        }
+    }
 }
 
 std::vector<Picture> AllPictures() {
@@ -83,6 +113,16 @@ std::vector<Picture> AllPictures() {
     AddKey(out, 199, 200, 24, Glyph::SlowBackward);
     AddKey(out, 190, 191, 24, Glyph::FastForward);
     AddKey(out, 197, 198, 24, Glyph::SlowForward);
+
+    AddPanelPicture(out, 134, DrawSpeedometer);
+    AddPanelPicture(out, 135, DrawAccelGrids);
+    AddPanelPicture(out, 136, DrawCompass);
+    AddPanelPicture(out, 240, DrawAccelerationBox);
+    AddPanelPicture(out, 241, DrawPositionBox);
+    AddPanelPicture(out, 242, DrawVelocityBox);
+    AddPanelPicture(out, 243, DrawGSensorBox);
+    AddLamps(out, tavi::EventLampRows());
+    AddLamps(out, tavi::TriggerLampRows());
     return out;
 }
 

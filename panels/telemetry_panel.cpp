@@ -1,0 +1,37 @@
+#include "panels/telemetry_panel.h"
+
+#include <QPainter>
+
+namespace tavi {
+
+CTelemetryPanel::CTelemetryPanel(PanelHost host, QWidget* parent)
+    : QWidget(parent), host_(std::move(host)) {
+    setCursor(Qt::ArrowCursor);
+}
+
+QPixmap CTelemetryPanel::Compose(qreal devicePixelRatio) const {
+    const bool full = FullWindow();
+    const QSize size = PictureSize(full);
+    QPixmap picture(size * devicePixelRatio);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    Draw(p, devicePixelRatio, full);
+    return picture;
+}
+
+void CTelemetryPanel::DrawFigure(QPainter& p, const QRect& box, Qt::Alignment align,
+                                 const QColor& colour, const QString& text) {
+    p.setPen(colour);
+    p.drawText(box, int(align | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip), text);
+}
+
+void CTelemetryPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawPixmap(0, 0, Compose(devicePixelRatioF()));
+}
+
+}  // namespace tavi
