@@ -101,6 +101,8 @@ private:
     void OnTransport(int id);
     void MarkTransport(int id);
     void OnPlaybackAreaDoubleClick(QPoint globalPos);
+    void OnImageCapture();
+    void RunImageCapture();
 
     // Posted messages.
     void OnMessage(const CPostedMessage& message);
@@ -140,6 +142,8 @@ private:
     MinuteMap dayMinutes_{};
     GpsTextRecord gpsText_;
     std::optional<SideData> lastSideData_;
+    bool capturing_ = false;  // between the capture button and the end of its dialog
+    std::optional<SideData> captureSideData_;
 };
 
 }  // namespace tavi

@@ -64,7 +64,8 @@ void CTaviPlayDlg::OnCommand(int id) {
     case kIdMinimise: OnMinimise(); break;
     case kIdMaximise: OnMaximise(); break;
     case kIdExit: OnExit(); break;
-    default: break;  // calendar, capture, backup and export have no action here
+    case kIdImageCapture: OnImageCapture(); break;
+    default: break;  // calendar, backup and export have no action here
     }
 }
 

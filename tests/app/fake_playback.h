@@ -74,6 +74,11 @@ public:
     }
     void ZoomIn(int channel) override { Log("ZoomIn " + std::to_string(channel)); }
     void ZoomOut(int channel) override { Log("ZoomOut " + std::to_string(channel)); }
+    void RequestCapture() override { Log("RequestCapture"); }
+    std::optional<StillPicture> TakeStill(int channel) override {
+        Log("TakeStill " + std::to_string(channel));
+        return std::nullopt;
+    }
 
     void ForceState(PlaybackState state) { state_ = state; }
 
