@@ -58,6 +58,10 @@ bool Compress(const PackedDib& dib, std::FILE* file, const JpegWriteOptions& opt
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
+    // Full colour resolution: halving it would smear the colour of small details (a
+    // number plate, a traffic light) that the picture is kept for.
+    info.comp_info[0].h_samp_factor = 1;
+    info.comp_info[0].v_samp_factor = 1;
     jpeg_start_compress(&info, TRUE);
     if (!options.exif.empty()) {
         jpeg_write_marker(&info, JPEG_APP0 + 1, options.exif.data(),
