@@ -4,15 +4,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 
 #include "capture/gps_position.h"
 #include "capture/save_picture.h"
+#include "capture/snapshot_boxes.h"
 #include "capture/snapshot_path.h"
 #include "platform/folder_browser.h"
 #include "platform/message_box.h"
-#include "video/osd_fonts.h"
 
 namespace tavi {
 
@@ -23,8 +22,6 @@ namespace {
 
 constexpr int kDialogWidth = 665;
 constexpr int kDialogHeight = 480;
-
-bool IsLarge(int channel) { return channel < 2; }
 
 }  // namespace
 
@@ -46,6 +43,7 @@ void CSnapshotDlg::PlaceControls() {
     setFixedSize(kDialogWidth, kDialogHeight);
     auto* group = new QGroupBox(QStringLiteral("Capture Images"), this);
     group->setGeometry(5, 5, 650, 410);
+    boxes_ = new CSnapshotBoxes(this);  // above the group frame
     auto* label = new QLabel(QStringLiteral("Save Path"), this);
     label->setGeometry(15, 392, 50, 20);
     pathEdit_ = new QLineEdit(this);
@@ -64,10 +62,7 @@ void CSnapshotDlg::PlaceControls() {
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QRect CSnapshotDlg::BoxRect(int channel) {
-    if (IsLarge(channel)) return QRect(10 + 320 * channel, 20, 320, 240);
-    return QRect(10 + 160 * (channel - 2), 260, 160, 120);
-}
+QRect CSnapshotDlg::BoxRect(int channel) { return CSnapshotBoxes::BoxRect(channel); }
 
 bool CSnapshotDlg::OnInitDialog() {
     savePath_ = CSnapshotPath(settings_).LoadOrCreate();
@@ -78,7 +73,7 @@ bool CSnapshotDlg::OnInitDialog() {
         pictures_[channel] = stills_.TakeStill(channel);
         // The highest-numbered channel with a picture names the files.
         if (pictures_[channel]) picturesTime = pictures_[channel]->time;
-        thumbnails_[channel] = Thumbnail(channel);
+        boxes_->SetPicture(channel, pictures_[channel] ? pictures_[channel]->image : QImage());
     }
     if (!picturesTime) {
         messages_.Show(parentWidget(), kNoImages);
@@ -94,32 +89,6 @@ bool CSnapshotDlg::OnInitDialog() {
 int CSnapshotDlg::Run() {
     if (!OnInitDialog()) return QDialog::Rejected;
     return exec();
-}
-
-QPixmap CSnapshotDlg::Thumbnail(int channel) const {
-    const QRect box = BoxRect(channel);
-    QPixmap thumbnail(box.size());
-    if (pictures_[channel]) {
-        // The whole picture fills the box, smoothed, whatever its shape.
-        thumbnail = QPixmap::fromImage(pictures_[channel]->image.scaled(
-            box.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        return thumbnail;
-    }
-    thumbnail.fill(Qt::black);
-    QPainter painter(&thumbnail);
-    painter.setFont(OsdFonts::Status());
-    painter.setPen(Qt::white);
-    const QRect text = IsLarge(channel) ? QRect(115, 105, 100, 25) : QRect(35, 45, 100, 25);
-    painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
-                     QStringLiteral("No Image"));
-    return thumbnail;
-}
-
-void CSnapshotDlg::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    for (int channel = 0; channel < kChannels; ++channel) {
-        painter.drawPixmap(BoxRect(channel).topLeft(), thumbnails_[channel]);
-    }
 }
 
 void CSnapshotDlg::OnChangePath() {

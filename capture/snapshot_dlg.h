@@ -7,7 +7,6 @@
 
 #include <QDialog>
 #include <QImage>
-#include <QPixmap>
 #include <QRect>
 #include <QString>
 
@@ -23,6 +22,7 @@ class QPushButton;
 
 namespace tavi {
 
+class CSnapshotBoxes;
 class CFolderBrowser;
 class CMessageBox;
 class CSettingsStore;
@@ -57,12 +57,8 @@ public:
     // Box of channel 0..5 in dialog coordinates.
     static QRect BoxRect(int channel);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void PlaceControls();
-    QPixmap Thumbnail(int channel) const;
 
     ICaptureSource& stills_;
     CSettingsStore& settings_;
@@ -71,10 +67,10 @@ private:
     std::optional<SideData> sideData_;
 
     std::array<std::optional<StillPicture>, kChannels> pictures_;
-    std::array<QPixmap, kChannels> thumbnails_;
     QString savePath_;
     QString timeStamp_;
 
+    CSnapshotBoxes* boxes_ = nullptr;
     QLineEdit* pathEdit_ = nullptr;
     QPushButton* changeButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
