@@ -45,7 +45,11 @@ void CSnapshotDlg::PlaceControls() {
     group->setGeometry(5, 5, 650, 410);
     boxes_ = new CSnapshotBoxes(this);  // above the group frame
     auto* label = new QLabel(QStringLiteral("Save Path"), this);
-    label->setGeometry(15, 392, 50, 20);
+    label->setGeometry(15, 390, 53, 20);
+    // The label must fit before the path field starts.
+    QFont labelFont = label->font();
+    labelFont.setPixelSize(11);
+    label->setFont(labelFont);
     pathEdit_ = new QLineEdit(this);
     pathEdit_->setObjectName(QStringLiteral("savePath"));
     pathEdit_->setReadOnly(true);

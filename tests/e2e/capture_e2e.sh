@@ -157,7 +157,9 @@ for ch in 1 2 3 4 5 6; do
   box_size=${geometry%%+*}
   convert "$work/dialog.png" -crop "$geometry" +repage "$work/box.png"
   convert "$f" -resize "${box_size}!" "$work/scaled.png"
-  rmse=$(compare -metric RMSE "$work/scaled.png" "$work/box.png" null: 2>&1 | sed -E 's/.*\((.*)\)/\1/')
+  # compare exits 1 when the pictures differ at all; the measure is what counts.
+  rmse=$({ compare -metric RMSE "$work/scaled.png" "$work/box.png" null: 2>&1 || true; } |
+    sed -E 's/.*\((.*)\)/\1/')
   awk -v e="$rmse" 'BEGIN { exit !(e < 0.05) }' ||
     fail "channel $ch: the file differs from the picture shown (RMSE $rmse)"
 
@@ -179,4 +181,5 @@ expected=$(echo "$last_taken" | sed -E 's/^([0-9]{4}):([0-9]{2}):([0-9]{2}) ([0-
 # The folder was stored for the next capture.
 grep -rq "SnapshotPath=$pictures" "$XDG_CONFIG_HOME" || fail "the save path was not stored"
 echo "ok: named after channel 6's time, path stored"
+cp "$pictures/${stamp}_01.jpg" "$artifacts/03-saved-channel-1.jpg"
 echo "screenshots: $artifacts"
