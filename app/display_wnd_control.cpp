@@ -75,4 +75,11 @@ int CDisplayWndControl::ChannelAt(int screenX, int screenY) const {
 void CDisplayWndControl::ZoomIn(int channel) { surface_->ZoomIn(channel); }
 void CDisplayWndControl::ZoomOut(int channel) { surface_->ZoomOut(channel); }
 
+void CDisplayWndControl::RequestCapture() { engine_->RequestCapture(); }
+
+std::optional<StillPicture> CDisplayWndControl::TakeStill(int channel) {
+    if (channel < 0 || channel >= kPlayerChannels) return std::nullopt;
+    return surface_->TileWidget(channel).TakeCapture();
+}
+
 }  // namespace tavi

@@ -40,6 +40,8 @@ public:
     int ChannelAt(int screenX, int screenY) const override;
     void ZoomIn(int channel) override;
     void ZoomOut(int channel) override;
+    void RequestCapture() override;
+    std::optional<StillPicture> TakeStill(int channel) override;
 
 private:
     QWidget& area_;

@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "capture/capture_source.h"
 #include "playback/playback_state.h"
 #include "store/display_time.h"
 
 namespace tavi {
 
-class IPlaybackControl {
+// The still pictures of a capture request are taken from it as from any capture source.
+class IPlaybackControl : public ICaptureSource {
 public:
     virtual ~IPlaybackControl() = default;
 
@@ -37,6 +39,8 @@ public:
     virtual int ChannelAt(int screenX, int screenY) const = 0;
     virtual void ZoomIn(int channel) = 0;
     virtual void ZoomOut(int channel) = 0;
+    // Asks every channel for a still picture (TakeStill hands them over).
+    virtual void RequestCapture() = 0;
 };
 
 }  // namespace tavi

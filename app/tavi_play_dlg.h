@@ -105,6 +105,8 @@ private:
     void OnTransport(int id);
     void MarkTransport(int id);
     void OnPlaybackAreaDoubleClick(QPoint globalPos);
+    void OnImageCapture();
+    void RunImageCapture();
 
     // Calendar search and the seeks to a recorded minute (tavi_play_dlg_calendar.cpp).
     CCalSearchDlg& CalendarDialog();
@@ -152,6 +154,8 @@ private:
     bool firstCalendar_ = true;             // until the first calendar choice
     GpsTextRecord gpsText_;
     std::optional<SideData> lastSideData_;
+    bool capturing_ = false;  // between the capture button and the end of its dialog
+    std::optional<SideData> captureSideData_;
 };
 
 }  // namespace tavi

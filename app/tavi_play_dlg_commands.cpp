@@ -70,7 +70,8 @@ void CTaviPlayDlg::OnCommand(int id) {
     case kIdMinimise: OnMinimise(); break;
     case kIdMaximise: OnMaximise(); break;
     case kIdExit: OnExit(); break;
-    default: break;  // capture, backup and export have no action here
+    case kIdImageCapture: OnImageCapture(); break;
+    default: break;  // backup and export have no action here
     }
 }
 

@@ -6,8 +6,11 @@
 namespace tavi {
 
 void CMessageBox::Show(QWidget* owner, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok, owner);
+    ShowWithCaption(owner, QApplication::applicationDisplayName(), text);
+}
+
+void CMessageBox::ShowWithCaption(QWidget* owner, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
     box.exec();
 }
 

@@ -12,6 +12,8 @@ class CMessageBox {
 public:
     virtual ~CMessageBox() = default;
     virtual void Show(QWidget* owner, const QString& text);
+    // The same with a caption of its own in place of the program's name.
+    virtual void ShowWithCaption(QWidget* owner, const QString& caption, const QString& text);
 };
 
 }  // namespace tavi

@@ -132,17 +132,24 @@ void CVideoManager4::MakeCaptureBitmap(const YuvPlanes& planes) {
     // The conversion buffer must hold the whole picture, whatever it last held.
     if (!Ready(conversion_, width_, height_)) return;
     if (const std::uint8_t* bgr = conversion_.ConvertBgr24(planes, width_, height_)) {
-        StoreCapture(bgr, width_, height_);
-        SetCaptureReady(1);
+        StoreCapture(bgr, width_, height_, LastTime());
     }
 }
 
-void CVideoManager4::StoreCapture(const std::uint8_t* bgr, int width, int height) {
+void CVideoManager4::StoreCapture(const std::uint8_t* bgr, int width, int height,
+                                  DisplayTime time) {
     // The rows run bottom-up; the still picture is kept top row first.
     QImage still = QImage(bgr, width, height, qsizetype(3) * width, QImage::Format_BGR888)
                        .mirrored(false, true);
     std::lock_guard lock(captureLock_);
     captureImage_ = std::move(still);
+    captureTime_ = time;
+    SetCaptureReady(1);
+}
+
+DisplayTime CVideoManager4::LastTime() const {
+    std::lock_guard lock(textLock_);
+    return texts_.LastTime();
 }
 
 void CVideoManager4::RequestRepaint() {
@@ -182,13 +189,21 @@ void CVideoManager4::MakeCaptureBitmap() {
     // Without a picture the request stays pending until one comes.
     if (bgr == nullptr || width <= 0 || height <= 0) return;
     SetCapturePending(0);
-    StoreCapture(bgr, width, height);
-    SetCaptureReady(1);
+    StoreCapture(bgr, width, height, LastTime());
 }
 
 QImage CVideoManager4::CaptureImage() const {
     std::lock_guard lock(captureLock_);
     return captureImage_;
+}
+
+std::optional<StillPicture> CVideoManager4::TakeCapture() {
+    std::lock_guard lock(captureLock_);
+    const bool ready = CaptureReady() != 0;
+    SetCapturePending(0);
+    SetCaptureReady(0);
+    if (!ready || captureImage_.isNull()) return std::nullopt;
+    return StillPicture{captureImage_, captureTime_};
 }
 
 void CVideoManager4::Place(const TileRect& rect) {

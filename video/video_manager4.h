@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include <QImage>
 #include <QString>
@@ -30,6 +31,7 @@
 #include "store/frame_descriptor.h"
 #include "video/channel_zoom.h"
 #include "video/dither.h"
+#include "video/still_picture.h"
 #include "video/tile_texts.h"
 #include "video/triple_buffer.h"
 #include "video/video_renderer.h"
@@ -64,6 +66,10 @@ public:
     // --- capture (user-interface thread) ---------------------------------------------
     // The last still picture (top row first), or a null image.
     QImage CaptureImage() const;
+    // Hands over the still picture of the last capture request, once, and ends the
+    // request: empty when no picture was ready. Atomic with respect to a capture the
+    // play thread completes at the same moment.
+    std::optional<StillPicture> TakeCapture();
 
     // --- zoom on the bitmap path (user-interface thread) -----------------------------
     void SetZoomAnchor(int x, int y);
@@ -104,7 +110,9 @@ private:
     void PresentThroughPresenter(const YuvPlanes& planes, int width, int height);
     void ConvertForBitmapPath(const YuvPlanes& planes, int width, int height);
     void RequestRepaint();
-    void StoreCapture(const std::uint8_t* bgr, int width, int height);
+    void StoreCapture(const std::uint8_t* bgr, int width, int height, DisplayTime time);
+    // Time of the last picture (any thread).
+    DisplayTime LastTime() const;
 
     const int channelIndex_;
     COverlayWnd* presenter_;
@@ -125,8 +133,10 @@ private:
     std::atomic<std::uint64_t> received_{0};
     std::atomic<std::uint64_t> drawn_{0};
 
+    // Guards the still picture and the hand-over of captureReady with it.
     mutable std::mutex captureLock_;
     QImage captureImage_;
+    DisplayTime captureTime_ = 0;
 
     mutable std::mutex rectLock_;
     TileRect rect_;

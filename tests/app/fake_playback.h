@@ -5,7 +5,10 @@
 #include <QPoint>
 #include <QRect>
 
+#include <array>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/playback_control.h"
@@ -20,6 +23,7 @@ public:
     std::vector<std::string> calls;
     bool playFromResult = true;
     QRect tilesOnScreen;  // six-tile layout of this screen rectangle for ChannelAt
+    std::array<std::optional<StillPicture>, 6> stills;  // what a capture request gives
 
     bool PlayFrom(DisplayTime time, int typeMask) override {
         Log("PlayFrom " + std::to_string(time) + " " + std::to_string(typeMask));
@@ -74,6 +78,12 @@ public:
     }
     void ZoomIn(int channel) override { Log("ZoomIn " + std::to_string(channel)); }
     void ZoomOut(int channel) override { Log("ZoomOut " + std::to_string(channel)); }
+    void RequestCapture() override { Log("RequestCapture"); }
+    // Handed over once, like a tile's still picture.
+    std::optional<StillPicture> TakeStill(int channel) override {
+        Log("TakeStill " + std::to_string(channel));
+        return std::exchange(stills.at(channel), std::nullopt);
+    }
 
     void ForceState(PlaybackState state) { state_ = state; }
 

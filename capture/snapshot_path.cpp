@@ -1,0 +1,39 @@
+#include "capture/snapshot_path.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace tavi {
+
+QString CSnapshotPath::LoadOrCreate() {
+    const QString stored = settings_.GetString(kSection, kEntry);
+    if (!stored.isEmpty()) return stored;
+    const QString folder = DefaultFolder();
+    // A folder that cannot be made shows when the pictures are saved.
+    QDir().mkpath(folder);
+    Store(folder);
+    return folder;
+}
+
+void CSnapshotPath::Store(const QString& folder) {
+    settings_.WriteString(kSection, kEntry, folder);
+}
+
+QString CSnapshotPath::TimeStamp(DisplayTime time) {
+    const std::optional<CalendarTime> c = ToCalendar(time);
+    if (!c) return {};
+    return QString::asprintf("%04d%02d%02d_%02d%02d%02d", c->year, c->month, c->day, c->hour,
+                             c->minute, c->second);
+}
+
+QString CSnapshotPath::FileName(const QString& folder, const QString& stamp, int channel) {
+    return QDir(folder).filePath(QString::asprintf("%s_%02d.jpg", qPrintable(stamp), channel));
+}
+
+QString CSnapshotPath::DefaultFolder() {
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty()) pictures = QDir::homePath();
+    return QDir(pictures).filePath(QStringLiteral("image"));
+}
+
+}  // namespace tavi
