@@ -4,12 +4,16 @@
 #include "store/basket_manager.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace tavi {
 
 namespace {
 
-CBasketManager* g_instance = nullptr;
+// The first reader made stays the process's reader while it lives; readers made later
+// for other work (a backup, an export, on another thread) neither take its place nor
+// clear it when they go.
+std::atomic<CBasketManager*> g_instance{nullptr};
 
 void FillVideo(FrameDescriptor& d, const FrameHeader& h, const VideoHeader& v, const SideData* side) {
     d.channel = h.channel;
@@ -41,14 +45,18 @@ void FillAudio(FrameDescriptor& d, const FrameHeader& h) {
 // Outcome of reading the rest of a record after its FrameHeader.
 enum class CBasketManager::Body { Read, Short, TooLarge };
 
-CBasketManager::CBasketManager() { g_instance = this; }
+CBasketManager::CBasketManager() {
+    CBasketManager* none = nullptr;
+    g_instance.compare_exchange_strong(none, this);
+}
 
 CBasketManager::~CBasketManager() {
     Close();
-    if (g_instance == this) g_instance = nullptr;
+    CBasketManager* self = this;
+    g_instance.compare_exchange_strong(self, nullptr);
 }
 
-CBasketManager* CBasketManager::Instance() { return g_instance; }
+CBasketManager* CBasketManager::Instance() { return g_instance.load(); }
 
 void CBasketManager::Close() {
     CloseFiles();
