@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # media
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
-  libsdl2-dev zlib1g-dev libjpeg62-turbo-dev
+  libsdl2-dev zlib1g-dev libjpeg62-turbo-dev libssl-dev
   # desktop
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6opengl6-dev libgl-dev
   qt6-webengine-dev qt6-webengine-dev-tools qt6-svg-dev
