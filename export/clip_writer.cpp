@@ -34,6 +34,7 @@ void ClipWriter::Discard() {
         format_ = nullptr;
     }
     av_packet_free(&packet_);
+    av_packet_free(&held_);
     aac_.reset();
 }
 
@@ -56,8 +57,9 @@ bool ClipWriter::Open(ByteSink sink, const std::string& name, const ClipStreams&
         return false;
     }
     packet_ = av_packet_alloc();
+    held_ = av_packet_alloc();
     video_ = avformat_new_stream(format_, nullptr);
-    if (!packet_ || !video_) {
+    if (!packet_ || !held_ || !video_) {
         error = "out of memory for the clip writer";
         return false;
     }
@@ -135,17 +137,27 @@ bool ClipWriter::WriteVideo(std::span<const std::uint8_t> accessUnit, std::int64
         ++adjustedTimes_;
     }
     lastVideoMs_ = ms;
-    av_packet_unref(packet_);
-    if (av_new_packet(packet_, int(accessUnit.size())) < 0) {
+    const std::int64_t pts = av_rescale_q(ms, kMilliseconds, video_->time_base);
+    if (!WriteHeldPicture(pts, error)) return false;
+    if (av_new_packet(held_, int(accessUnit.size())) < 0) {
         error = "out of memory for a picture";
         return false;
     }
-    std::memcpy(packet_->data, accessUnit.data(), accessUnit.size());
-    packet_->stream_index = video_->index;
-    packet_->pts = packet_->dts = av_rescale_q(ms, kMilliseconds, video_->time_base);
-    if (key) packet_->flags |= AV_PKT_FLAG_KEY;
+    std::memcpy(held_->data, accessUnit.data(), accessUnit.size());
+    held_->stream_index = video_->index;
+    held_->pts = held_->dts = pts;
+    if (key) held_->flags |= AV_PKT_FLAG_KEY;
     ++videoPackets_;
-    return Write(packet_, error);
+    return true;
+}
+
+bool ClipWriter::WriteHeldPicture(std::int64_t nextPts, std::string& error) {
+    if (!held_->data) return true;
+    held_->duration = nextPts > held_->pts ? nextPts - held_->pts : lastDuration_;
+    lastDuration_ = held_->duration;
+    const bool ok = Write(held_, error);  // takes the packet's data and leaves it blank
+    av_packet_unref(held_);
+    return ok;
 }
 
 bool ClipWriter::WriteAudio(std::span<const std::uint8_t> muLaw, std::int64_t ms, std::string& error) {
@@ -178,8 +190,8 @@ bool ClipWriter::Close(std::string& error) {
         error = "the clip was never opened";
         return false;
     }
-    bool ok = true;
-    if (aac_) {
+    bool ok = WriteHeldPicture(AV_NOPTS_VALUE, error);
+    if (ok && aac_) {
         ok = aac_->Finish([this](AVPacket* p) {
             std::string ignored;
             p->stream_index = audio_->index;

@@ -59,6 +59,8 @@ public:
 
 private:
     bool Write(AVPacket* packet, std::string& error);
+    // Writes the held picture, lasting until `nextPts` (or its predecessor's length).
+    bool WriteHeldPicture(std::int64_t nextPts, std::string& error);
     void Discard();
     static int WriteBytes(void* opaque, std::uint8_t* data, int length);
 
@@ -70,6 +72,9 @@ private:
     AVStream* video_ = nullptr;
     AVStream* audio_ = nullptr;
     AVPacket* packet_ = nullptr;
+    // Each picture is held until the next one arrives, which tells how long it lasts.
+    AVPacket* held_ = nullptr;
+    std::int64_t lastDuration_ = 0;
     std::unique_ptr<AacAudioEncoder> aac_;
     std::int64_t lastVideoMs_ = -1;
     std::int64_t lastAudioMs_ = -1;

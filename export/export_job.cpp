@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "export/atomic_file.h"
+#include "export/export_result_json.h"
 #include "export/gpx_track_writer.h"
 #include "export/telemetry_csv_writer.h"
 #include "store/basket_manager.h"
@@ -21,39 +22,6 @@ constexpr int kShownChannels = 6;
 // Share of the progress bar taken by reading and writing the range; hashing the store
 // files read takes the rest.
 constexpr double kReadingShare = 0.85;
-
-std::string MsText(std::int64_t ms) {
-    char frac[8];
-    std::snprintf(frac, sizeof frac, ".%03d", int(((ms % 1000) + 1000) % 1000));
-    return FormatDisplayTime(ms / 1000) + frac;
-}
-
-std::string ClipJson(const ClipFileReport& c) {
-    char numbers[256];
-    std::snprintf(numbers, sizeof numbers,
-                  ", \"channel\": %d, \"width\": %d, \"height\": %d, \"pictures\": %lld, \"sound_blocks\": %lld, "
-                  "\"adjusted_times\": %lld, \"size\": %llu",
-                  c.channel + 1, c.width, c.height, static_cast<long long>(c.pictures),
-                  static_cast<long long>(c.soundBlocks), static_cast<long long>(c.adjustedTimes),
-                  static_cast<unsigned long long>(c.size));
-    return "{\"file\": " + JsonString(c.name) + numbers + ", \"first\": " + JsonString(MsText(c.firstMs)) +
-           ", \"last\": " + JsonString(MsText(c.lastMs)) + ", \"sha256\": " + JsonString(ToHex(c.sha256)) + "}";
-}
-
-std::string SkippedJson(const SkippedSpan& s) {
-    char numbers[160];
-    std::snprintf(numbers, sizeof numbers, "{\"data_file\": %u, \"from_offset\": %lld, \"to_offset\": %lld, ",
-                  unsigned(s.fileNumber), static_cast<long long>(s.fromOffset), static_cast<long long>(s.toOffset));
-    return numbers + std::string("\"after\": ") + JsonString(FormatDisplayTime(s.after)) +
-           ", \"reason\": " + JsonString(s.reason) + "}";
-}
-
-template <typename T, typename F>
-std::string JsonArray(const std::vector<T>& items, F toJson) {
-    std::string text = "[";
-    for (std::size_t i = 0; i < items.size(); ++i) text += (i ? ", " : "") + toJson(items[i]);
-    return text + "]";
-}
 
 std::string ChannelList(const std::vector<int>& channels) {
     std::string text;
@@ -137,15 +105,17 @@ bool ExportJob::HashStoreFiles(const std::set<std::uint32_t>& files, ExportResul
         paths.push_back(fs::path(names.IndexFilePath(n)).filename().string());
     }
     // The day maps of the days the range touches: the reader looked there for its way.
-    for (DisplayTime day = request_.from; day < request_.to + 86400; day += 86400) {
-        const auto c = ToCalendar(day);
+    for (DisplayTime t = request_.from; t < request_.to;) {
+        auto c = ToCalendar(t);
         if (!c) break;
         char name[32];
         std::snprintf(name, sizeof name, "rdb/%04d%02d%02d", c->year, c->month, c->day);
-        if (fs::is_regular_file(fs::path(request_.storeFolder) / name) &&
-            std::find(paths.begin(), paths.end(), name) == paths.end())
-            paths.push_back(name);
-        if (day >= request_.to) break;
+        if (fs::is_regular_file(fs::path(request_.storeFolder) / name)) paths.push_back(name);
+        c->day += 1;
+        c->hour = c->minute = c->second = 0;
+        const auto next = FromCalendar(*c);
+        if (!next || *next <= t) break;
+        t = *next;
     }
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (cancel && cancel->load()) return false;
