@@ -9,6 +9,8 @@ namespace tavi {
 
 namespace {
 
+constexpr std::int64_t kSoundKeptBeforeStartMs = 10000;
+
 std::int64_t RecordMs(const FrameDescriptor& d) { return d.seconds * 1000 + std::int64_t(d.milliseconds); }
 
 std::string TimeText(std::int64_t ms) {
@@ -60,6 +62,10 @@ bool ChannelClipExporter::AddVideo(const FrameDescriptor& d, std::string& error)
         }
         for (const Picture& p : first)
             if (!Write(p, error)) return false;
+        std::vector<SoundBlock> sound;
+        sound.swap(soundBeforeStart_);
+        for (const SoundBlock& b : sound)
+            if (b.ms >= current_.firstMs && !WriteSound(b.bytes, b.ms, error)) return false;
         return true;
     }
     const Picture picture = Copy(d);
@@ -122,10 +128,22 @@ bool ChannelClipExporter::Write(const Picture& picture, std::string& error) {
 }
 
 bool ChannelClipExporter::AddAudio(const FrameDescriptor& d, std::string& error) {
-    if (!writer_ || !options_.withAudio) return true;
+    if (!options_.withAudio || d.seconds < options_.from || d.seconds >= options_.to) return true;
     const std::int64_t ms = RecordMs(d);
-    if (ms < current_.firstMs || d.seconds < options_.from || d.seconds >= options_.to) return true;
-    if (!writer_->WriteAudio({d.audioData, d.size}, ms - current_.firstMs, error)) {
+    if (!started_) {
+        // Kept for a picture that comes a little later in the file; a channel that
+        // starts much later has no use for sound long before its first picture.
+        soundBeforeStart_.push_back({std::vector<std::uint8_t>(d.audioData, d.audioData + d.size), ms});
+        while (soundBeforeStart_.front().ms < ms - kSoundKeptBeforeStartMs)
+            soundBeforeStart_.erase(soundBeforeStart_.begin());
+        return true;
+    }
+    if (!writer_ || ms < current_.firstMs) return true;
+    return WriteSound({d.audioData, d.audioData + d.size}, ms, error);
+}
+
+bool ChannelClipExporter::WriteSound(const std::vector<std::uint8_t>& bytes, std::int64_t ms, std::string& error) {
+    if (!writer_->WriteAudio(bytes, ms - current_.firstMs, error)) {
         error = FileError(error);
         return false;
     }

@@ -82,6 +82,13 @@ private:
     int channel_;
     ClipOptions options_;
     std::vector<Picture> beforeRange_;  // from the last key frame before the range's start
+    // Sound of the range that came before the channel's first picture in file order.
+    struct SoundBlock {
+        std::vector<std::uint8_t> bytes;
+        std::int64_t ms = 0;
+    };
+    std::vector<SoundBlock> soundBeforeStart_;
+    bool WriteSound(const std::vector<std::uint8_t>& bytes, std::int64_t ms, std::string& error);
     bool started_ = false;
     std::int64_t droppedBeforeKey_ = 0;
     std::int64_t droppedNoParameterSets_ = 0;

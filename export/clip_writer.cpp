@@ -110,8 +110,11 @@ bool ClipWriter::Open(ByteSink sink, const std::string& name, const ClipStreams&
         return false;
     }
     format_->pb->seekable = 0;
+    // The pictures keep their recorded times: the AAC encoder's lead-in starts before
+    // zero and is cut by the container's edit list, not by moving every stream.
+    format_->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
     AVDictionary* options = nullptr;
-    if (container_ == ClipContainer::Mp4) av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    if (container_ == ClipContainer::Mp4) av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+delay_moov+default_base_moof", 0);
     const int rc = avformat_write_header(format_, &options);
     av_dict_free(&options);
     if (rc < 0) {

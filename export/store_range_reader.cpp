@@ -72,6 +72,16 @@ void StoreRangeReader::NoteUnreadTail(std::uint32_t file, std::int64_t position)
     if (!error) NoteSkip(file, position, std::int64_t(length), "the end of the data file could not be read");
 }
 
+bool StoreRangeReader::ContinueWithFollowingNumber(std::uint32_t file) {
+    const std::uint32_t next = file + 1;
+    if (file == 0 || next == 0 || filesRead_.count(next) || !std::filesystem::exists(store_.DataFilePath(next)))
+        return false;
+    // Accepted only when it continues the recording inside the range.
+    if (store_.OpenNumberAtStart(next) && store_.CurrentTime() >= lastTime_ && store_.CurrentTime() < to_) return true;
+    store_.Close();
+    return false;
+}
+
 bool StoreRangeReader::ReopenAtStart(std::uint32_t file) {
     if (filesRead_.count(file)) return false;  // the store's order leads back: stop there
     return store_.OpenNumberAtStart(file);
@@ -89,6 +99,10 @@ bool StoreRangeReader::Next() {
                                store_.EntryIndex() != entry;
             if (!moved && ++failures >= kFailuresAtEnd) {
                 NoteUnreadTail(file, position);
+                if (ContinueWithFollowingNumber(file)) {
+                    failures = 0;
+                    continue;
+                }
                 break;
             }
             if (moved) failures = 0;

@@ -56,6 +56,10 @@ private:
     void NoteSkip(std::uint32_t file, std::int64_t from, std::int64_t to, std::string reason);
     void NoteUnreadTail(std::uint32_t file, std::int64_t position);
     bool ReopenAtStart(std::uint32_t file);
+    // The day maps name only the file pair a minute starts in, so a pair that begins
+    // inside a minute another pair began cannot be found through them. When they give
+    // no next pair, the pair numbered next is taken if it continues the recording.
+    bool ContinueWithFollowingNumber(std::uint32_t file);
 
     CBasketManager& store_;
     DisplayTime from_;
