@@ -101,6 +101,8 @@ private:
     void OnTransport(int id);
     void MarkTransport(int id);
     void OnPlaybackAreaDoubleClick(QPoint globalPos);
+    void OnExport();
+    QString StoreFolderForExport() const;
 
     // Posted messages.
     void OnMessage(const CPostedMessage& message);
