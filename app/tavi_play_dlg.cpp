@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QWindow>
 
 #include "app/about_box_dlg.h"
@@ -58,6 +59,9 @@ CTaviPlayDlg::CTaviPlayDlg(MainWindowServices services)
     setMouseTracking(true);
     setMinimumSize(kInitialWidth, kInitialHeight);
     CreateButtons();
+    // The export has no visible button: Ctrl+E reaches it.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this), &QShortcut::activated, this,
+            [this] { OnCommand(kIdExport); });
 }
 
 CTaviPlayDlg::~CTaviPlayDlg() {

@@ -114,6 +114,9 @@ private:
     void OnCalendarSearch();
     void PlayRecordedMinute(DisplayTime from, bool forwards, bool fromCounts);
 
+    void OnExport();
+    QString StoreFolderForExport() const;
+
     // Posted messages.
     void OnMessage(const CPostedMessage& message);
     void OnSideData(const SideData& block);

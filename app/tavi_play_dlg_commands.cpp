@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/control_ids.h"
+#include "app/export_dlg.h"
 #include "app/playback_area.h"
 #include "app/playback_control.h"
 #include "app/recorded_minute_search.h"
@@ -72,8 +73,27 @@ void CTaviPlayDlg::OnCommand(int id) {
     case kIdExit: OnExit(); break;
     case kIdImageCapture: OnImageCapture(); break;
     case kIdFileBackup: OnFileBackup(); break;
-    default: break;  // export has no action here
+    case kIdExport: OnExport(); break;
+    default: break;
     }
+}
+
+QString CTaviPlayDlg::StoreFolderForExport() const {
+    // A played data file stands for the store it lies in.
+    const QFileInfo opened(openedPath_);
+    if (openedPath_.isEmpty() || opened.isDir()) return openedPath_;
+    const QString folder = opened.absolutePath();
+    return HasStoreMarker(folder) ? folder : QString();
+}
+
+void CTaviPlayDlg::OnExport() {
+    if (Mirror() > 0) {
+        mirror_.Set(PlaybackState::Stopped);
+        playback_->Stop();
+    }
+    auto* dialog = new CExportDlg(StoreFolderForExport(), currentTime_, *services_.folderBrowser, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void CTaviPlayDlg::OpenPath(const QString& path) {

@@ -17,6 +17,8 @@ PACKAGES=(
   qt6-webengine-dev qt6-webengine-dev-tools qt6-svg-dev libjs-leaflet
   # end-to-end
   xvfb xauth xdotool imagemagick x11-utils mesa-utils libgl1-mesa-dri
+  # export tests: GPX schema validation
+  libxml2-utils
   fonts-dejavu-core
 )
 

@@ -1,0 +1,143 @@
+#include "export/store_range_reader.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace tavi {
+
+namespace {
+
+// Consecutive failed reads without any progress that mean the data has ended.
+constexpr int kFailuresAtEnd = 3;
+
+// Midnight that follows the day of t, or empty when t has no day.
+std::optional<DisplayTime> NextMidnight(DisplayTime t) {
+    auto c = ToCalendar(t);
+    if (!c) return std::nullopt;
+    c->hour = c->minute = c->second = 0;
+    c->day += 1;  // mktime carries into the next month
+    return FromCalendar(*c);
+}
+
+}  // namespace
+
+StoreRangeReader::StoreRangeReader(CBasketManager& store, DisplayTime from, DisplayTime to)
+    : store_(store), from_(from), to_(to), videoBuffer_(kVideoPayloadCapacity),
+      audioBuffer_(kAudioPayloadCapacity) {
+    record_.videoData = videoBuffer_.data();
+    record_.audioData = audioBuffer_.data();
+    record_.videoCapacity = videoBuffer_.size();
+    record_.audioCapacity = audioBuffer_.size();
+}
+
+bool StoreRangeReader::Open() {
+    // A minute earlier first: the key frame a picture at `from` depends on may have
+    // been recorded in the minute before.
+    if (store_.OpenAt(from_ - 60) || store_.OpenAt(from_)) return true;
+    // Nothing later on the first day: the next recorded day inside the range.
+    for (auto day = NextMidnight(from_); day && *day < to_; day = NextMidnight(*day))
+        if (store_.OpenAt(*day)) return true;
+    return false;
+}
+
+int StoreRangeReader::StartsAt(std::int64_t offset) const {
+    const std::int64_t end = store_.Position();
+    if (record_.kind == kAudioFrame)
+        return end - std::int64_t(kFrameHeaderSize + kAudioHeaderSize) - record_.size == offset ? 1 : 0;
+    const std::int64_t plain = end - std::int64_t(kFrameHeaderSize + kVideoHeaderSize) - record_.size;
+    // Whether a key frame carried its side-data block is not in the descriptor: the
+    // record's length tells.
+    if (plain == offset) return 1;
+    return record_.frameType == 0 && plain - std::int64_t(kSideDataSize) == offset ? 2 : 0;
+}
+
+namespace {
+bool SameBlock(const SideData& a, const SideData& b) {
+    return a.gpsValid == b.gpsValid && a.speed == b.speed && !std::strcmp(a.latitude, b.latitude) &&
+           !std::strcmp(a.longitude, b.longitude) && !std::strcmp(a.heading, b.heading) && a.accelX == b.accelX &&
+           a.accelY == b.accelY && a.accelZ == b.accelZ;
+}
+}  // namespace
+
+void StoreRangeReader::NoteSkip(std::uint32_t file, std::int64_t from, std::int64_t to,
+                                std::string reason) {
+    if (to <= from) return;
+    skipped_.push_back({file, from, to, lastTime_, std::move(reason)});
+}
+
+void StoreRangeReader::NoteUnreadTail(std::uint32_t file, std::int64_t position) {
+    if (file == 0) return;
+    std::error_code error;
+    const auto length = std::filesystem::file_size(store_.DataFilePath(file), error);
+    if (!error) NoteSkip(file, position, std::int64_t(length), "the end of the data file could not be read");
+}
+
+bool StoreRangeReader::ContinueWithFollowingNumber(std::uint32_t file) {
+    const std::uint32_t next = file + 1;
+    if (file == 0 || next == 0 || filesRead_.count(next) || !std::filesystem::exists(store_.DataFilePath(next)))
+        return false;
+    // Accepted only when it continues the recording inside the range.
+    if (store_.OpenNumberAtStart(next) && store_.CurrentTime() >= lastTime_ && store_.CurrentTime() < to_) return true;
+    store_.Close();
+    return false;
+}
+
+bool StoreRangeReader::ReopenAtStart(std::uint32_t file) {
+    if (filesRead_.count(file)) return false;  // the store's order leads back: stop there
+    return store_.OpenNumberAtStart(file);
+}
+
+bool StoreRangeReader::Next() {
+    int failures = 0;
+    while (!ended_) {
+        const std::uint32_t file = store_.FileNumber();
+        const std::int64_t position = store_.Position();
+        const std::int64_t entry = store_.EntryIndex();
+        const SideData previousBlock = record_.sideData;
+        if (!store_.ReadNext(record_)) {
+            const bool moved = store_.FileNumber() != file || store_.Position() != position ||
+                               store_.EntryIndex() != entry;
+            if (!moved && ++failures >= kFailuresAtEnd) {
+                NoteUnreadTail(file, position);
+                if (ContinueWithFollowingNumber(file)) {
+                    failures = 0;
+                    continue;
+                }
+                break;
+            }
+            if (moved) failures = 0;
+            continue;
+        }
+        failures = 0;
+        const std::uint32_t now = store_.FileNumber();
+        if (file != 0 && now != file) {
+            // The reader moved on by itself and stepped over the start of the new pair.
+            NoteUnreadTail(file, position);
+            if (!ReopenAtStart(now)) break;
+            continue;
+        }
+        const int start = file != 0 ? StartsAt(position) : 0;
+        carriedSideData_ = record_.kind == kVideoFrame && record_.frameType == 0 &&
+                           (start == 2 || (start == 0 && !SameBlock(previousBlock, record_.sideData)));
+        if (file != 0 && start == 0) {
+            const std::int64_t begin = store_.Position() - std::int64_t(kFrameHeaderSize) - record_.size -
+                                       std::int64_t(record_.kind == kAudioFrame ? kAudioHeaderSize
+                                                                                 : kVideoHeaderSize);
+            NoteSkip(file, position, begin, "records that could not be read were skipped");
+        }
+        filesRead_.insert(now);
+        if (record_.seconds >= to_ + kLateSeconds) break;
+        if (record_.kind == kVideoFrame) lastTime_ = record_.seconds;
+        return true;
+    }
+    ended_ = true;
+    return false;
+}
+
+std::vector<SkippedSpan> StoreRangeReader::TakeSkipped() {
+    std::vector<SkippedSpan> spans;
+    spans.swap(skipped_);
+    return spans;
+}
+
+}  // namespace tavi
