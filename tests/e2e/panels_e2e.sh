@@ -156,7 +156,9 @@ wait_for 30 grep_log WM_PLAYBACK_STARTED || fail "playback did not start"
 # shellcheck disable=SC2086
 expect 20 standing-at-0-kmh red_at $speed_zero_end
 crop gps-standing 625 279 125 28
-all_lamps blue event_lamp 0 1 2 || fail "an event lamp is lit before any event"
+# Opening the folder lights Emergency and Shock (the record types asked for) until the
+# first frame's own word arrives; this drive starts without events.
+expect 20 no-event-lamps-before-the-event all_lamps blue event_lamp 0 1 2
 
 moving() {
   # shellcheck disable=SC2086

@@ -30,7 +30,9 @@ struct Host {
 
 bool IsNeedleRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
 bool IsWhite(QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200; }
-bool IsAmber(QRgb c) { return qRed(c) > 200 && qGreen(c) > 100 && qGreen(c) < 180 && qBlue(c) < 60; }
+bool IsAmber(QRgb c) {
+    return qRed(c) > 200 && qGreen(c) > 100 && qGreen(c) < 180 && qBlue(c) < 60;
+}
 bool LooksRed(QRgb c) { return qRed(c) > 2 * qBlue(c) && qRed(c) > 120; }
 bool LooksBlue(QRgb c) { return qBlue(c) > 2 * qRed(c) && qBlue(c) > 50; }
 
@@ -178,7 +180,8 @@ void PanelsTest::speedFullWindowShowsFourFiguresInWhite() {
     QCOMPARE(Count(image, image.rect(), IsNeedleRed), 0);
     for (const QRect& figure : {QRect(20, 19, 30, 14), QRect(20, 33, 30, 14),
                                 QRect(15, 71, 35, 14), QRect(15, 85, 35, 14)})
-        QVERIFY2(Count(image, figure, IsWhite) > 15, qPrintable(QStringLiteral("figure at y %1").arg(figure.y())));
+        QVERIFY2(Count(image, figure, IsWhite) > 15,
+                 qPrintable(QStringLiteral("figure at y %1").arg(figure.y())));
     // The five rows between the two boxes are left to the window behind.
     QCOMPARE(qAlpha(image.pixel(47, 49)), 0);
 }
@@ -213,9 +216,12 @@ void PanelsTest::accelBars() {
                 const int filled = Count(image, cell, [](QRgb c) {
                     return (c & 0xFFFFFF) == (CAccelWnd::kPanelColour.rgb() & 0xFFFFFF);
                 });
-                QVERIFY2(filled == (lit ? cell.width() * cell.height() : 0),
-                         qPrintable(QStringLiteral("axis %1 column %2 level %3: %4 pixels of the bar colour")
-                                        .arg(axis).arg(column).arg(level).arg(filled)));
+                const QString where = QStringLiteral("axis %1 column %2 level %3: %4 bar pixels")
+                                          .arg(axis)
+                                          .arg(column)
+                                          .arg(level)
+                                          .arg(filled);
+                QVERIFY2(filled == (lit ? cell.width() * cell.height() : 0), qPrintable(where));
             }
         }
     }
