@@ -85,7 +85,9 @@ TEST(GpsReadingTest, StartsWithTheInitialTextsAndTheNeedleDown) {
 
 TEST(GpsReadingTest, HeadingReadsLikeAtoi) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"90", 90}, {"359", 359}, {"", 0}, {"ab", 0}, {" 45", 45}, {"-5", -5}, {"7x", 7}};
+        {"90", 90}, {"359", 359}, {"", 0}, {"ab", 0}, {" 45", 45}, {"-5", -5}, {"7x", 7},
+        // Only the field's three characters are read.
+        {"99999999999", 999}};
     for (const auto& [text, heading] : cases) {
         GpsReading reading;
         reading.Update("3745.1234", "12701.5000", text);
