@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -63,15 +65,35 @@ INSTANTIATE_TEST_SUITE_P(
         // The longest text a field holds.
         CoordinateCase{"99999999.99", Lat, "N 999999-99-59.40"}));
 
+// Switches the process to a locale whose decimal mark is a comma, building one in a
+// temporary folder when the system has none installed.
+bool UseDecimalCommaLocale() {
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+        const std::string folder = ::testing::TempDir() + "tavi-panel-locales";
+        const std::string build = "mkdir -p '" + folder + "' && localedef -i de_DE -f UTF-8 '" +
+                                  folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+        (void)std::system(build.c_str());
+        setenv("LOCPATH", folder.c_str(), 1);
+        if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) return false;
+    }
+    return std::string(std::localeconv()->decimal_point) == ",";
+}
+
 TEST(CoordinateTextTest, PointIsTheDecimalMarkInEveryLocale) {
-    // A window toolkit switches the process to the user's locale at start.
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    // The window toolkit switches the process to the user's locale at start.
+    if (!UseDecimalCommaLocale()) {
+        std::setlocale(LC_ALL, "C");
+        GTEST_SKIP() << "no locale with a decimal comma could be made";
+    }
+    char plain[16];
+    std::snprintf(plain, sizeof plain, "%.1f", 2.5);
+    EXPECT_STREQ(plain, "2,5") << "the locale in use has no decimal comma";
     EXPECT_EQ(CoordinateText("3745.1234", Lat), "N 37-45-7.40");
     SpeedReading speed;
     speed.Update(90);
     speed.Update(100);
     EXPECT_EQ(speed.SpeedChangeText(), "2.8");
+    EXPECT_EQ(speed.MilesPerSecondText(), "0.017");
     std::setlocale(LC_ALL, "C");
 }
 
