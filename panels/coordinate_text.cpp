@@ -25,8 +25,18 @@ std::string CoordinateText(const std::string& recorded, CoordinateAxis axis) {
     // A position north (east) of the line but less than a degree from it is north
     // (east) too, although its whole degrees are 0.
     const char* letter = value > 0 ? positive : negative;
-    return Format("%s %02d-%02d-%.2f", letter, int(std::fabs(degrees)), int(std::fabs(minutes)),
-                  std::fabs(seconds));
+    int wholeDegrees = int(std::fabs(degrees));
+    int wholeMinutes = int(std::fabs(minutes));
+    std::string secondsText = Format("%.2f", std::fabs(seconds));
+    // Seconds a hair below 60 print as 60.00: carry them, as a clock would.
+    if (secondsText == "60.00") {
+        secondsText = "0.00";
+        if (++wholeMinutes == 60) {
+            wholeMinutes = 0;
+            ++wholeDegrees;
+        }
+    }
+    return Format("%s %02d-%02d-%s", letter, wholeDegrees, wholeMinutes, secondsText.c_str());
 }
 
 }  // namespace tavi

@@ -6,9 +6,10 @@ namespace tavi {
 
 void GpsReading::Update(const std::string& latitude, const std::string& longitude,
                         const std::string& heading) {
-    latitude_ = CoordinateText(latitude, CoordinateAxis::Latitude);
-    longitude_ = CoordinateText(longitude, CoordinateAxis::Longitude);
-    heading_ = ParseInt(heading);
+    // No longer than the recorder's fields, whoever calls.
+    latitude_ = CoordinateText(latitude.substr(0, kCoordinateLength), CoordinateAxis::Latitude);
+    longitude_ = CoordinateText(longitude.substr(0, kCoordinateLength), CoordinateAxis::Longitude);
+    heading_ = ParseInt(heading.substr(0, kHeadingLength));
 }
 
 }  // namespace tavi

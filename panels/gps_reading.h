@@ -13,6 +13,9 @@ class GpsReading {
 public:
     // The compass needle is drawn this many degrees further round than the heading.
     static constexpr int kNeedleOffset = 4;
+    // Longest texts the recorder writes; anything beyond is not read.
+    static constexpr std::size_t kCoordinateLength = 11;
+    static constexpr std::size_t kHeadingLength = 3;
 
     // The three texts of a block with a fix (at most 11, 11 and 3 characters).
     void Update(const std::string& latitude, const std::string& longitude,

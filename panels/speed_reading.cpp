@@ -1,11 +1,14 @@
 #include "panels/speed_reading.h"
 
+#include <algorithm>
+
 #include "panels/c_locale_text.h"
 
 namespace tavi {
 
 void SpeedReading::Update(int recordedSpeed) {
-    speed_ = recordedSpeed;
+    // The recorder's field is 16 bits wide.
+    speed_ = std::clamp(recordedSpeed, 0, 65535);
     speedMph_ = int(double(speed_) / 1.6);
     const float speedMs = float(double(speed_) / 3.6);
     previousSpeedMs_ = float(double(previousSpeed_) / 3.6);

@@ -19,7 +19,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils mesa-utils libgl1-mesa-dri
   # export tests: GPX schema validation
   libxml2-utils
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()
