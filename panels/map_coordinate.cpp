@@ -1,8 +1,7 @@
 #include "panels/map_coordinate.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <string_view>
+#include "panels/c_locale_text.h"
+
 
 namespace tavi {
 
@@ -20,20 +19,18 @@ float DegreeMinuteToDegrees(const char* text, std::size_t maxLength) {
                                        ? value.substr(length - std::size_t(minuteLength))
                                        : value;
 
-    float minutes = float(std::atof(minutePart.c_str()));
+    float minutes = float(ParseDouble(minutePart));
     // A southern or western position below one degree ("-0030.5000") has a degree
     // part that reads as zero; its sign is still in the text, so keep it.
-    const bool negative = std::atoi(degreePart.c_str()) < 0 ||
+    const bool negative = ParseInt(degreePart) < 0 ||
                           (!degreePart.empty() && degreePart.front() == '-');
     if (negative) minutes = -minutes;
-    const double degrees = std::atof(degreePart.c_str());
+    const double degrees = ParseDouble(degreePart);
     return float(degrees + double(minutes / 60.0f));
 }
 
 std::string FormatMapCoordinate(float degrees) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.6f", double(degrees));
-    return text;
+    return Format("%.6f", double(degrees));
 }
 
 }  // namespace tavi

@@ -13,6 +13,7 @@
 #include "panels/coordinate_text.h"
 #include "panels/gps_reading.h"
 #include "panels/lamp_rows.h"
+#include "panels/map_coordinate.h"
 #include "panels/needle_geometry.h"
 #include "panels/speed_reading.h"
 
@@ -94,6 +95,7 @@ TEST(CoordinateTextTest, PointIsTheDecimalMarkInEveryLocale) {
     speed.Update(100);
     EXPECT_EQ(speed.SpeedChangeText(), "2.8");
     EXPECT_EQ(speed.MilesPerSecondText(), "0.017");
+    EXPECT_EQ(FormatMapCoordinate(DegreeMinuteToDegrees("-3745.1234", 11)), "-37.752056");
     std::setlocale(LC_ALL, "C");
 }
 
