@@ -29,7 +29,7 @@ const QRect kExitPlace(308, 306, 80, 25);
 // The type list and its label, from their dialog-unit places at the dialog font's
 // base units (6 x 13 pixels).
 const QRect kTypeListPlace(337, 27, 164, 24);
-const QRect kTypeLabelPlace(226, 27, 106, 24);
+const QRect kTypeLabelPlace(236, 27, 96, 24);
 const QRect kSummaryPlace(247, 66, 340, 116);
 
 const char* const kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -65,6 +65,8 @@ CCalSearchDlg::CCalSearchDlg(const IStoreCatalogue& store, QWidget* parent)
     summary_->setWordWrap(true);
 
     selectButton_->setObjectName(QStringLiteral("1"));
+    selectButton_->setGeometry(kSelectPlace);
+    exitButton_->setGeometry(kExitPlace);
     selectButton_->setDefault(true);
     exitButton_->setObjectName(QStringLiteral("2"));
     exitButton_->setAutoDefault(false);

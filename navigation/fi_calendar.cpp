@@ -79,8 +79,11 @@ void CFICalendar::paintEvent(QPaintEvent*) {
     p.translate(kBorder, kBorder);
     p.setClipRect(QRect(0, 0, width() - 2 * kBorder, height() - 2 * kBorder));
 
-    const QFont normal = look::FontForLine(look::kTextLine, false);
-    const QFont bold = look::FontForLine(look::kTextLine, true);
+    // Both faces at one size, the one at which the widest weekday name fits its cell.
+    const int cellWidth = grid_.WeekdayRect(0).Width() - 4;
+    const QFont bold = look::FontForLine(look::kTextLine, true, QStringLiteral("Wed"), cellWidth);
+    QFont normal = bold;
+    normal.setBold(false);
     p.setFont(bold);
     p.setPen(look::kText);
     Text(p, grid_.HeaderRect(),
