@@ -26,10 +26,9 @@ const QRect kCalendarPlace(10, 10, 220, 180);
 const QRect kTimeLinePlace(10, 200, 576, 96);
 const QRect kSelectPlace(208, 306, 80, 25);
 const QRect kExitPlace(308, 306, 80, 25);
-// The type list and its label, from their dialog-unit places at the dialog font's
-// base units (6 x 13 pixels).
+// The type list from its dialog-unit place at the dialog font's base units (6 x 13
+// pixels); its label ends just left of it.
 const QRect kTypeListPlace(337, 27, 164, 24);
-const QRect kTypeLabelPlace(236, 27, 96, 24);
 const QRect kSummaryPlace(247, 66, 340, 116);
 
 const char* const kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -57,8 +56,9 @@ CCalSearchDlg::CCalSearchDlg(const IStoreCatalogue& store, QWidget* parent)
 
     typeList_->setObjectName(QStringLiteral("1075"));
     typeList_->setGeometry(kTypeListPlace);
-    typeLabel_->setGeometry(kTypeLabelPlace);
-    typeLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    typeLabel_->adjustSize();
+    typeLabel_->setGeometry(kTypeListPlace.left() - 4 - typeLabel_->width(), kTypeListPlace.top(),
+                            typeLabel_->width(), kTypeListPlace.height());
     summary_->setGeometry(kSummaryPlace);
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     summary_->setTextFormat(Qt::RichText);
