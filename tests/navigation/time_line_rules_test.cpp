@@ -236,6 +236,15 @@ TEST_F(TimeLineDayMapFile, OnlyAWholeMapGivesMarks) {
     }
 }
 
+TEST_F(TimeLineDayMapFile, AFolderWithoutItsMarkerFileShowsNothing) {
+    WriteDay(kDayMapSize);
+    std::filesystem::remove(root / "bktmgr.udf");
+    line.SetTypeMask(0x25);
+    line.LoadDayLine(true, At(2026, 3, 4), &reader);
+    EXPECT_FALSE(line.HourShown(9));
+    EXPECT_EQ(line.SelectedTime(), At(2026, 3, 4));
+}
+
 TEST_F(TimeLineDayMapFile, AFolderInPlaceOfTheMapShowsNothing) {
     std::filesystem::create_directories(root / "rdb" / "20260304");
     line.SetTypeMask(0x25);
