@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "app/store_catalogue.h"
+#include "navigation/calendar_names.h"
 #include "navigation/fi_calendar.h"
 #include "navigation/navigation_look.h"
 #include "navigation/recording_types.h"
@@ -30,11 +31,6 @@ const QRect kExitPlace(308, 306, 80, 25);
 // pixels); its label ends just left of it.
 const QRect kTypeListPlace(337, 27, 164, 24);
 const QRect kSummaryPlace(247, 66, 340, 116);
-
-const char* const kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                 "Thursday", "Friday", "Saturday"};
-const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                               "July",    "August",   "September", "October", "November", "December"};
 
 QString Swatch(const QColor& colour) {
     return QStringLiteral("<span style=\"color:%1\">&#9632;</span>").arg(colour.name());
@@ -195,9 +191,9 @@ void CCalSearchDlg::UpdateSummary() {
         const auto c = ToCalendar(*t);
         const int weekday = CMonthGrid::WeekdayOf(c->year, c->month, c->day);
         chosen = QStringLiteral("<b>%1, %2 %3 %4 &nbsp;%5:%6</b>")
-                     .arg(QLatin1String(kWeekdays[weekday]))
+                     .arg(QLatin1String(WeekdayName(weekday)))
                      .arg(c->day)
-                     .arg(QLatin1String(kMonths[c->month - 1]))
+                     .arg(QLatin1String(MonthName(c->month)))
                      .arg(c->year)
                      .arg(c->hour, 2, 10, QLatin1Char('0'))
                      .arg(c->minute, 2, 10, QLatin1Char('0'));

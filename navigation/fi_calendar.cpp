@@ -5,16 +5,12 @@
 
 #include <ctime>
 
+#include "navigation/calendar_names.h"
 #include "navigation/navigation_look.h"
 
 namespace tavi {
 
 namespace {
-
-constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",
-                                       "May",     "June",     "July",      "August",
-                                       "September", "October", "November", "December"};
-constexpr const char* kWeekdayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 QRect ToQRect(const CellRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
@@ -87,7 +83,7 @@ void CFICalendar::paintEvent(QPaintEvent*) {
     p.setFont(bold);
     p.setPen(look::kText);
     Text(p, grid_.HeaderRect(),
-         QStringLiteral("%1 / %2").arg(QLatin1String(kMonthNames[grid_.Month() - 1])).arg(grid_.Year()));
+         QStringLiteral("%1 / %2").arg(QLatin1String(MonthName(grid_.Month()))).arg(grid_.Year()));
     p.setPen(PrevHover() ? look::kHoveredButton : look::kText);
     Text(p, grid_.PrevRect(), QStringLiteral("<<"));
     p.setPen(NextHover() ? look::kHoveredButton : look::kText);
@@ -98,7 +94,7 @@ void CFICalendar::paintEvent(QPaintEvent*) {
     p.drawRect(QRect(band.left, band.top, band.Width() - 1, band.Height() - 1));
     for (int k = 0; k < CMonthGrid::kColumns; ++k) {
         p.setPen(ColumnColour(k, look::kText));
-        Text(p, grid_.WeekdayRect(k), QLatin1String(kWeekdayNames[k]));
+        Text(p, grid_.WeekdayRect(k), QLatin1String(WeekdayShortName(k)));
     }
 
     for (int i = 0; i < CMonthGrid::kCells; ++i) {
