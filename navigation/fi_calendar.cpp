@@ -52,6 +52,10 @@ void CFICalendar::MarkDays(const std::uint8_t (&flags)[31]) {
     update();
 }
 
+QString CFICalendar::HeaderText() const {
+    return QStringLiteral("%1 / %2").arg(QLatin1String(MonthName(grid_.Month()))).arg(grid_.Year());
+}
+
 void CFICalendar::StepMonth(int delta) { Announce(grid_.StepMonth(delta, store_)); }
 
 QPoint CFICalendar::ToClient(QPointF widgetPoint) const {
@@ -82,8 +86,7 @@ void CFICalendar::paintEvent(QPaintEvent*) {
     normal.setBold(false);
     p.setFont(bold);
     p.setPen(look::kText);
-    Text(p, grid_.HeaderRect(),
-         QStringLiteral("%1 / %2").arg(QLatin1String(MonthName(grid_.Month()))).arg(grid_.Year()));
+    Text(p, grid_.HeaderRect(), HeaderText());
     p.setPen(PrevHover() ? look::kHoveredButton : look::kText);
     Text(p, grid_.PrevRect(), QStringLiteral("<<"));
     p.setPen(NextHover() ? look::kHoveredButton : look::kText);

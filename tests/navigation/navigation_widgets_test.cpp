@@ -201,9 +201,11 @@ void NavigationWidgetsTest::calendarClicksDaysAndMonths() {
     QTest::mouseClick(&calendar, Qt::LeftButton, {}, CellCentre(CellOfDay(calendar, 17)->rect));
     QCOMPARE(days.count(), 0);
 
+    QCOMPARE(calendar.HeaderText(), QStringLiteral("March / 2026"));
     QTest::mouseClick(&calendar, Qt::LeftButton, {}, CellCentre(calendar.Grid().NextRect()));
     QCOMPARE(months.count(), 1);
     QCOMPARE(months.takeFirst().at(0).toLongLong(), At(2026, 4, 17));
+    QCOMPARE(calendar.HeaderText(), QStringLiteral("April / 2026"));
     QTest::mouseClick(&calendar, Qt::LeftButton, {}, CellCentre(calendar.Grid().PrevRect()));
     QCOMPARE(months.takeFirst().at(0).toLongLong(), At(2026, 3, 17));
     QCOMPARE(days.count(), 0);
