@@ -14,7 +14,6 @@
 #include "app/export_dlg.h"
 #include "app/playback_area.h"
 #include "app/playback_control.h"
-#include "app/recorded_minute_search.h"
 #include "app/store_catalogue.h"
 #include "app/tavi_play_dlg.h"
 #include "app/x_skin_button.h"

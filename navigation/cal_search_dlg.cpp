@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "app/store_catalogue.h"
+#include "navigation/calendar_names.h"
 #include "navigation/fi_calendar.h"
 #include "navigation/navigation_look.h"
 #include "navigation/recording_types.h"
@@ -26,16 +27,10 @@ const QRect kCalendarPlace(10, 10, 220, 180);
 const QRect kTimeLinePlace(10, 200, 576, 96);
 const QRect kSelectPlace(208, 306, 80, 25);
 const QRect kExitPlace(308, 306, 80, 25);
-// The type list and its label, from their dialog-unit places at the dialog font's
-// base units (6 x 13 pixels).
+// The type list from its dialog-unit place at the dialog font's base units (6 x 13
+// pixels); its label ends just left of it.
 const QRect kTypeListPlace(337, 27, 164, 24);
-const QRect kTypeLabelPlace(226, 27, 106, 24);
 const QRect kSummaryPlace(247, 66, 340, 116);
-
-const char* const kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                 "Thursday", "Friday", "Saturday"};
-const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                               "July",    "August",   "September", "October", "November", "December"};
 
 QString Swatch(const QColor& colour) {
     return QStringLiteral("<span style=\"color:%1\">&#9632;</span>").arg(colour.name());
@@ -57,14 +52,17 @@ CCalSearchDlg::CCalSearchDlg(const IStoreCatalogue& store, QWidget* parent)
 
     typeList_->setObjectName(QStringLiteral("1075"));
     typeList_->setGeometry(kTypeListPlace);
-    typeLabel_->setGeometry(kTypeLabelPlace);
-    typeLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    typeLabel_->adjustSize();
+    typeLabel_->setGeometry(kTypeListPlace.left() - 4 - typeLabel_->width(), kTypeListPlace.top(),
+                            typeLabel_->width(), kTypeListPlace.height());
     summary_->setGeometry(kSummaryPlace);
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     summary_->setTextFormat(Qt::RichText);
     summary_->setWordWrap(true);
 
     selectButton_->setObjectName(QStringLiteral("1"));
+    selectButton_->setGeometry(kSelectPlace);
+    exitButton_->setGeometry(kExitPlace);
     selectButton_->setDefault(true);
     exitButton_->setObjectName(QStringLiteral("2"));
     exitButton_->setAutoDefault(false);
@@ -193,9 +191,9 @@ void CCalSearchDlg::UpdateSummary() {
         const auto c = ToCalendar(*t);
         const int weekday = CMonthGrid::WeekdayOf(c->year, c->month, c->day);
         chosen = QStringLiteral("<b>%1, %2 %3 %4 &nbsp;%5:%6</b>")
-                     .arg(QLatin1String(kWeekdays[weekday]))
+                     .arg(QLatin1String(WeekdayName(weekday)))
                      .arg(c->day)
-                     .arg(QLatin1String(kMonths[c->month - 1]))
+                     .arg(QLatin1String(MonthName(c->month)))
                      .arg(c->year)
                      .arg(c->hour, 2, 10, QLatin1Char('0'))
                      .arg(c->minute, 2, 10, QLatin1Char('0'));

@@ -5,16 +5,12 @@
 
 #include <ctime>
 
+#include "navigation/calendar_names.h"
 #include "navigation/navigation_look.h"
 
 namespace tavi {
 
 namespace {
-
-constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",
-                                       "May",     "June",     "July",      "August",
-                                       "September", "October", "November", "December"};
-constexpr const char* kWeekdayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 QRect ToQRect(const CellRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
@@ -56,6 +52,10 @@ void CFICalendar::MarkDays(const std::uint8_t (&flags)[31]) {
     update();
 }
 
+QString CFICalendar::HeaderText() const {
+    return QStringLiteral("%1 / %2").arg(QLatin1String(MonthName(grid_.Month()))).arg(grid_.Year());
+}
+
 void CFICalendar::StepMonth(int delta) { Announce(grid_.StepMonth(delta, store_)); }
 
 QPoint CFICalendar::ToClient(QPointF widgetPoint) const {
@@ -79,12 +79,14 @@ void CFICalendar::paintEvent(QPaintEvent*) {
     p.translate(kBorder, kBorder);
     p.setClipRect(QRect(0, 0, width() - 2 * kBorder, height() - 2 * kBorder));
 
-    const QFont normal = look::FontForLine(look::kTextLine, false);
-    const QFont bold = look::FontForLine(look::kTextLine, true);
+    // Both faces at one size, the one at which the widest weekday name fits its cell.
+    const int cellWidth = grid_.WeekdayRect(0).Width() - 4;
+    const QFont bold = look::FontForLine(look::kTextLine, true, QStringLiteral("Wed"), cellWidth);
+    QFont normal = bold;
+    normal.setBold(false);
     p.setFont(bold);
     p.setPen(look::kText);
-    Text(p, grid_.HeaderRect(),
-         QStringLiteral("%1 / %2").arg(QLatin1String(kMonthNames[grid_.Month() - 1])).arg(grid_.Year()));
+    Text(p, grid_.HeaderRect(), HeaderText());
     p.setPen(PrevHover() ? look::kHoveredButton : look::kText);
     Text(p, grid_.PrevRect(), QStringLiteral("<<"));
     p.setPen(NextHover() ? look::kHoveredButton : look::kText);
@@ -95,7 +97,7 @@ void CFICalendar::paintEvent(QPaintEvent*) {
     p.drawRect(QRect(band.left, band.top, band.Width() - 1, band.Height() - 1));
     for (int k = 0; k < CMonthGrid::kColumns; ++k) {
         p.setPen(ColumnColour(k, look::kText));
-        Text(p, grid_.WeekdayRect(k), QLatin1String(kWeekdayNames[k]));
+        Text(p, grid_.WeekdayRect(k), QLatin1String(WeekdayShortName(k)));
     }
 
     for (int i = 0; i < CMonthGrid::kCells; ++i) {

@@ -29,6 +29,8 @@ public:
     void StepMonth(int delta);
 
     DisplayTime Date() const { return grid_.Date(); }
+    // "Month / Year" of the shown month.
+    QString HeaderText() const;
     const CMonthGrid& Grid() const { return grid_; }
     bool PrevHover() const { return hover_ == CMonthGrid::Hover::Prev; }
     bool NextHover() const { return hover_ == CMonthGrid::Hover::Next; }

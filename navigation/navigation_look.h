@@ -22,8 +22,9 @@ inline const QColor kSunday(250, 100, 0);
 inline const QColor kSaturday(110, 180, 230);
 inline const QColor kHoveredButton(188, 229, 92);
 
-// The desktop's sans at the largest size whose line fits `lineHeight` pixels.
-QFont FontForLine(int lineHeight, bool bold);
+// The desktop's sans at the largest size whose line fits `lineHeight` pixels and, when
+// given, whose `widest` text fits `width` pixels.
+QFont FontForLine(int lineHeight, bool bold, const QString& widest = {}, int width = 0);
 
 // Line height of the calendar's and the time line's texts.
 inline constexpr int kTextLine = 15;

@@ -109,8 +109,11 @@ void CTimeLine::paintEvent(QPaintEvent*) {
         }
     }
     p.setPen(line);
-    Text(p, CTimeLineGeometry::kCaptionX, CTimeLineGeometry::kCaptionY,
-         QString::asprintf("Select Time - %02d:%02d", model_.SelectedHour(), model_.SelectedMinute()));
+    Text(p, CTimeLineGeometry::kCaptionX, CTimeLineGeometry::kCaptionY, CaptionText());
+}
+
+QString CTimeLine::CaptionText() const {
+    return QString::asprintf("Select Time - %02d:%02d", model_.SelectedHour(), model_.SelectedMinute());
 }
 
 void CTimeLine::NotifyPicked() {
@@ -164,7 +167,7 @@ void CTimeLine::focusOutEvent(QFocusEvent* e) {
     update();
 }
 
-QString CTimeLine::ToolTipAt(QPoint c) const {
+QString CTimeLine::ToolTipText(QPoint c) const {
     const CTimeLineGeometry g = Geometry();
     if (const auto hour = g.HourAt(c.x(), c.y())) {
         return QString::asprintf("%02d:00 - %02d:59\n", *hour, *hour) +
@@ -181,7 +184,7 @@ QString CTimeLine::ToolTipAt(QPoint c) const {
 bool CTimeLine::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
-        const QString text = ToolTipAt(ToClient(help->pos()));
+        const QString text = ToolTipText(ToClient(help->pos()));
         if (text.isEmpty()) {
             QToolTip::hideText();
             e->ignore();

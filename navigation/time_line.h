@@ -29,6 +29,10 @@ public:
     int TypeMask() const { return model_.TypeMask(); }
     std::optional<DisplayTime> SelectedTime() const { return model_.SelectedTime(); }
     const CTimeLineModel& Model() const { return model_; }
+    // "Select Time - HH:MM" of the selection.
+    QString CaptionText() const;
+    // The tooltip at a client point: the cell's time and its recording types.
+    QString ToolTipText(QPoint client) const;
     // Widget point of a client point (the Parts' pixel positions are client points).
     static QPoint FromClient(QPoint client) { return client + QPoint(kBorder, kBorder); }
 
@@ -51,7 +55,6 @@ private:
     CTimeLineGeometry Geometry() const;
     QPoint ToClient(QPointF widgetPoint) const;
     void NotifyPicked();
-    QString ToolTipAt(QPoint client) const;
 
     const IStoreCatalogue* store_;
     CTimeLineModel model_;

@@ -7,6 +7,16 @@
 
 namespace tavi {
 
+namespace {
+
+bool StoreListsDay(const IStoreCatalogue& store, DisplayTime t) {
+    const std::optional<CalendarTime> c = ToCalendar(t);
+    std::uint8_t flags[31] = {};
+    return c && store.GetMonthDays(t, flags) && flags[c->day - 1] != 0;
+}
+
+}  // namespace
+
 CTimeLineModel::CTimeLineModel(DisplayTime now) : day_(now) {}
 
 void CTimeLineModel::LoadDayLine(bool firstRecorded, DisplayTime t, const IStoreCatalogue* store) {
@@ -17,8 +27,10 @@ void CTimeLineModel::LoadDayLine(bool firstRecorded, DisplayTime t, const IStore
 
     std::vector<std::uint8_t> masks(kDayMaskBytes, 0);
     std::vector<std::uint8_t> daySlots(kDaySlotBytes, 0);
-    // A missing, short or unreadable map shows nothing rather than half a day.
-    if (store && store->LoadDay(t, masks.data(), daySlots.data())) {
+    // Only a day the store lists (so never one of a folder without its marker file)
+    // and only a map read whole: a missing, short or unreadable map shows nothing
+    // rather than half a day.
+    if (store && StoreListsDay(*store, t) && store->LoadDay(t, masks.data(), daySlots.data())) {
         for (int row = 0; row < kStoreChannels; ++row) {
             for (int m = kMinutesPerDay - 1; m >= 0; --m) {
                 const std::size_t cell = std::size_t(row) * kMinutesPerDay + std::size_t(m);

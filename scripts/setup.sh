@@ -16,7 +16,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6opengl6-dev libgl-dev
   qt6-webengine-dev qt6-webengine-dev-tools qt6-svg-dev libjs-leaflet
   # end-to-end
-  xvfb xauth xdotool imagemagick x11-utils mesa-utils libgl1-mesa-dri
+  xvfb xauth xdotool imagemagick x11-utils mesa-utils libgl1-mesa-dri tesseract-ocr
   # export tests: GPX schema validation
   libxml2-utils
   fonts-dejavu-core fonts-dejavu-extra

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Starts the real player under Xvfb on a generated store with recordings on three days
+# (the 2nd only "Always", the 3rd with "Emergency" minutes from 14:31, the 5th with a
+# "Shock Event"), opens the calendar search with the calendar button, picks
+# "Emergency", the 3rd and double-clicks minute 14:31, and waits until the tiles'
+# clock reads 14:31. Screenshots stay in ARTIFACT_DIR.
+#
+# usage: calendar_e2e.sh PLAYER STORE_WRITER ARTIFACT_DIR
+# Exits 77 (skipped) when Xvfb, xdotool, ImageMagick or tesseract are not installed.
+set -euo pipefail
+
+player=$1
+mkstore=$2
+artifacts=$3
+
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+for tool in Xvfb xdotool import convert tesseract; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh installs it)"
+done
+
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+work=$(mktemp -d)
+xvfb_pid=""
+player_pid=""
+cleanup() {
+  [[ -n $player_pid ]] && kill "$player_pid" 2>/dev/null || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*"
+  echo "--- player log (last lines)"
+  tail -n 20 "$artifacts/player.log" 2>/dev/null || true
+  exit 1
+}
+
+# Polls a command every 0.2 s until it succeeds; false after `limit` seconds.
+wait_for() {
+  local limit=$1
+  shift
+  local tries=$((limit * 5))
+  for ((i = 0; i < tries; i++)); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# --- the store -------------------------------------------------------------------------
+"$mkstore" "$work/store" --channels 6 --size 320x176 --fps 5 --threads 1 \
+  --no-demo-events --no-triggers \
+  --recording "2026-03-02 08:00:00+60" \
+  --recording "2026-03-03 14:29:00+300" --event "0x20@2026-03-03 14:31:00+60" \
+  --recording "2026-03-05 10:00:00+60" --event "0x04@2026-03-05 10:00:00+30" \
+  --quiet >"$artifacts/mkstore.log" 2>&1 || fail "the store writer failed (see mkstore.log)"
+
+# --- a display of our own -------------------------------------------------------------
+Xvfb -displayfd 5 -screen 0 1280x900x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+TAVI_AUDIO=none TAVI_LOG_MESSAGES=1 "$player" "$work/store" >"$artifacts/player.log" 2>&1 &
+player_pid=$!
+
+window_up() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+window_gone() { ! window_up "$1"; }
+wait_for 30 window_up "Tavi Player" || fail "the main window did not appear"
+window=$(xdotool search --onlyvisible --name "^Tavi Player$" | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
+ox=$X
+oy=$Y
+
+logged() { grep -q "$1" "$artifacts/player.log"; }
+grab() { import -window root "$work/screen.png"; }
+keep() {  # NAME: keeps the last grab as the next numbered screenshot
+  local n
+  n=$(find "$artifacts" -name '*.png' | wc -l)
+  cp "$work/screen.png" "$(printf '%s/%02d-%s.png' "$artifacts" $((n + 1)) "$1")"
+}
+
+wait_for 30 logged WM_PLAYBACK_STARTED || fail "playback did not start"
+
+# --- the calendar button opens the dialog ---------------------------------------------
+xdotool mousemove $((ox + 75)) $((oy + 50)) click 1
+wait_for 20 window_up "Calendar Search" || fail "the calendar search dialog did not open"
+dialog=$(xdotool search --onlyvisible --name "^Calendar Search$" | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+dx=$X
+dy=$Y
+[[ $WIDTH == 600 && $HEIGHT == 380 ]] || fail "the dialog is ${WIDTH}x${HEIGHT}"
+sleep 0.5  # the dialog paints once after it is mapped
+grab
+keep dialog-opened
+echo "ok: the calendar button opens the dialog"
+
+# "Emergency": open the type list, one entry down, take it.
+xdotool mousemove $((dx + 420)) $((dy + 39)) click 1
+sleep 0.5
+xdotool key Down Return
+sleep 0.5
+
+# The 3rd of March 2026 (a Tuesday): column 2 of the first row, client (60, 48) to
+# (90, 72); the calendar's client area starts at (11, 11) in the dialog.
+xdotool mousemove $((dx + 11 + 75)) $((dy + 11 + 60)) click 1
+sleep 0.5
+grab
+keep emergency-on-the-3rd
+
+# Minute 31 of the time line: client (10 + 31 x 9 + 4, 55); the client starts at
+# (11, 201) in the dialog.
+xdotool mousemove $((dx + 11 + 10 + 31 * 9 + 4)) $((dy + 201 + 55)) click --repeat 2 --delay 80 1
+wait_for 20 window_gone "Calendar Search" || fail "a double-clicked minute did not close the dialog"
+wait_for 20 logged "play recorded minute 2026-03-03 14:31:00 types=0x20" ||
+  fail "the player did not go to 14:31 with the Emergency type"
+echo "ok: a double-clicked Emergency minute plays from 2026-03-03 14:31"
+
+# --- the tiles' clock ------------------------------------------------------------------
+# Channel 1's tile shows its pictures at their own size: the clock the store writer put
+# into each picture (white on black at the picture's top right) is large enough to read
+# back from the screen, unlike the tile's small clock text, which the kept screenshots
+# show for the eye.
+clock_text() {
+  import -window root -crop "122x18+$((ox + 197))+$((oy + 354))" "$work/clock.png"
+  convert "$work/clock.png" +repage -colorspace Gray -resize 300% -threshold 40% -negate \
+    "$work/clock-big.png"
+  tesseract "$work/clock-big.png" - --psm 7 -c tessedit_char_whitelist=0123456789:- 2>/dev/null |
+    tr -d ' \n'
+}
+last_clock=""
+shows_minute() {
+  last_clock=$(clock_text)
+  [[ $last_clock == *14:31* ]]
+}
+if ! wait_for 40 shows_minute; then
+  grab
+  keep clock-FAILED
+  fail "the picture's clock reads '$last_clock', not 14:31"
+fi
+grab
+keep playing-14-31
+echo "ok: channel 1 shows $last_clock"
+
+# --- exit -------------------------------------------------------------------------------
+xdotool mousemove $((ox + 1020 - 21)) $((oy + 9)) click 1
+player_gone() { ! kill -0 "$player_pid" 2>/dev/null; }
+wait_for 20 player_gone || fail "the exit button did not close the player"
+player_pid=""
+echo "screenshots: $artifacts"
