@@ -1,6 +1,5 @@
 #include "capture/packed_dib.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace tavi {
@@ -78,13 +77,11 @@ std::size_t PackedDib::PixelOffset() const {
 }
 
 bool PackedDib::Complete() const {
-    if (block_.size() < std::size_t(kHeaderSize) || Width() <= 0 || Height() <= 0) return false;
+    if (block_.size() < PixelOffset() || Width() <= 0 || Height() <= 0) return false;
     const std::size_t stride = RowStride(BitCount(), Width());
-    if (stride == 0 || stride > (block_.size() - std::min(block_.size(), PixelOffset())) /
-                                    std::size_t(Height())) {
-        return false;
-    }
-    return block_.size() >= PixelOffset() + stride * std::size_t(Height());
+    // stride x height <= the bytes after the colour table, without overflowing.
+    const std::size_t available = block_.size() - PixelOffset();
+    return stride != 0 && stride <= available / std::size_t(Height());
 }
 
 void PackedDib::SetColour(int index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {

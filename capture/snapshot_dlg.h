@@ -53,7 +53,6 @@ public:
 
     const QString& SavePath() const { return savePath_; }
     const QString& TimeStamp() const { return timeStamp_; }
-    bool HasPicture(int channel) const { return pictures_[channel].has_value(); }
     // Box of channel 0..5 in dialog coordinates.
     static QRect BoxRect(int channel);
 

@@ -266,6 +266,22 @@ private slots:
                  (QStringList{"20260301_100001_01.jpg", "20260301_100001_05.jpg"}));
     }
 
+    // The library refuses a picture: its message comes in a "JPEG Error" box, that
+    // picture is abandoned, the others are written.
+    void libraryErrorAbandonsOnlyThatPicture() {
+        stills_.stills[0] = Still("2026-03-01 10:00:00", Qt::red, QSize(70000, 2));
+        stills_.stills[1] = Still("2026-03-01 10:00:00", Qt::green);
+        auto dlg = Dialog();
+        QVERIFY(dlg->OnInitDialog());
+        dlg->OnOK();
+        QCOMPARE(boxes_.captions, QStringList{"JPEG Error"});
+        QCOMPARE(boxes_.texts.size(), 2);
+        QVERIFY2(boxes_.texts[0].contains("65500"), qPrintable(boxes_.texts[0]));
+        QVERIFY2(boxes_.texts[1].startsWith("1 of 2 capture image(s) could not be saved"),
+                 qPrintable(boxes_.texts[1]));
+        QCOMPARE(Files(folder_), QStringList{"20260301_100000_02.jpg"});
+    }
+
     void existingFileIsReplaced() {
         QFile old(QDir(folder_).filePath("20260301_100000_01.jpg"));
         QVERIFY(old.open(QIODevice::WriteOnly));

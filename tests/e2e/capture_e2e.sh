@@ -117,21 +117,20 @@ xdotool mousemove $((dx + 490)) $((dy + 431)) click 1
 six_files() { (($(find "$pictures" -maxdepth 1 -name '*.jpg' 2>/dev/null | wc -l) == 6)); }
 wait_for 30 six_files || fail "six pictures did not appear in $pictures"
 
-# The "Completed" box follows; keep it and close it with Return.
+# The "Completed" box follows, captioned with the program's name like the main window;
+# keep it and close it with Return.
 box_up() {
   local id
-  for id in $(xdotool search --onlyvisible --name "." 2>/dev/null); do
-    [[ $id == "$window" || $id == "$dialog" ]] && continue
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    ((WIDTH > 50 && WIDTH < 665)) && { message_box=$id; return 0; }
+  for id in $(xdotool search --onlyvisible --name "^Tavi Player$" 2>/dev/null); do
+    [[ $id != "$window" ]] && return 0
   done
   return 1
 }
-message_box=""
 wait_for 20 box_up || fail "no message box after saving"
 import -window root "$artifacts/02-completed.png"
-xdotool windowactivate --sync "$message_box" 2>/dev/null || true
-xdotool key --window "$message_box" Return
+# The modal box has the keyboard focus. The dialog closes only when every picture was
+# saved ("Completed"); after a failure it stays open.
+xdotool key Return
 dialog_gone() { ! xdotool search --onlyvisible --name "^Image Capture$" >/dev/null 2>&1; }
 wait_for 20 dialog_gone || fail "the dialog did not close after the completed message"
 echo "ok: Save wrote six files and closed the dialog"
