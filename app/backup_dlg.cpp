@@ -71,7 +71,11 @@ void CBackupDlg::BuildLayout() {
     picks->addStretch();
     layout->addLayout(picks);
     const auto checkAll = [this](Qt::CheckState state) {
-        for (int i = 0; i < days_->count(); ++i) days_->item(i)->setCheckState(state);
+        {
+            const QSignalBlocker quiet(days_);  // one size update, not one per day
+            for (int i = 0; i < days_->count(); ++i) days_->item(i)->setCheckState(state);
+        }
+        UpdateSizes();
     };
     connect(all, &QPushButton::clicked, this, [checkAll] { checkAll(Qt::Checked); });
     connect(none, &QPushButton::clicked, this, [checkAll] { checkAll(Qt::Unchecked); });

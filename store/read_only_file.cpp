@@ -13,7 +13,10 @@ namespace tavi {
 
 bool ReadOnlyFile::Open(const std::string& path, Buffering buffering) {
     Close();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Reading leaves even the access time of the store's files alone where the system
+    // lets this user ask for that (the owner of the files may).
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+    if (fd_ < 0 && errno == EPERM) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) return false;
     struct stat st{};
     if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
