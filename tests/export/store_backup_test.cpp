@@ -296,6 +296,23 @@ TEST(StoreBackup, CancellingKeepsWhatIsVerifiedAndNothingElse) {
     ExpectNoPartialFiles(store.path, dest);
 }
 
+TEST(StoreBackup, AnUnreadableCardFileFailsTheBackupButNotTheOthers) {
+    Store store;
+    const std::string dest = store.folder / "backup";
+    std::string error;
+    std::optional<BackupPlan> plan = BackupPlan::Make(store.path, {"20260301"}, error);
+    ASSERT_TRUE(plan) << error;
+    // The card loses a file between the plan and the copy, as a failing card may.
+    fs::rename(store.path + "/00000003.bkt", store.folder / "aside.bkt");
+    const BackupReport report = StoreBackup(*plan, dest, {}).Run();
+    EXPECT_FALSE(report.ok);
+    EXPECT_NE(report.error.find("00000003.bkt"), std::string::npos) << report.error;
+    EXPECT_EQ(report.Count(Action::Failed), 1u);
+    EXPECT_EQ(report.Count(Action::Copied), report.files.size() - 1);
+    EXPECT_FALSE(fs::exists(dest + "/SHA256SUMS"));  // not a finished backup
+    ExpectNoPartialFiles(store.path, dest);
+}
+
 TEST(StoreBackup, BadSourcesAndDestinationsAreRefusedWithoutWriting) {
     Store store;
     fs::create_directories(store.folder / "notastore/rdb");
