@@ -62,6 +62,11 @@ void CBackupDlg::BuildLayout() {
     layout->addWidget(new QLabel(QStringLiteral("Days with recordings:"), this));
     days_ = new QListWidget(this);
     days_->setMinimumHeight(160);
+    // The check boxes draw their frame from the window colour, which on a dark theme
+    // is too close to the list's own: a lighter one keeps unticked days visible.
+    QPalette listColours = days_->palette();
+    listColours.setColor(QPalette::Window, listColours.color(QPalette::Window).lighter(260));
+    days_->setPalette(listColours);
     layout->addWidget(days_);
     auto* picks = new QHBoxLayout;
     auto* all = new QPushButton(QStringLiteral("All days"), this);
@@ -71,7 +76,11 @@ void CBackupDlg::BuildLayout() {
     picks->addStretch();
     layout->addLayout(picks);
     const auto checkAll = [this](Qt::CheckState state) {
-        for (int i = 0; i < days_->count(); ++i) days_->item(i)->setCheckState(state);
+        {
+            const QSignalBlocker quiet(days_);  // one size update, not one per day
+            for (int i = 0; i < days_->count(); ++i) days_->item(i)->setCheckState(state);
+        }
+        UpdateSizes();
     };
     connect(all, &QPushButton::clicked, this, [checkAll] { checkAll(Qt::Checked); });
     connect(none, &QPushButton::clicked, this, [checkAll] { checkAll(Qt::Unchecked); });

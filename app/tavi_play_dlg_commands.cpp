@@ -151,6 +151,7 @@ void CTaviPlayDlg::OnFileBackup() {
         }
         currentTime_ = store_->LatestStartTime();
         openedPath_ = *folder;
+        CalendarDialog().SetContext(*folder, currentTime_, firstCalendar_);
         if (services_.runBackup) services_.runBackup(this, *folder, currentTime_);
     }
     const PlaybackState m = mirror_.Value();

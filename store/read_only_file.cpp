@@ -13,9 +13,12 @@ namespace tavi {
 
 bool ReadOnlyFile::Open(const std::string& path, Buffering buffering) {
     Close();
-    // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever on a card. The flag
-    // means nothing for the regular files that are kept.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever on a card (the flag
+    // means nothing for the regular files that are kept). Reading leaves even the access
+    // time of the store's files alone where the system lets this user ask for that.
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    fd_ = ::open(path.c_str(), kFlags | O_NOATIME);
+    if (fd_ < 0 && errno == EPERM) fd_ = ::open(path.c_str(), kFlags);
     if (fd_ < 0) return false;
     struct stat st{};
     if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -175,6 +175,8 @@ private slots:
         QVERIFY(QFile::exists(QDir(dest).filePath(QStringLiteral("rdb/20260301"))));
         QVERIFY(!QFile::exists(QDir(dest).filePath(QStringLiteral("rdb/20260302"))));
         QVERIFY(dlg.SizeText().contains(QStringLiteral("Still to copy: 0.0 MB")));
+        // For a look at the finished dialog: backup_dlg.png beside the test.
+        dlg.grab().save(QStringLiteral("backup_dlg.png"));
     }
 
     void closingARunningBackupCancelsItFirst() {

@@ -83,6 +83,7 @@ TEST(AtomicFile, AWriteThatFailsLeavesNoFileAndKeepsTheOldOne) {
         file.SetWriteFailureSeam(&seam);
         EXPECT_FALSE(WriteInBlocks(file, Pattern(3'000'000), 64 * 1024));
         EXPECT_NE(file.Error().find("No space left on device"), std::string::npos) << file.Error();
+        EXPECT_TRUE(file.OutOfSpace());
         EXPECT_NE(file.Error().find(target), std::string::npos) << file.Error();
         if (c.targetExists) {
             EXPECT_EQ(ReadText(target), "good old file");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -15,6 +16,7 @@
 #include "export/backup_plan.h"
 #include "export/backup_verifier.h"
 #include "export/store_backup.h"
+#include "export/verified_copy.h"
 #include "export/write_failure_seam.h"
 #include "store/basket_manager.h"
 #include "tests/tools/temp_folder.h"
@@ -96,19 +98,36 @@ std::vector<std::string> LocateAnswers(const std::string& store, const std::stri
     return answers;
 }
 
-// Name, size, modification and change times and digest of every entry under a folder.
-std::map<std::string, std::string> Snapshot(const std::string& folder) {
+std::string Time(const timespec& t) { return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec); }
+
+// Name, size, modification and change times of every entry under a folder, and the
+// access time and digest of every file (read without touching the access time).
+std::map<std::string, std::string> Snapshot(const std::string& folder, bool accessTimes = true) {
     std::map<std::string, std::string> entries;
     for (const auto& e : fs::recursive_directory_iterator(folder)) {
         struct stat st{};
         ::stat(e.path().c_str(), &st);
-        std::string facts = std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-                            std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ctim.tv_sec) + "." +
-                            std::to_string(st.st_ctim.tv_nsec);
-        if (e.is_regular_file()) facts += " " + ToHex(Sha256::OfFile(e.path().string()).digest);
+        std::string facts = std::to_string(st.st_size) + " m" + Time(st.st_mtim) + " c" + Time(st.st_ctim);
+        if (e.is_regular_file()) {
+            if (accessTimes) facts += " a" + Time(st.st_atim);
+            facts += " " + ToHex(VerifiedCopy::HashSource(e.path().string(), {}, nullptr).digest);
+        }
         entries[fs::relative(e.path(), folder).string()] = facts;
     }
     return entries;
+}
+
+// Sets every file's access time a day before its modification time, where a read
+// through an ordinary open would move it on.
+void AgeAccessTimes(const std::string& folder) {
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        if (!e.is_regular_file()) continue;
+        struct stat st{};
+        ::stat(e.path().c_str(), &st);
+        timespec times[2] = {st.st_mtim, st.st_mtim};
+        times[0].tv_sec -= 86400;
+        ::utimensat(AT_FDCWD, e.path().c_str(), times, 0);
+    }
 }
 
 std::vector<std::string> Temporaries(const std::string& folder) {
@@ -132,6 +151,7 @@ void ExpectNoPartialFiles(const std::string& source, const std::string& dest) {
 TEST(StoreBackup, TwoDaysReadInTheCopyAsInTheSource) {
     Store store;
     const std::string dest = store.folder / "backup";
+    AgeAccessTimes(store.path);
     const auto before = Snapshot(store.path);
     const BackupReport report = Backup(store.path, {"20260301", "20260302"}, dest);
     ASSERT_TRUE(report.ok) << report.error;
@@ -179,14 +199,14 @@ TEST(StoreBackup, ARerunCopiesNothingAndAddingADayCopiesOnlyItsFiles) {
     Store store;
     const std::string dest = store.folder / "backup";
     ASSERT_TRUE(Backup(store.path, {"20260301", "20260302"}, dest).ok);
-    const auto first = Snapshot(dest);
+    const auto first = Snapshot(dest, false);  // a re-run reads the copies
 
     const BackupReport again = Backup(store.path, {"20260301", "20260302"}, dest);
     ASSERT_TRUE(again.ok) << again.error;
     EXPECT_EQ(again.Count(Action::Copied), 0u);
     EXPECT_EQ(again.bytesCopied, 0u);
     EXPECT_EQ(again.Count(Action::Unchanged), again.files.size());
-    auto now = Snapshot(dest);
+    auto now = Snapshot(dest, false);
     now.erase("manifest.json");  // written anew, with the time of the run
     now.erase("SHA256SUMS");
     auto expected = first;
@@ -273,6 +293,23 @@ TEST(StoreBackup, CancellingKeepsWhatIsVerifiedAndNothingElse) {
     EXPECT_TRUE(report.cancelled);
     EXPECT_NE(report.error.find("cancelled"), std::string::npos) << report.error;
     EXPECT_EQ(report.Count(Action::Copied), 2u);
+    ExpectNoPartialFiles(store.path, dest);
+}
+
+TEST(StoreBackup, AnUnreadableCardFileFailsTheBackupButNotTheOthers) {
+    Store store;
+    const std::string dest = store.folder / "backup";
+    std::string error;
+    std::optional<BackupPlan> plan = BackupPlan::Make(store.path, {"20260301"}, error);
+    ASSERT_TRUE(plan) << error;
+    // The card loses a file between the plan and the copy, as a failing card may.
+    fs::rename(store.path + "/00000003.bkt", store.folder / "aside.bkt");
+    const BackupReport report = StoreBackup(*plan, dest, {}).Run();
+    EXPECT_FALSE(report.ok);
+    EXPECT_NE(report.error.find("00000003.bkt"), std::string::npos) << report.error;
+    EXPECT_EQ(report.Count(Action::Failed), 1u);
+    EXPECT_EQ(report.Count(Action::Copied), report.files.size() - 1);
+    EXPECT_FALSE(fs::exists(dest + "/SHA256SUMS"));  // not a finished backup
     ExpectNoPartialFiles(store.path, dest);
 }
 

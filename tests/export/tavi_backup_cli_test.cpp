@@ -23,10 +23,10 @@ struct Outcome {
     std::string err;
 };
 
-Outcome RunBackup(const std::string& arguments) {
+Outcome Run(const char* program, const std::string& arguments) {
     test::TempFolder logs;
     const std::string command =
-        std::string("'") + TAVI_BACKUP + "' " + arguments + " >'" + (logs / "out") + "' 2>'" + (logs / "err") + "'";
+        std::string("'") + program + "' " + arguments + " >'" + (logs / "out") + "' 2>'" + (logs / "err") + "'";
     const int status = std::system(command.c_str());
     const auto slurp = [](const std::string& path) {
         std::ifstream in(path);
@@ -34,6 +34,9 @@ Outcome RunBackup(const std::string& arguments) {
     };
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(logs / "out"), slurp(logs / "err")};
 }
+
+Outcome RunBackup(const std::string& arguments) { return Run(TAVI_BACKUP, arguments); }
+Outcome RunStore(const std::string& arguments) { return Run(TAVI_STORE, arguments); }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -55,25 +58,51 @@ protected:
 };
 
 TEST_F(TaviBackupCli, BacksUpChecksAndNamesWhatChanged) {
-    Outcome run = RunBackup("'" + store_ + "' --days 2026-03-01,2026-03-03 --to '" + dest_ + "'");
+    Outcome run = RunBackup("'" + store_ + "' --days 2026-03-01,2026-03-02 --to '" + dest_ + "'");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Has(run.out, "\"ok\": true")) << run.out;
-    EXPECT_TRUE(Has(run.out, "\"days\": [\"2026-03-01\", \"2026-03-03\"]")) << run.out;
+    EXPECT_TRUE(Has(run.out, "\"days\": [\"2026-03-01\", \"2026-03-02\"]")) << run.out;
     EXPECT_TRUE(Has(run.err, "100%")) << run.err;
+
+    // tavi-store sees the backed-up days as in the card: where play starts, and the
+    // records read from there on, through the pairs and across the days.
+    // (Each day holds 120 records; 100 from the middle of the first day run into the second.)
+    EXPECT_TRUE(Has(RunStore("info '" + dest_ + "'").out, "{\"days\": [\"2026-03-01\", \"2026-03-02\"]"));
+    for (const std::string at : {"2026-03-01 09:59:00", "2026-03-01 10:00:30", "2026-03-02 10:00:00"}) {
+        SCOPED_TRACE(at);
+        for (const std::string& command : {"locate '%s' '" + at + "'",
+                                           "read '%s' --at '" + at + "' --ops next*100,prevkey*5,nextkey*3"}) {
+            const auto on = [&](const std::string& folder) {
+                std::string arguments = command;
+                arguments.replace(arguments.find("%s"), 2, folder);
+                const Outcome out = RunStore(arguments);
+                EXPECT_EQ(out.exitCode, 0) << out.err;
+                return out.out;
+            };
+            const std::string card = on(store_);
+            EXPECT_TRUE(Has(card, "\"ok\": true")) << card.substr(0, 200);
+            EXPECT_EQ(on(dest_), card);
+        }
+    }
 
     run = RunBackup("--verify-only --to '" + dest_ + "'");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Has(run.out, "\"missing\": [], \"changed\": []")) << run.out;
 
-    std::ofstream(dest_ + "/rdb/20260303", std::ios::binary | std::ios::app) << "x";
+    std::ofstream(dest_ + "/rdb/20260302", std::ios::binary | std::ios::app) << "x";
     run = RunBackup("'" + store_ + "' --to '" + dest_ + "' --verify-only");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(Has(run.out, "\"changed\": [\"rdb/20260303\"]")) << run.out;
-    EXPECT_TRUE(Has(run.err, "changed: rdb/20260303")) << run.err;
+    EXPECT_TRUE(Has(run.out, "\"changed\": [\"rdb/20260302\"]")) << run.out;
+    EXPECT_TRUE(Has(run.err, "changed: rdb/20260302")) << run.err;
+
+    run = RunBackup("'" + store_ + "' --days 2026-03-02 --to '" + dest_ + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Has(run.out, "\"copied\": 1,")) << run.out;  // the changed day map, put back
 
     run = RunBackup("'" + store_ + "' --latest --to '" + dest_ + "'");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(Has(run.out, "\"copied\": 1,")) << run.out;  // the changed day map, put back
+    EXPECT_TRUE(Has(run.out, "\"days\": [\"2026-03-03\"]")) << run.out;
+    EXPECT_EQ(RunBackup("--verify-only --to '" + dest_ + "'").exitCode, 0);
 }
 
 TEST_F(TaviBackupCli, RefusalsAndMistakesSaySo) {
