@@ -75,4 +75,22 @@ int CDisplayWndControl::ChannelAt(int screenX, int screenY) const {
 void CDisplayWndControl::ZoomIn(int channel) { surface_->ZoomIn(channel); }
 void CDisplayWndControl::ZoomOut(int channel) { surface_->ZoomOut(channel); }
 
+std::optional<DisplayTime> CDisplayWndControl::ShownPictureTime() const {
+    const auto timeOf = [this](int channel) -> std::optional<DisplayTime> {
+        CVideoManager4& tile = surface_->TileWidget(channel);
+        if (tile.ReceivedPictures() == 0) return std::nullopt;
+        return tile.Texts().LastTime();
+    };
+    if (engine_->Layout() == kLayoutSingle) return timeOf(engine_->SelectedChannel());
+    // A channel without a signal keeps the time of its last picture: prefer live ones.
+    for (int channel = 0; channel < kPlayerChannels; ++channel) {
+        const VideoTile& tile = surface_->Tile(channel);
+        if (tile.Enabled() && tile.Signal())
+            if (std::optional<DisplayTime> time = timeOf(channel)) return time;
+    }
+    for (int channel = 0; channel < kPlayerChannels; ++channel)
+        if (std::optional<DisplayTime> time = timeOf(channel)) return time;
+    return std::nullopt;
+}
+
 }  // namespace tavi

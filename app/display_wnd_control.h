@@ -40,6 +40,7 @@ public:
     int ChannelAt(int screenX, int screenY) const override;
     void ZoomIn(int channel) override;
     void ZoomOut(int channel) override;
+    std::optional<DisplayTime> ShownPictureTime() const override;
 
 private:
     QWidget& area_;

@@ -2,6 +2,7 @@
 // What the main window asks of the playback engine. The engine itself sits behind an
 // adapter; window tests put a fake here.
 
+#include <optional>
 #include <string>
 
 #include "playback/playback_state.h"
@@ -37,6 +38,9 @@ public:
     virtual int ChannelAt(int screenX, int screenY) const = 0;
     virtual void ZoomIn(int channel) = 0;
     virtual void ZoomOut(int channel) = 0;
+    // Recording time of the picture on screen: the selected channel's in the one-channel
+    // layout, else the first channel that shows pictures. Empty before any picture.
+    virtual std::optional<DisplayTime> ShownPictureTime() const = 0;
 };
 
 }  // namespace tavi

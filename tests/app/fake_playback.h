@@ -75,7 +75,10 @@ public:
     void ZoomIn(int channel) override { Log("ZoomIn " + std::to_string(channel)); }
     void ZoomOut(int channel) override { Log("ZoomOut " + std::to_string(channel)); }
 
+    std::optional<DisplayTime> ShownPictureTime() const override { return shownTime; }
+
     void ForceState(PlaybackState state) { state_ = state; }
+    std::optional<DisplayTime> shownTime;
 
 private:
     void Log(std::string call) { calls.push_back(std::move(call)); }
