@@ -16,7 +16,6 @@ namespace tavi {
 
 int CTaviPlayApp::InitInstance(const QString& path) {
     CSettingsStore::SetRegistryKey(QStringLiteral("TaviPlayer"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavi Player"));
     ApplyDarkTheme(*qApp);
     InitSkinResources();
 
@@ -32,6 +31,7 @@ int CTaviPlayApp::InitInstance(const QString& path) {
 
     CTaviPlayDlg window(std::move(services));
     window.OnInitDialog();
+    window.RestoreSettings();
     window.show();
     if (!path.isEmpty()) window.OpenPath(path);
     window.exec();
