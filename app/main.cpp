@@ -1,15 +1,18 @@
-// tavi-player [STORE_FOLDER | DATA_FILE.bkt]
+// tavi-player [STORE_FOLDER | DATA_FILE.bkt] | --help | --version
 
 #include <QApplication>
 #include <QStringList>
 
 #include <cstdio>
 
+#include "app/player_info_options.h"
 #include "app/tavi_play_app.h"
 #include "store/display_time.h"
 
 int main(int argc, char** argv) {
     tavi::FixProcessTimeZone();
+    // Before any window: these need no display.
+    if (const std::optional<int> status = tavi::AnswerInfoOptions(argc, argv)) return *status;
     QApplication application(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() > 2) {
