@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = tavi::AnswerInfoOptions(argc, argv)) return *status;
     QApplication application(argc, argv);
     const QStringList args = QApplication::arguments();
-    if (args.size() > 2) {
+    // One path at most; an option it does not know is a mistake, not a path.
+    if (args.size() > 2 || (args.size() == 2 && args.at(1).startsWith(QLatin1String("--")))) {
         std::fprintf(stderr, "usage: tavi-player [STORE_FOLDER | DATA_FILE.bkt]\n");
         return 2;
     }
