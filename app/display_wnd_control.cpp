@@ -47,7 +47,7 @@ CDisplayWndControl::~CDisplayWndControl() {
 bool CDisplayWndControl::PlayFrom(DisplayTime time, int typeMask) {
     return engine_->PlayFrom(time, typeMask);
 }
-void CDisplayWndControl::PlayFile(const std::string& path) { engine_->PlayFile(path); }
+bool CDisplayWndControl::PlayFile(const std::string& path) { return engine_->PlayFile(path); }
 void CDisplayWndControl::SetState(PlaybackState state) { engine_->SetState(state); }
 void CDisplayWndControl::SetTrickState(PlaybackState state) { engine_->SetTrickState(state); }
 void CDisplayWndControl::Pause() { engine_->Pause(); }
@@ -80,6 +80,24 @@ void CDisplayWndControl::RequestCapture() { engine_->RequestCapture(); }
 std::optional<StillPicture> CDisplayWndControl::TakeStill(int channel) {
     if (channel < 0 || channel >= kPlayerChannels) return std::nullopt;
     return surface_->TileWidget(channel).TakeCapture();
+}
+
+std::optional<DisplayTime> CDisplayWndControl::ShownPictureTime() const {
+    const auto timeOf = [this](int channel) -> std::optional<DisplayTime> {
+        CVideoManager4& tile = surface_->TileWidget(channel);
+        if (tile.ReceivedPictures() == 0) return std::nullopt;
+        return tile.Texts().LastTime();
+    };
+    if (engine_->Layout() == kLayoutSingle) return timeOf(engine_->SelectedChannel());
+    // A channel without a signal keeps the time of its last picture: prefer live ones.
+    for (int channel = 0; channel < kPlayerChannels; ++channel) {
+        const VideoTile& tile = surface_->Tile(channel);
+        if (tile.Enabled() && tile.Signal())
+            if (std::optional<DisplayTime> time = timeOf(channel)) return time;
+    }
+    for (int channel = 0; channel < kPlayerChannels; ++channel)
+        if (std::optional<DisplayTime> time = timeOf(channel)) return time;
+    return std::nullopt;
 }
 
 }  // namespace tavi

@@ -24,7 +24,7 @@ public:
     ~CDisplayWndControl() override;
 
     bool PlayFrom(DisplayTime time, int typeMask) override;
-    void PlayFile(const std::string& path) override;
+    bool PlayFile(const std::string& path) override;
     void SetState(PlaybackState state) override;
     void SetTrickState(PlaybackState state) override;
     void Pause() override;
@@ -42,6 +42,7 @@ public:
     void ZoomOut(int channel) override;
     void RequestCapture() override;
     std::optional<StillPicture> TakeStill(int channel) override;
+    std::optional<DisplayTime> ShownPictureTime() const override;
 
 private:
     QWidget& area_;

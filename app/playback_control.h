@@ -2,6 +2,7 @@
 // What the main window asks of the playback engine. The engine itself sits behind an
 // adapter; window tests put a fake here.
 
+#include <optional>
 #include <string>
 
 #include "capture/capture_source.h"
@@ -16,7 +17,8 @@ public:
     virtual ~IPlaybackControl() = default;
 
     virtual bool PlayFrom(DisplayTime time, int typeMask) = 0;
-    virtual void PlayFile(const std::string& path) = 0;
+    // False when the reader does not accept the file.
+    virtual bool PlayFile(const std::string& path) = 0;
     virtual void SetState(PlaybackState state) = 0;
     virtual void SetTrickState(PlaybackState state) = 0;
     // Paused, with every channel's pacing anchor cleared.
@@ -41,6 +43,9 @@ public:
     virtual void ZoomOut(int channel) = 0;
     // Asks every channel for a still picture (TakeStill hands them over).
     virtual void RequestCapture() = 0;
+    // Recording time of the picture on screen: the selected channel's in the one-channel
+    // layout, else the first channel that shows pictures. Empty before any picture.
+    virtual std::optional<DisplayTime> ShownPictureTime() const = 0;
 };
 
 }  // namespace tavi

@@ -20,7 +20,6 @@ namespace tavi {
 
 int CTaviPlayApp::InitInstance(const QString& path) {
     CSettingsStore::SetRegistryKey(QStringLiteral("TaviPlayer"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavi Player"));
     ApplyDarkTheme(*qApp);
     InitSkinResources();
 
@@ -47,6 +46,7 @@ int CTaviPlayApp::InitInstance(const QString& path) {
 
     CTaviPlayDlg window(std::move(services));
     window.OnInitDialog();
+    window.RestoreSettings();
     window.show();
     if (!path.isEmpty()) window.OpenPath(path);
     window.exec();

@@ -17,9 +17,11 @@ PACKAGES=(
   qt6-webengine-dev qt6-webengine-dev-tools qt6-svg-dev libjs-leaflet
   # end-to-end
   xvfb xauth xdotool imagemagick x11-utils mesa-utils libgl1-mesa-dri tesseract-ocr
+  fonts-dejavu-core fonts-dejavu-extra openbox
   # export tests: GPX schema validation
   libxml2-utils
-  fonts-dejavu-core fonts-dejavu-extra
+  # installation checks: the desktop entry, the MIME type of the data files
+  desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl
 )
 
 missing=()

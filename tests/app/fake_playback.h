@@ -22,6 +22,7 @@ public:
 
     std::vector<std::string> calls;
     bool playFromResult = true;
+    bool playFileResult = true;
     QRect tilesOnScreen;  // six-tile layout of this screen rectangle for ChannelAt
     std::array<std::optional<StillPicture>, 6> stills;  // what a capture request gives
 
@@ -30,7 +31,11 @@ public:
         if (playFromResult) state_ = Play;
         return playFromResult;
     }
-    void PlayFile(const std::string& path) override { Log("PlayFile " + path); }
+    bool PlayFile(const std::string& path) override {
+        Log("PlayFile " + path);
+        if (playFileResult) state_ = Play;
+        return playFileResult;
+    }
     void SetState(PlaybackState state) override {
         Log("SetState " + std::to_string(int(state)));
         state_ = state;
@@ -85,7 +90,10 @@ public:
         return std::exchange(stills.at(channel), std::nullopt);
     }
 
+    std::optional<DisplayTime> ShownPictureTime() const override { return shownTime; }
+
     void ForceState(PlaybackState state) { state_ = state; }
+    std::optional<DisplayTime> shownTime;
 
 private:
     void Log(std::string call) { calls.push_back(std::move(call)); }
