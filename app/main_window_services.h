@@ -2,8 +2,14 @@
 // What the main window is given to build what it owns and to talk to the desktop.
 // The program passes the real store reader, engine and dialogs; tests pass fakes.
 
+#include <QString>
+
 #include <functional>
 #include <memory>
+
+#include "store/display_time.h"
+
+class QWidget;
 
 namespace tavi {
 
@@ -20,6 +26,9 @@ struct MainWindowServices {
     std::function<std::unique_ptr<IPlaybackControl>(CPlaybackArea& area,
                                                     const CMessagePoster& poster)>
         createPlayback;
+    // The backup tool of the file-backup command, given the chosen store folder and
+    // the start of its latest recorded day; returns when the user has closed it.
+    std::function<void(QWidget* owner, const QString& storeFolder, DisplayTime latestStart)> runBackup;
     CFolderBrowser* folderBrowser = nullptr;
     CMessageBox* messageBox = nullptr;
 };

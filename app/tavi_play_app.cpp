@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/backup_dlg.h"
 #include "app/dark_theme.h"
 #include "app/display_wnd_control.h"
 #include "app/playback_area.h"
@@ -26,6 +27,10 @@ int CTaviPlayApp::InitInstance(const QString& path) {
     services.createStore = [] { return std::make_unique<CStoreReaderCatalogue>(); };
     services.createPlayback = [](CPlaybackArea& area, const CMessagePoster& poster) {
         return std::make_unique<CDisplayWndControl>(area, poster);
+    };
+    services.runBackup = [&folderBrowser](QWidget* owner, const QString& folder, DisplayTime latestStart) {
+        CBackupDlg dialog(folder, latestStart, folderBrowser, owner);
+        dialog.exec();
     };
     services.folderBrowser = &folderBrowser;
     services.messageBox = &messageBox;

@@ -95,6 +95,7 @@ private:
     void OnOpenFolder();
     void OpenStoreFolder(const QString& folder);
     void OnDropFile(const QString& path);
+    void OnFileBackup();
     void OnChangeLayout();
     void OnSelectChannel(int buttonId);
     void ShowChannelAlone(int channel, int channelButton);

@@ -66,7 +66,8 @@ void CTaviPlayDlg::OnCommand(int id) {
     case kIdMaximise: OnMaximise(); break;
     case kIdExit: OnExit(); break;
     case kIdExport: OnExport(); break;
-    default: break;  // calendar, capture and backup have no action here
+    case kIdFileBackup: OnFileBackup(); break;
+    default: break;  // calendar and capture have no action here
     }
 }
 
@@ -120,6 +121,37 @@ void CTaviPlayDlg::OpenStoreFolder(const QString& folder) {
     openedPath_ = folder;
     eventWord_ = EventFlags::AllRecordingTypes;
     playback_->PlayFrom(currentTime_, int(eventWord_));
+}
+
+void CTaviPlayDlg::OnFileBackup() {
+    using enum PlaybackState;
+    if (playback_->State() != Stopped) OnTransport(kIdPause);
+    const std::optional<QString> folder =
+        services_.folderBrowser->Browse(this, QStringLiteral("Select file directory ..."));
+    if (folder) {
+        if (!HasStoreMarker(*folder)) {
+            services_.messageBox->Show(this, kNoRecordings);
+            return;  // playback stays paused
+        }
+        // The paused play thread reads on from the reader's folder when it resumes:
+        // another folder under it would mix two stores, so it ends first, as it does
+        // when a folder is opened.
+        if (QDir::cleanPath(*folder) != QDir::cleanPath(openedPath_)) playback_->Stop();
+        if (!store_->SetRoot(QDir::toNativeSeparators(*folder).toStdString())) {
+            services_.messageBox->Show(
+                this, QStringLiteral("The folder path is too long to open:\n%1").arg(*folder));
+            return;
+        }
+        currentTime_ = store_->LatestStartTime();
+        openedPath_ = *folder;
+        if (services_.runBackup) services_.runBackup(this, *folder, currentTime_);
+    }
+    const PlaybackState m = mirror_.Value();
+    if (playback_->State() == Paused && int(m) > 1 && m != Stopped) {
+        mirror_.Set(Play);
+        MarkTransport(kIdForwardPlay);
+        playback_->SetState(Play);
+    }
 }
 
 void CTaviPlayDlg::OnDropFile(const QString& path) {

@@ -59,6 +59,7 @@ AtomicFile::AtomicFile(std::string target, Existing existing)
 AtomicFile::~AtomicFile() { Abort(); }
 
 bool AtomicFile::Fail(const std::string& what, int error) {
+    errorNumber_ = error;
     error_ = what + " " + target_ + (error ? std::string(": ") + std::strerror(error) : std::string());
     Abort();
     return false;
@@ -70,6 +71,7 @@ bool AtomicFile::Open() {
     size_ = 0;
     buffered_ = 0;
     error_.clear();
+    errorNumber_ = 0;
     hash_.Final();  // starts the running digest afresh
 
     const std::string folder = FolderOf(target_);

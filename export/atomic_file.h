@@ -5,6 +5,7 @@
 // and only then renamed to the target name. Any failure removes the temporary file and
 // leaves an existing file of the target name as it was.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,8 @@ public:
     const std::string& TemporaryPath() const { return temporary_; }
     // Why the last operation failed: one sentence naming the file and the cause.
     const std::string& Error() const { return error_; }
+    // Whether the last failure was the target's file system running out of space.
+    bool OutOfSpace() const { return errorNumber_ == ENOSPC || errorNumber_ == EDQUOT; }
     // Bytes given to Write so far and, after Commit, their digest.
     std::uint64_t Size() const { return size_; }
     const Sha256Digest& Digest() const { return digest_; }
@@ -81,6 +84,7 @@ private:
     Sha256 hash_;
     Sha256Digest digest_{};
     std::string error_;
+    int errorNumber_ = 0;
     WriteFailureSeam* seam_ = nullptr;
 };
 

@@ -4,13 +4,17 @@
 #include "store/basket_manager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 
 namespace tavi {
 
 namespace {
 
-CBasketManager* g_instance = nullptr;
+// The first reader made stays the process's reader while it lives; readers made later
+// for other work (a backup, an export, on another thread) neither take its place nor
+// clear it when they go.
+std::atomic<CBasketManager*> g_instance{nullptr};
 
 void FillVideo(FrameDescriptor& d, const FrameHeader& h, const VideoHeader& v, const SideData* side) {
     d.channel = h.channel;
@@ -53,14 +57,18 @@ private:
     std::set<std::uint32_t> visited_;
 };
 
-CBasketManager::CBasketManager() { g_instance = this; }
+CBasketManager::CBasketManager() {
+    CBasketManager* none = nullptr;
+    g_instance.compare_exchange_strong(none, this);
+}
 
 CBasketManager::~CBasketManager() {
     Close();
-    if (g_instance == this) g_instance = nullptr;
+    CBasketManager* self = this;
+    g_instance.compare_exchange_strong(self, nullptr);
 }
 
-CBasketManager* CBasketManager::Instance() { return g_instance; }
+CBasketManager* CBasketManager::Instance() { return g_instance.load(); }
 
 void CBasketManager::Close() {
     dataFile_.Close();

@@ -23,7 +23,8 @@ public:
     CBasketManager(const CBasketManager&) = delete;
     CBasketManager& operator=(const CBasketManager&) = delete;
 
-    // The process-wide reader, or null when none exists.
+    // The process-wide reader: the first one made that still exists, or null. Readers
+    // made while it exists work on their own and are not reachable here.
     static CBasketManager* Instance();
 
     // --- catalogue ---------------------------------------------------------------

@@ -61,6 +61,7 @@ struct MainWindow {
     std::unique_ptr<CTaviPlayDlg> dlg;
     bool waitShownWhileEngineCreated = false;
     QString waitText;
+    std::vector<std::pair<QString, DisplayTime>> backups;  // what the backup tool was given
 
     MainWindow() {
         MainWindowServices services;
@@ -76,6 +77,9 @@ struct MainWindow {
             auto fake = std::make_unique<FakePlayback>();
             playback = fake.get();
             return fake;
+        };
+        services.runBackup = [this](QWidget*, const QString& folder, DisplayTime latest) {
+            backups.emplace_back(folder, latest);
         };
         services.folderBrowser = &browser;
         services.messageBox = &boxes;

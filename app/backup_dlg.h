@@ -1,0 +1,85 @@
+#pragma once
+// The backup dialog of the file-backup command: the store's recorded days (the latest
+// one chosen at first), a destination folder, what the chosen days take and what the
+// destination has free, a progress bar, Cancel, and a final verified or failed summary.
+// The copy itself runs on the backup job's thread.
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "export/backup_plan.h"
+#include "store/display_time.h"
+
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+namespace tavi {
+
+class CBackupJob;
+class CFolderBrowser;
+struct BackupProgress;
+struct BackupReport;
+
+class CBackupDlg : public QDialog {
+    Q_OBJECT
+public:
+    CBackupDlg(const QString& storeFolder, DisplayTime latestStart, CFolderBrowser& folderBrowser,
+               QWidget* parent = nullptr);
+    ~CBackupDlg() override;
+
+    void SetDestination(const QString& folder);
+    // The chosen days, "YYYYMMDD".
+    std::vector<std::string> ChosenDays() const;
+    bool IsRunning() const;
+
+    // For tests: what the dialog shows.
+    QListWidget* DayList() const { return days_; }
+    QPushButton* StartButton() const { return start_; }
+    QPushButton* CancelButton() const { return cancel_; }
+    QString SizeText() const;
+    QString StatusText() const;
+    QString SummaryText() const;
+    int ProgressPercent() const;
+
+public slots:
+    void OnChooseDestination();
+    void OnStart();
+    void OnCancel();
+    // Closing cancels a running backup first and closes once it has stopped.
+    void reject() override;
+
+private:
+    void BuildLayout();
+    void FillDays(DisplayTime latestStart);
+    void UpdateSizes();
+    void UpdateButtons();
+    void OnProgress(const BackupProgress& progress);
+    void OnFinished(const BackupReport& report);
+
+    QString store_;
+    DisplayTime latestStart_ = 0;  // where the export dialog's range starts
+    QString destination_;
+    CFolderBrowser& folderBrowser_;
+    CBackupJob* job_ = nullptr;
+    std::optional<BackupPlan> plan_;
+    bool enoughSpace_ = false;
+
+    QListWidget* days_ = nullptr;
+    QLabel* destinationLabel_ = nullptr;
+    QPushButton* choose_ = nullptr;
+    QLabel* sizes_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* status_ = nullptr;
+    QLabel* summary_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* close_ = nullptr;
+};
+
+}  // namespace tavi

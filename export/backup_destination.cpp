@@ -1,0 +1,76 @@
+#include "export/backup_destination.h"
+
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "export/atomic_file.h"
+#include "export/manifest.h"
+
+namespace tavi {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether `inner` is `outer` or lies below it; both already made canonical.
+bool IsWithin(const fs::path& inner, const fs::path& outer) {
+    auto o = outer.begin(), i = inner.begin();
+    for (; o != outer.end(); ++o, ++i) {
+        if (o->empty()) continue;  // a trailing separator
+        if (i == inner.end() || *i != *o) return false;
+    }
+    return true;
+}
+
+bool IsPairName(const std::string& name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot < 8) return false;
+    const std::string ext = name.substr(dot);
+    return (ext == ".bkt" || ext == ".idx") &&
+           std::all_of(name.begin(), name.begin() + long(dot), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+bool BackupDestination::IsBackupName(const std::string& name) {
+    return name == "bktmgr.udf" || name == "rdb" || name == kSha256SumsFileName || name == kManifestFileName ||
+           IsPairName(name) || AtomicFile::IsTemporaryName(name);
+}
+
+std::string BackupDestination::Refusal(const std::string& source, const std::string& destination) {
+    if (destination.empty()) return "No destination folder was chosen.";
+    std::error_code ec;
+    const fs::path store = fs::canonical(source, ec);
+    if (ec) return "The store folder " + source + " cannot be found.";
+    const fs::path target = fs::weakly_canonical(fs::absolute(destination, ec), ec);
+    if (ec) return "The destination " + destination + " cannot be used: " + ec.message() + ".";
+    if (IsWithin(target, store))
+        return "The destination " + destination + " lies inside the store being backed up; choose a folder outside it.";
+    if (!fs::exists(target, ec)) return {};
+    if (!fs::is_directory(target, ec)) return "The destination " + destination + " is not a folder.";
+    for (fs::directory_iterator it(target, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsBackupName(name))
+            return "The destination " + destination + " holds other files (" + name +
+                   "); choose an empty folder or an earlier backup of this store.";
+    }
+    if (ec) return "The destination " + destination + " cannot be read: " + ec.message() + ".";
+    return {};
+}
+
+std::optional<std::uint64_t> BackupDestination::FreeBytes(const std::string& destination) {
+    std::error_code ec;
+    fs::path folder = fs::absolute(destination, ec);
+    while (!folder.empty() && !fs::exists(folder, ec)) {
+        const fs::path parent = folder.parent_path();
+        if (parent == folder) break;
+        folder = parent;
+    }
+    struct statvfs info{};
+    if (::statvfs(folder.c_str(), &info) != 0) return std::nullopt;
+    return std::uint64_t(info.f_bavail) * std::uint64_t(info.f_frsize);
+}
+
+}  // namespace tavi

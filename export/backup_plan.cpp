@@ -1,0 +1,191 @@
+#include "export/backup_plan.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "store/basket_manager.h"
+#include "store/display_time.h"
+#include "store/read_only_file.h"
+#include "store/store_format.h"
+
+namespace tavi {
+
+namespace {
+
+std::optional<std::uint64_t> FileSize(const std::string& path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return std::uint64_t(st.st_size);
+}
+
+// File numbers that a day map's slots name, whatever the masks say: the searches for
+// the next and the previous pair read the slots alone. A map shorter than its slot
+// part yields the slots it holds.
+std::set<std::uint32_t> PairsNamedBy(const std::string& dayMapPath) {
+    std::set<std::uint32_t> numbers;
+    ReadOnlyFile file;
+    if (!file.Open(dayMapPath, ReadOnlyFile::Buffering::None)) return numbers;
+    const std::int64_t length = std::min<std::int64_t>(file.Length(), std::int64_t(kDayMapSize));
+    if (length <= std::int64_t(kDayMaskBytes)) return numbers;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    if (!file.ReadExact(bytes.data(), bytes.size())) return numbers;
+    for (std::size_t at = kDayMaskBytes; at + kDaySlotSize <= bytes.size(); at += kDaySlotSize)
+        if (const std::uint32_t n = LoadU32(bytes.data() + at)) numbers.insert(n);
+    return numbers;
+}
+
+std::string DayNameOfStored(std::uint32_t stored) {
+    const auto c = ToCalendar(FromStoredTime(stored));
+    if (!c) return {};
+    char name[16];
+    std::snprintf(name, sizeof name, "%04d%02d%02d", c->year, c->month, c->day);
+    return name;
+}
+
+// The first and the last day on which file pair n holds recordings, from its headers
+// and its last index entry; empty when they cannot be read.
+std::optional<std::pair<std::string, std::string>> DaysOfPair(const CBasketManager& store, std::uint32_t n) {
+    ReadOnlyFile data, index;
+    std::uint8_t dataBytes[kDataFileHeaderSize], indexBytes[kIndexFileHeaderSize], entryBytes[kIndexEntrySize];
+    if (!data.Open(store.DataFilePath(n)) || !data.ReadExact(dataBytes, sizeof dataBytes)) return std::nullopt;
+    if (!index.Open(store.IndexFilePath(n)) || !index.ReadExact(indexBytes, sizeof indexBytes)) return std::nullopt;
+    const std::uint32_t start = CBasketManager::FileStartTime(DataFileHeader::Decode(dataBytes),
+                                                              IndexFileHeader::Decode(indexBytes));
+    std::uint32_t end = start;
+    for (std::int64_t k = (index.Length() - std::int64_t(kIndexFileHeaderSize)) / std::int64_t(kIndexEntrySize) - 1;
+         k >= 0; --k) {
+        if (!index.Seek(std::int64_t(IndexEntryOffset(k))) || !index.ReadExact(entryBytes, sizeof entryBytes)) break;
+        const IndexEntry e = IndexEntry::Decode(entryBytes);
+        if (e.magic != kIndexMagic) continue;
+        if (e.time > end) end = e.time;
+        break;
+    }
+    if (start == 0 || start == kNoStartTime) return std::nullopt;
+    std::string first = DayNameOfStored(start), last = DayNameOfStored(end);
+    if (first.empty() || last.empty()) return std::nullopt;
+    return std::make_pair(first, last);
+}
+
+// Numbers of the file pairs in the store folder.
+std::vector<std::uint32_t> PairNumbers(const std::string& folder) {
+    std::vector<std::uint32_t> numbers;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < 12 || name.size() > 14 || name.compare(name.size() - 4, 4, ".bkt") != 0) continue;
+        const std::string digits = name.substr(0, name.size() - 4);
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        const unsigned long long n = std::stoull(digits);
+        if (n > 0 && n <= 0xFFFFFFFFull) numbers.push_back(std::uint32_t(n));
+    }
+    return numbers;
+}
+
+bool OpenStore(CBasketManager& store, const std::string& folder, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        error = folder + " is not a folder.";
+        return false;
+    }
+    if (!store.SetRoot(folder)) {
+        error = "The folder path " + folder + " is longer than 255 characters.";
+        return false;
+    }
+    if (!store.HasManagerFile()) {
+        error = folder + " is not a recording store (it has no bktmgr.udf).";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string BackupPlan::DayNameOf(const std::string& isoDate) {
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (isoDate.size() != 10 || std::sscanf(isoDate.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3)
+        return {};
+    if (m < 1 || m > 12 || d < 1 || d > 31) return {};
+    char name[16];
+    std::snprintf(name, sizeof name, "%04d%02d%02d", y, m, d);
+    return name;
+}
+
+std::string BackupPlan::IsoDateOf(const std::string& dayName) {
+    if (dayName.size() != 8) return {};
+    return dayName.substr(0, 4) + "-" + dayName.substr(4, 2) + "-" + dayName.substr(6, 2);
+}
+
+std::vector<std::string> BackupPlan::StoreDays(const std::string& sourceFolder, std::string& error) {
+    CBasketManager store;
+    if (!OpenStore(store, sourceFolder, error)) return {};
+    return store.ListDays();
+}
+
+std::optional<BackupPlan> BackupPlan::Make(const std::string& sourceFolder,
+                                           const std::vector<std::string>& dayNames, std::string& error) {
+    CBasketManager store;
+    if (!OpenStore(store, sourceFolder, error)) return std::nullopt;
+    if (dayNames.empty()) {
+        error = "No day was chosen.";
+        return std::nullopt;
+    }
+    const std::vector<std::string> storeDays = store.ListDays();
+    BackupPlan plan;
+    plan.source_ = sourceFolder;
+    for (const std::string& day : dayNames) {
+        if (!std::binary_search(storeDays.begin(), storeDays.end(), day)) {
+            const std::string shown = IsoDateOf(day).empty() ? day : IsoDateOf(day);
+            error = "The store " + sourceFolder + " has no recordings on " + shown + ".";
+            return std::nullopt;
+        }
+        if (std::find(plan.days_.begin(), plan.days_.end(), day) == plan.days_.end()) plan.days_.push_back(day);
+    }
+    std::sort(plan.days_.begin(), plan.days_.end());
+
+    std::set<std::uint32_t> pairs;
+    for (const std::string& day : plan.days_) {
+        const std::set<std::uint32_t> named = PairsNamedBy(sourceFolder + "/rdb/" + day);
+        if (named.empty()) plan.warnings_.push_back("The day map of " + IsoDateOf(day) + " names no file pair.");
+        pairs.insert(named.begin(), named.end());
+    }
+    // A pair that starts inside a minute the previous pair already holds is named by
+    // no slot, yet it holds recordings of the day: its headers tell.
+    for (const std::uint32_t n : PairNumbers(sourceFolder)) {
+        const auto days = DaysOfPair(store, n);
+        if (!days) continue;
+        const auto first = std::lower_bound(plan.days_.begin(), plan.days_.end(), days->first);
+        if (first != plan.days_.end() && *first <= days->second) pairs.insert(n);
+    }
+    for (const std::uint32_t n : pairs) {
+        char names[2][32];
+        std::snprintf(names[0], sizeof names[0], "%08u.bkt", n);
+        std::snprintf(names[1], sizeof names[1], "%08u.idx", n);
+        for (const char* name : names) {
+            if (const auto size = FileSize(sourceFolder + "/" + name)) {
+                plan.items_.push_back({name, *size});
+            } else {
+                plan.warnings_.push_back(std::string("The store's day maps name ") + name +
+                                         ", which is not in the store.");
+            }
+        }
+    }
+    for (const std::string& day : plan.days_) {
+        const std::string path = "rdb/" + day;
+        plan.items_.push_back({path, FileSize(sourceFolder + "/" + path).value_or(0)});
+    }
+    plan.items_.push_back({"bktmgr.udf", FileSize(sourceFolder + "/bktmgr.udf").value_or(0)});
+    return plan;
+}
+
+std::uint64_t BackupPlan::TotalBytes() const {
+    std::uint64_t total = 0;
+    for (const BackupItem& item : items_) total += item.size;
+    return total;
+}
+
+}  // namespace tavi

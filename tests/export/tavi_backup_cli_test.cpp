@@ -1,0 +1,105 @@
+// Runs tavi-backup as a user would: JSON summary on stdout, exit status 0 only when
+// every file verified.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/tools/temp_folder.h"
+#include "tools/storewriter/store_generator.h"
+
+namespace tavi {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunBackup(const std::string& arguments) {
+    test::TempFolder logs;
+    const std::string command =
+        std::string("'") + TAVI_BACKUP + "' " + arguments + " >'" + (logs / "out") + "' 2>'" + (logs / "err") + "'";
+    const int status = std::system(command.c_str());
+    const auto slurp = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(logs / "out"), slurp(logs / "err")};
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class TaviBackupCli : public testing::Test {
+protected:
+    void SetUp() override {
+        StorePlan p;
+        p.channels = 1;
+        p.width = 16;
+        p.height = 16;
+        p.framesPerSecond = 2;
+        p.audioTracks = 0;
+        p.recordings = {{{2026, 3, 1, 10, 0, 0}, 60}, {{2026, 3, 2, 10, 0, 0}, 60}, {{2026, 3, 3, 10, 0, 0}, 60}};
+        StoreGenerator(p).Generate(store_);
+    }
+    test::TempFolder folder_;
+    std::string store_ = folder_ / "card";
+    std::string dest_ = folder_ / "backup";
+};
+
+TEST_F(TaviBackupCli, BacksUpChecksAndNamesWhatChanged) {
+    Outcome run = RunBackup("'" + store_ + "' --days 2026-03-01,2026-03-03 --to '" + dest_ + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Has(run.out, "\"ok\": true")) << run.out;
+    EXPECT_TRUE(Has(run.out, "\"days\": [\"2026-03-01\", \"2026-03-03\"]")) << run.out;
+    EXPECT_TRUE(Has(run.err, "100%")) << run.err;
+
+    run = RunBackup("--verify-only --to '" + dest_ + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Has(run.out, "\"missing\": [], \"changed\": []")) << run.out;
+
+    std::ofstream(dest_ + "/rdb/20260303", std::ios::binary | std::ios::app) << "x";
+    run = RunBackup("'" + store_ + "' --to '" + dest_ + "' --verify-only");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Has(run.out, "\"changed\": [\"rdb/20260303\"]")) << run.out;
+    EXPECT_TRUE(Has(run.err, "changed: rdb/20260303")) << run.err;
+
+    run = RunBackup("'" + store_ + "' --latest --to '" + dest_ + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Has(run.out, "\"copied\": 1,")) << run.out;  // the changed day map, put back
+}
+
+TEST_F(TaviBackupCli, RefusalsAndMistakesSaySo) {
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"'" + store_ + "' --all --to '" + store_ + "/copy'", 1, "lies inside the store"},
+        {"'" + folder_.Path() + "' --all --to '" + dest_ + "'", 1, "is not a recording store"},
+        {"'" + store_ + "' --days 2026-03-09 --to '" + dest_ + "'", 1, "has no recordings on 2026-03-09"},
+        {"'" + store_ + "' --days 2026-3-1 --to '" + dest_ + "'", 2, "not a day of the form YYYY-MM-DD"},
+        {"'" + store_ + "' --all --latest --to '" + dest_ + "'", 2, "exactly one of --days, --latest and --all"},
+        {"'" + store_ + "' --all", 2, "--to DEST is missing"},
+        {"--verify-only --to '" + folder_.Path() + "'", 1, "holds no SHA256SUMS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = RunBackup(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(Has(run.err, c.message)) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(store_ + "/copy"));
+    EXPECT_FALSE(fs::exists(dest_));
+}
+
+}  // namespace
+}  // namespace tavi
