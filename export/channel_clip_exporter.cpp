@@ -68,6 +68,11 @@ bool ChannelClipExporter::AddVideo(const FrameDescriptor& d, std::string& error)
             if (b.ms >= current_.firstMs && !WriteSound(b.bytes, b.ms, error)) return false;
         return true;
     }
+    if (waitForKeyFrame_ && !key) {
+        ++droppedAfterDamage_;
+        return true;
+    }
+    waitForKeyFrame_ = false;
     const Picture picture = Copy(d);
     if (key && (picture.width != current_.width || picture.height != current_.height)) {
         if (!CloseFile(error) || !StartFile(picture, error)) return false;
@@ -181,6 +186,11 @@ bool ChannelClipExporter::Finish(std::string& error) {
     if (droppedNoParameterSets_ > 0) {
         notes_.push_back("channel " + std::to_string(channel_ + 1) + ": " + std::to_string(droppedNoParameterSets_) +
                          " key frames without decoder set-up (SPS/PPS) could not start a file");
+    }
+    if (droppedAfterDamage_ > 0) {
+        notes_.push_back("channel " + std::to_string(channel_ + 1) + ": " + std::to_string(droppedAfterDamage_) +
+                         " pictures after unreadable records were left out up to the next key frame, since they"
+                         " may depend on pictures that were lost");
     }
     return CloseFile(error);
 }

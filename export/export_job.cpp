@@ -207,6 +207,8 @@ ExportResult ExportJob::Run(const ProgressSink& progress, const std::atomic<bool
             return fail("The export was cancelled; no clip was finished.");
         }
         const FrameDescriptor& d = reader.Record();
+        if (reader.SkippedBeforeRecord())
+            for (auto& [channel, clip] : clips) clip->ResumeAtKeyFrame();
         const bool inRange = d.seconds >= request_.from && d.seconds < request_.to;
         std::string error;
         if (d.kind == kVideoFrame) {
