@@ -240,6 +240,10 @@ ExportResult ExportJob::Run(const ProgressSink& progress, const std::atomic<bool
     if (result.clips.empty())
         return fail("None of the chosen channels has pictures recorded between " + FormatDisplayTime(request_.from) +
                     " and " + FormatDisplayTime(request_.to) + ".");
+    if (request_.audioTrack &&
+        std::all_of(result.clips.begin(), result.clips.end(), [](const ClipFileReport& c) { return c.soundBlocks == 0; }))
+        result.warnings.push_back("sound track " + std::to_string(*request_.audioTrack + 1) +
+                                  " has nothing recorded in the range: the clips' sound tracks are empty");
     result.skipped = reader.TakeSkipped();
     for (const SkippedSpan& s : result.skipped) {
         char text[200];
