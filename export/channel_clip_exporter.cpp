@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "export/atomic_file.h"
+#include "export/export_result_json.h"
 #include "export/h264_nal_units.h"
 
 namespace tavi {
@@ -12,12 +13,6 @@ namespace {
 constexpr std::int64_t kSoundKeptBeforeStartMs = 10000;
 
 std::int64_t RecordMs(const FrameDescriptor& d) { return d.seconds * 1000 + std::int64_t(d.milliseconds); }
-
-std::string TimeText(std::int64_t ms) {
-    char frac[8];
-    std::snprintf(frac, sizeof frac, ".%03d", int(((ms % 1000) + 1000) % 1000));
-    return FormatDisplayTime(ms / 1000) + frac;
-}
 
 }  // namespace
 
@@ -53,7 +48,7 @@ bool ChannelClipExporter::AddVideo(const FrameDescriptor& d, std::string& error)
         if (!started_) return true;  // no parameter sets: waits for the next key frame
         if (!first.front().key || first.front().ms < options_.from * 1000) {
             notes_.push_back("channel " + std::to_string(channel_ + 1) + " starts at the key frame of " +
-                             TimeText(first.front().ms) + ", before the range, so that its first pictures decode");
+                             MillisecondTimeText(first.front().ms) + ", before the range, so that its first pictures decode");
         }
         if (droppedBeforeKey_ > 0) {
             notes_.push_back("channel " + std::to_string(channel_ + 1) + ": " + std::to_string(droppedBeforeKey_) +
@@ -92,7 +87,7 @@ bool ChannelClipExporter::StartFile(const Picture& first, std::string& error) {
         started_ = false;
         return true;
     }
-    streams.comment = "Recorded channel " + std::to_string(channel_ + 1) + " from " + TimeText(first.ms) +
+    streams.comment = "Recorded channel " + std::to_string(channel_ + 1) + " from " + MillisecondTimeText(first.ms) +
                       " (recorder clock); pictures as recorded, not re-encoded";
 
     const int number = int(files_.size()) + 1;
