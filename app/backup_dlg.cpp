@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/backup_job.h"
+#include "app/export_dlg.h"
 #include "export/backup_destination.h"
 #include "export/store_backup.h"
 #include "platform/folder_browser.h"
@@ -41,7 +42,7 @@ std::string DayNameOf(DisplayTime t) {
 
 CBackupDlg::CBackupDlg(const QString& storeFolder, DisplayTime latestStart, CFolderBrowser& folderBrowser,
                        QWidget* parent)
-    : QDialog(parent), store_(storeFolder), folderBrowser_(folderBrowser), job_(new CBackupJob(this)) {
+    : QDialog(parent), store_(storeFolder), latestStart_(latestStart), folderBrowser_(folderBrowser), job_(new CBackupJob(this)) {
     setWindowTitle(QStringLiteral("Back up recordings"));
     setObjectName(QStringLiteral("backupDialog"));
     BuildLayout();
@@ -110,6 +111,15 @@ void CBackupDlg::BuildLayout() {
     layout->addWidget(summary_);
 
     auto* buttons = new QHBoxLayout;
+    // Clips of chosen minutes of the same store, for when whole days are too much.
+    auto* exportClips = new QPushButton(QStringLiteral("Export clips..."), this);
+    exportClips->setObjectName(QStringLiteral("exportClips"));
+    connect(exportClips, &QPushButton::clicked, this, [this] {
+        auto* dialog = new CExportDlg(store_, latestStart_, folderBrowser_, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    });
+    buttons->addWidget(exportClips);
     buttons->addStretch();
     start_ = new QPushButton(QStringLiteral("Start backup"), this);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);

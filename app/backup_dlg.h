@@ -63,6 +63,7 @@ private:
     void OnFinished(const BackupReport& report);
 
     QString store_;
+    DisplayTime latestStart_ = 0;  // where the export dialog's range starts
     QString destination_;
     CFolderBrowser& folderBrowser_;
     CBackupJob* job_ = nullptr;

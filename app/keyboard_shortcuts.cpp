@@ -34,6 +34,8 @@ const KeyboardShortcut kShortcuts[] = {
     {Key(Qt::Key_Tab), SixTiles, 0, false, "Six tiles"},
     {Key(Qt::Key_O, Qt::ControlModifier), Command, kIdOpenFolder, false, "Open a recording folder"},
     {Key(Qt::Key_C), Command, kIdCalendarSearch, false, "Calendar search"},
+    // The export has no visible button; this key reaches it.
+    {Key(Qt::Key_E, Qt::ControlModifier), Command, kIdExport, false, "Export clips"},
     {Key(Qt::Key_P), Command, kIdImageCapture, false, "Image capture"},
     {Key(Qt::Key_F), Command, kIdFullWindow, false, "Full-window arrangement on or off"},
     {Key(Qt::Key_Plus), ZoomIn, 0, true, "Zoom in on the selected channel"},

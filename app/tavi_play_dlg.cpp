@@ -63,9 +63,6 @@ CTaviPlayDlg::CTaviPlayDlg(MainWindowServices services)
     setMouseTracking(true);
     setMinimumSize(kInitialWidth, kInitialHeight);
     CreateButtons();
-    // The export has no visible button: Ctrl+E reaches it.
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this), &QShortcut::activated, this,
-            [this] { OnCommand(kIdExport); });
 }
 
 CTaviPlayDlg::~CTaviPlayDlg() {

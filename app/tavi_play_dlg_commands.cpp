@@ -92,7 +92,8 @@ void CTaviPlayDlg::OnExport() {
         mirror_.Set(PlaybackState::Stopped);
         playback_->Stop();
     }
-    auto* dialog = new CExportDlg(StoreFolderForExport(), currentTime_, *services_.folderBrowser, this);
+    auto* dialog = new CExportDlg(StoreFolderForExport(), readout_.PictureTime().value_or(currentTime_),
+                                  *services_.folderBrowser, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

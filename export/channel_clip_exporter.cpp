@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "export/atomic_file.h"
+#include "export/export_result_json.h"
 #include "export/h264_nal_units.h"
 
 namespace tavi {
@@ -12,12 +13,6 @@ namespace {
 constexpr std::int64_t kSoundKeptBeforeStartMs = 10000;
 
 std::int64_t RecordMs(const FrameDescriptor& d) { return d.seconds * 1000 + std::int64_t(d.milliseconds); }
-
-std::string TimeText(std::int64_t ms) {
-    char frac[8];
-    std::snprintf(frac, sizeof frac, ".%03d", int(((ms % 1000) + 1000) % 1000));
-    return FormatDisplayTime(ms / 1000) + frac;
-}
 
 }  // namespace
 
@@ -53,7 +48,7 @@ bool ChannelClipExporter::AddVideo(const FrameDescriptor& d, std::string& error)
         if (!started_) return true;  // no parameter sets: waits for the next key frame
         if (!first.front().key || first.front().ms < options_.from * 1000) {
             notes_.push_back("channel " + std::to_string(channel_ + 1) + " starts at the key frame of " +
-                             TimeText(first.front().ms) + ", before the range, so that its first pictures decode");
+                             MillisecondTimeText(first.front().ms) + ", before the range, so that its first pictures decode");
         }
         if (droppedBeforeKey_ > 0) {
             notes_.push_back("channel " + std::to_string(channel_ + 1) + ": " + std::to_string(droppedBeforeKey_) +
@@ -68,6 +63,11 @@ bool ChannelClipExporter::AddVideo(const FrameDescriptor& d, std::string& error)
             if (b.ms >= current_.firstMs && !WriteSound(b.bytes, b.ms, error)) return false;
         return true;
     }
+    if (waitForKeyFrame_ && !key) {
+        ++droppedAfterDamage_;
+        return true;
+    }
+    waitForKeyFrame_ = false;
     const Picture picture = Copy(d);
     if (key && (picture.width != current_.width || picture.height != current_.height)) {
         if (!CloseFile(error) || !StartFile(picture, error)) return false;
@@ -87,7 +87,7 @@ bool ChannelClipExporter::StartFile(const Picture& first, std::string& error) {
         started_ = false;
         return true;
     }
-    streams.comment = "Recorded channel " + std::to_string(channel_ + 1) + " from " + TimeText(first.ms) +
+    streams.comment = "Recorded channel " + std::to_string(channel_ + 1) + " from " + MillisecondTimeText(first.ms) +
                       " (recorder clock); pictures as recorded, not re-encoded";
 
     const int number = int(files_.size()) + 1;
@@ -181,6 +181,11 @@ bool ChannelClipExporter::Finish(std::string& error) {
     if (droppedNoParameterSets_ > 0) {
         notes_.push_back("channel " + std::to_string(channel_ + 1) + ": " + std::to_string(droppedNoParameterSets_) +
                          " key frames without decoder set-up (SPS/PPS) could not start a file");
+    }
+    if (droppedAfterDamage_ > 0) {
+        notes_.push_back("channel " + std::to_string(channel_ + 1) + ": " + std::to_string(droppedAfterDamage_) +
+                         " pictures after unreadable records were left out up to the next key frame, since they"
+                         " may depend on pictures that were lost");
     }
     return CloseFile(error);
 }

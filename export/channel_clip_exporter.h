@@ -55,6 +55,9 @@ public:
     bool AddVideo(const FrameDescriptor& d, std::string& error);
     // A record of the selected sound track; goes into the open file from its start on.
     bool AddAudio(const FrameDescriptor& d, std::string& error);
+    // Records were lost before the next one: the pictures up to this channel's next key
+    // frame may depend on lost ones and are left out.
+    void ResumeAtKeyFrame() { waitForKeyFrame_ = started_; }
     // Finishes the open file.
     bool Finish(std::string& error);
     // Removes the unfinished file.
@@ -92,6 +95,8 @@ private:
     bool started_ = false;
     std::int64_t droppedBeforeKey_ = 0;
     std::int64_t droppedNoParameterSets_ = 0;
+    bool waitForKeyFrame_ = false;
+    std::int64_t droppedAfterDamage_ = 0;
     std::unique_ptr<AtomicFile> file_;
     std::unique_ptr<ClipWriter> writer_;
     ClipFileReport current_;

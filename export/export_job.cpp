@@ -95,14 +95,12 @@ bool ExportJob::WriteTextFile(const std::string& name, const std::string& text, 
     return true;
 }
 
-bool ExportJob::HashStoreFiles(const std::set<std::uint32_t>& files, ExportResult& result,
-                               const ProgressSink& progress, const std::atomic<bool>* cancel) {
-    CBasketManager names;
-    names.SetRoot(request_.storeFolder);
+bool ExportJob::HashStoreFiles(const CBasketManager& store, const std::set<std::uint32_t>& files,
+                               ExportResult& result, const ProgressSink& progress, const std::atomic<bool>* cancel) {
     std::vector<std::string> paths;
     for (const std::uint32_t n : files) {
-        paths.push_back(fs::path(names.DataFilePath(n)).filename().string());
-        paths.push_back(fs::path(names.IndexFilePath(n)).filename().string());
+        paths.push_back(fs::path(store.DataFilePath(n)).filename().string());
+        paths.push_back(fs::path(store.IndexFilePath(n)).filename().string());
     }
     // The day maps of the days the range touches: the reader looked there for its way.
     for (DisplayTime t = request_.from; t < request_.to;) {
@@ -207,6 +205,8 @@ ExportResult ExportJob::Run(const ProgressSink& progress, const std::atomic<bool
             return fail("The export was cancelled; no clip was finished.");
         }
         const FrameDescriptor& d = reader.Record();
+        if (reader.SkippedBeforeRecord())
+            for (auto& [channel, clip] : clips) clip->ResumeAtKeyFrame();
         const bool inRange = d.seconds >= request_.from && d.seconds < request_.to;
         std::string error;
         if (d.kind == kVideoFrame) {
@@ -238,6 +238,10 @@ ExportResult ExportJob::Run(const ProgressSink& progress, const std::atomic<bool
     if (result.clips.empty())
         return fail("None of the chosen channels has pictures recorded between " + FormatDisplayTime(request_.from) +
                     " and " + FormatDisplayTime(request_.to) + ".");
+    if (request_.audioTrack &&
+        std::all_of(result.clips.begin(), result.clips.end(), [](const ClipFileReport& c) { return c.soundBlocks == 0; }))
+        result.warnings.push_back("sound track " + std::to_string(*request_.audioTrack + 1) +
+                                  " has nothing recorded in the range: the clips' sound tracks are empty");
     result.skipped = reader.TakeSkipped();
     for (const SkippedSpan& s : result.skipped) {
         char text[200];
@@ -252,7 +256,8 @@ ExportResult ExportJob::Run(const ProgressSink& progress, const std::atomic<bool
     result.gpxPoints = gpx.Points();
     result.csvRows = csv.Rows();
     if (!WriteTextFile(kGpxName, gpx.Text(), result) || !WriteTextFile(kCsvName, csv.Text(), result)) return result;
-    if (!HashStoreFiles(reader.FilesRead(), result, progress, cancel)) {
+    store.Close();
+    if (!HashStoreFiles(store, reader.FilesRead(), result, progress, cancel)) {
         if (cancel && cancel->load()) {
             result.cancelled = true;
             result.error = "The export was cancelled before its manifest was written.";

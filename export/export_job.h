@@ -18,6 +18,8 @@
 
 namespace tavi {
 
+class CBasketManager;
+
 struct ExportProgress {
     double fraction = 0;   // 0..1 of the whole export
     std::string stage;     // what is being done, for a status line
@@ -44,7 +46,7 @@ public:
 
     ExportResult Run(const ProgressSink& progress = {}, const std::atomic<bool>* cancel = nullptr);
 
-    // "clips", "telemetry.gpx" and the others as the output folder holds them.
+    // Names of the telemetry files in the output folder.
     static constexpr const char* kGpxName = "telemetry.gpx";
     static constexpr const char* kCsvName = "telemetry.csv";
 
@@ -52,8 +54,8 @@ private:
     bool CheckRequest(std::string& error) const;
     bool PrepareOutputFolder(std::string& error) const;
     bool WriteTextFile(const std::string& name, const std::string& text, ExportResult& result);
-    bool HashStoreFiles(const std::set<std::uint32_t>& files, ExportResult& result, const ProgressSink& progress,
-                        const std::atomic<bool>* cancel);
+    bool HashStoreFiles(const CBasketManager& store, const std::set<std::uint32_t>& files, ExportResult& result,
+                        const ProgressSink& progress, const std::atomic<bool>* cancel);
     bool WriteManifest(ExportResult& result);
 
     ExportRequest request_;

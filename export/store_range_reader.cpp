@@ -7,8 +7,10 @@ namespace tavi {
 
 namespace {
 
-// Consecutive failed reads without any progress that mean the data has ended.
+// Consecutive failed reads without any progress that mean the data has ended, and
+// consecutive failed reads of any kind after which a damaged store is given up.
 constexpr int kFailuresAtEnd = 3;
+constexpr int kFailuresInARow = 256;
 
 // Midnight that follows the day of t, or empty when t has no day.
 std::optional<DisplayTime> NextMidnight(DisplayTime t) {
@@ -63,6 +65,7 @@ void StoreRangeReader::NoteSkip(std::uint32_t file, std::int64_t from, std::int6
                                 std::string reason) {
     if (to <= from) return;
     skipped_.push_back({file, from, to, lastTime_, std::move(reason)});
+    skipPending_ = true;
 }
 
 void StoreRangeReader::NoteUnreadTail(std::uint32_t file, std::int64_t position) {
@@ -83,18 +86,24 @@ bool StoreRangeReader::ContinueWithFollowingNumber(std::uint32_t file) {
 }
 
 bool StoreRangeReader::ReopenAtStart(std::uint32_t file) {
-    if (filesRead_.count(file)) return false;  // the store's order leads back: stop there
-    return store_.OpenNumberAtStart(file);
+    // The day maps may lead back to a pair already read or recorded earlier.
+    if (filesRead_.count(file)) return false;
+    return store_.OpenNumberAtStart(file) && store_.CurrentTime() + 1 >= lastTime_;
 }
 
 bool StoreRangeReader::Next() {
     int failures = 0;
+    int failuresInARow = 0;
     while (!ended_) {
         const std::uint32_t file = store_.FileNumber();
         const std::int64_t position = store_.Position();
         const std::int64_t entry = store_.EntryIndex();
         const SideData previousBlock = record_.sideData;
         if (!store_.ReadNext(record_)) {
+            if (++failuresInARow >= kFailuresInARow) {
+                NoteUnreadTail(file, position);
+                break;
+            }
             const bool moved = store_.FileNumber() != file || store_.Position() != position ||
                                store_.EntryIndex() != entry;
             if (!moved && ++failures >= kFailuresAtEnd) {
@@ -113,8 +122,8 @@ bool StoreRangeReader::Next() {
         if (file != 0 && now != file) {
             // The reader moved on by itself and stepped over the start of the new pair.
             NoteUnreadTail(file, position);
-            if (!ReopenAtStart(now)) break;
-            continue;
+            if (ReopenAtStart(now) || ContinueWithFollowingNumber(file)) continue;
+            break;
         }
         const int start = file != 0 ? StartsAt(position) : 0;
         carriedSideData_ = record_.kind == kVideoFrame && record_.frameType == 0 &&
@@ -128,6 +137,8 @@ bool StoreRangeReader::Next() {
         filesRead_.insert(now);
         if (record_.seconds >= to_ + kLateSeconds) break;
         if (record_.kind == kVideoFrame) lastTime_ = record_.seconds;
+        skippedBeforeRecord_ = skipPending_;
+        skipPending_ = false;
         return true;
     }
     ended_ = true;

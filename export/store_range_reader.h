@@ -43,6 +43,9 @@ public:
     // Whether the record (a key frame) carried a side-data block of its own; the
     // descriptor keeps the last block otherwise.
     bool RecordCarriedSideData() const { return carriedSideData_; }
+    // Whether records were skipped between the previous record and this one: pictures
+    // after it may depend on pictures that were lost.
+    bool SkippedBeforeRecord() const { return skippedBeforeRecord_; }
 
     // Spans found since the last call.
     std::vector<SkippedSpan> TakeSkipped();
@@ -55,6 +58,8 @@ private:
     int StartsAt(std::int64_t offset) const;
     void NoteSkip(std::uint32_t file, std::int64_t from, std::int64_t to, std::string reason);
     void NoteUnreadTail(std::uint32_t file, std::int64_t position);
+    // Opens the pair the reader moved to at its first record; false when it was read
+    // already or starts before the last picture read.
     bool ReopenAtStart(std::uint32_t file);
     // The day maps name only the file pair a minute starts in, so a pair that begins
     // inside a minute another pair began cannot be found through them. When they give
@@ -71,6 +76,8 @@ private:
     std::set<std::uint32_t> filesRead_;
     DisplayTime lastTime_ = 0;
     bool carriedSideData_ = false;
+    bool skipPending_ = false;
+    bool skippedBeforeRecord_ = false;
     bool ended_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/backup_dlg.h"
 #include "app/export_dlg.h"
 #include "main_window_fixture.h"
 #include "playback/window_messages.h"
@@ -25,6 +26,7 @@ private slots:
     void exportRunsOffTheWindowThread();
     void cancelLeavesNoClip();
     void exportCommandStopsPlaybackAndOpensTheDialog();
+    void backupDialogOpensTheExportDialog();
 
 private:
     std::unique_ptr<test::TempFolder> folder_;
@@ -97,6 +99,18 @@ void ExportDlgTest::exportCommandStopsPlaybackAndOpensTheDialog() {
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QCOMPARE(QString::fromStdString(dialog->Request().storeFolder), QDir::toNativeSeparators(store_));
+    dialog->close();
+}
+
+void ExportDlgTest::backupDialogOpensTheExportDialog() {
+    CBackupDlg backup(store_, test::At("2026-03-01 23:59:30"), browser_);
+    backup.show();
+    QTest::mouseClick(backup.findChild<QPushButton*>(QStringLiteral("exportClips")), Qt::LeftButton);
+    auto* dialog = backup.findChild<CExportDlg*>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(QString::fromStdString(dialog->Request().storeFolder), store_);
+    QCOMPARE(dialog->Request().from, test::At("2026-03-01 23:59:00"));
     dialog->close();
 }
 

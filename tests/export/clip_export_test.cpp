@@ -288,6 +288,47 @@ TEST_F(DamagedStoreExportTest, CorruptRecordIsSkippedAndReported) {
     ExpectPlaysWithoutErrors(request.outFolder + "/ch1-1.mp4");
 }
 
+TEST_F(DamagedStoreExportTest, UnreadableStretchesAreSkippedAndReported) {
+    struct Case {
+        const char* name;
+        void (*damage)(StorePlan&);
+    };
+    const Case cases[] = {
+        {"data file cut inside a record", [](StorePlan& p) { p.faults.truncations = {{2, std::nullopt}}; }},
+        {"picture larger than the reader's buffer", [](StorePlan& p) { p.faults.overlong = {{2, false, 0}}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        StorePlan plan = test::MidnightPlan();
+        c.damage(plan);
+        StoreGenerator(plan).Generate(folder / "store");
+        const auto records = test::ReadStoredRecords(folder / "store");
+
+        const ExportRequest request =
+            test::RequestFor(folder / "store", folder / "out", "2026-03-01 23:59:40", "2026-03-02 00:00:20");
+        const ExportResult result = ExportJob(request).Run();
+        ASSERT_TRUE(result.ok) << result.error;
+        ASSERT_EQ(result.skipped.size(), 1u);
+        EXPECT_EQ(result.skipped.front().fileNumber, 2u);
+
+        // The pictures after the damage are there again, recorded ones in order.
+        const auto expected = ExpectedPictures(records, 0, request.from, request.to);
+        const ClipContents clip = test::ReadClip(request.outFolder + "/ch1-1.mp4");
+        const auto packets = VideoPackets(clip);
+        ASSERT_FALSE(packets.empty());
+        EXPECT_EQ(packets.back()->ms, expected.back()->ms - expected.front()->ms);
+        std::size_t e = 0;
+        for (const auto* p : packets) {
+            while (e < expected.size() && expected[e]->ms - expected.front()->ms != p->ms) ++e;
+            ASSERT_LT(e, expected.size()) << "a picture that was not recorded at " << p->ms;
+            ASSERT_EQ(test::NalUnitsOfLengthPrefixed(p->data), test::NalUnitsOfAnnexB(expected[e]->payload));
+            ++e;
+        }
+        ExpectPlaysWithoutErrors(request.outFolder + "/ch1-1.mp4");
+    }
+}
+
 TEST_F(DamagedStoreExportTest, PictureSizeChangeStartsTheNextFile) {
     StorePlan plan = test::MidnightPlan();
     plan.sizeChanges = {{0, CalendarTime{2026, 3, 1, 23, 59, 51}, 128, 80}};

@@ -51,6 +51,7 @@ std::vector<int> ParseChannels(const std::string& text) {
 const char* ExportUsage() {
     return "usage: tavi-export STORE --from TIME --to TIME [--channels LIST] [--audio N|none]\n"
            "                   [--container mp4|mkv] --out DIR [--force] [--quiet]\n"
+           "       tavi-export --help | --version\n"
            "\n"
            "Writes the pictures of the chosen channels between --from (inclusive) and --to\n"
            "(exclusive) as clip files without re-encoding, the drive as telemetry.gpx, every\n"
@@ -81,6 +82,8 @@ ExportCommandLine ParseExportCommandLine(const std::vector<std::string>& args) {
         };
         if (a == "--help" || a == "-h") {
             line.help = true;
+        } else if (a == "--version") {
+            line.version = true;
         } else if (a == "--from") {
             line.request.from = ParseTime(a, value());
             haveFrom = true;
@@ -111,7 +114,7 @@ ExportCommandLine ParseExportCommandLine(const std::vector<std::string>& args) {
             Fail("only one store folder may be given (\"" + a + "\" is extra).");
         }
     }
-    if (line.help) return line;
+    if (line.help || line.version) return line;
     if (line.request.storeFolder.empty()) Fail("no store folder was given.");
     if (!haveFrom || !haveTo) Fail("both --from and --to are needed.");
     if (line.request.to <= line.request.from) Fail("--to must come after --from.");

@@ -12,6 +12,7 @@ struct ExportCommandLine {
     ExportRequest request;
     bool quiet = false;  // no progress lines
     bool help = false;
+    bool version = false;
 };
 
 // Throws UsageError (tools/usage_error.h) with one sentence when the arguments are wrong.

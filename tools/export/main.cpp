@@ -7,6 +7,7 @@
 
 #include "export/export_job.h"
 #include "export/export_result_json.h"
+#include "export/manifest.h"
 #include "store/display_time.h"
 #include "tools/export/export_options.h"
 #include "tools/usage_error.h"
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
     }
     if (line.help) {
         std::fputs(ExportUsage(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("tavi-export %s\n", Manifest::ProgramVersion().c_str());
         return 0;
     }
     // Ctrl+C and termination end the export cleanly: no unfinished file keeps a name.
