@@ -18,6 +18,8 @@ PACKAGES=(
   # end-to-end
   xvfb xauth xdotool imagemagick x11-utils mesa-utils libgl1-mesa-dri
   fonts-dejavu-core
+  # outside control: the JSON socket and the session bus
+  socat dbus playerctl
 )
 
 missing=()
