@@ -149,6 +149,14 @@ CxSkinButton* CTaviPlayDlg::Button(int id) const {
     return it == buttons_.end() ? nullptr : it->second;
 }
 
+PlaybackState CTaviPlayDlg::EngineState() const {
+    return playback_ ? playback_->State() : PlaybackState::Stopped;
+}
+
+std::optional<DisplayTime> CTaviPlayDlg::ShownPictureTime() const {
+    return playback_ ? playback_->ShownPictureTime() : std::nullopt;
+}
+
 QWidget* CTaviPlayDlg::Child(ChildWindow which) const {
     const auto it = children_.find(which);
     return it == children_.end() ? nullptr : it->second;

@@ -1,0 +1,231 @@
+#include "app/outside_commands.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QTimer>
+
+#include <cmath>
+
+#include "app/control_ids.h"
+#include "app/outside_control_json.h"
+#include "app/tavi_play_dlg.h"
+#include "app/transport_mirror.h"
+#include "app/x_skin_button.h"
+#include "platform/posted_message.h"
+#include "playback/window_messages.h"
+#include "store/display_time.h"
+
+namespace tavi {
+namespace {
+
+const QString kError = QStringLiteral("error");
+
+QJsonObject Success(const QJsonObject& data = {}) {
+    QJsonObject reply{{kError, QStringLiteral("success")}};
+    if (!data.isEmpty()) reply.insert(QStringLiteral("data"), data);
+    return reply;
+}
+
+QJsonObject Failure(const QString& reason) { return {{kError, reason}}; }
+
+struct ButtonCommand {
+    const char* name;
+    int buttonId;
+};
+
+constexpr ButtonCommand kTransportCommands[] = {
+    {"reverse", kIdReversePlay},        {"play", kIdForwardPlay},
+    {"step-backward", kIdStepBackward}, {"step-forward", kIdStepForward},
+    {"pause", kIdPause},                {"stop", kIdStop},
+    {"fast-backward", kIdFastBackward}, {"slow-backward", kIdSlowBackward},
+    {"slow-forward", kIdSlowForward},   {"fast-forward", kIdFastForward},
+};
+
+// A whole JSON number, or nothing.
+std::optional<qint64> WholeNumber(const QJsonValue& value) {
+    if (!value.isDouble()) return std::nullopt;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > 9.0e15) return std::nullopt;
+    return qint64(d);
+}
+
+bool HasStoreMarker(const QString& folder) {
+    return QFileInfo(QDir(folder).filePath(QStringLiteral("bktmgr.udf"))).isFile();
+}
+
+// The window's posted-message path, taken at once so that the reply tells its outcome.
+void Deliver(CTaviPlayDlg& window, unsigned message, qint64 wParam, qint64 lParam = 0) {
+    CPostedMessage event(message, wParam, lParam);
+    QCoreApplication::sendEvent(&window, &event);
+}
+
+// Presses a button once the reply is on its way: its handler may run a modal dialog
+// or close the window.
+void PressLater(CTaviPlayDlg& window, int buttonId) {
+    QTimer::singleShot(0, &window, [&window, buttonId] { window.Button(buttonId)->Press(); });
+}
+
+}  // namespace
+
+QJsonObject COutsideCommands::LineTooLong() {
+    return Failure(QStringLiteral("the request is longer than 65536 bytes"));
+}
+
+COutsideCommands::Answer COutsideCommands::Handle(const QByteArray& line) {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        return {Failure(QStringLiteral("invalid JSON at byte %1: %2")
+                            .arg(parseError.offset)
+                            .arg(parseError.errorString()))};
+    }
+    if (!document.isObject())
+        return {Failure(QStringLiteral("a request is a JSON object with a \"command\" array"))};
+    const QJsonObject request = document.object();
+    const QJsonValue id = request.value(QStringLiteral("request_id"));
+    const QJsonValue command = request.value(QStringLiteral("command"));
+
+    Answer answer;
+    if (!command.isArray() || command.toArray().isEmpty() || !command.toArray().at(0).isString()) {
+        answer.reply = Failure(QStringLiteral("\"command\" must be an array that starts with the command's name"));
+    } else if (command.toArray().at(0).toString() == QLatin1String("observe")) {
+        answer.reply = command.toArray().size() == 1
+                           ? Success()
+                           : Failure(QStringLiteral("observe takes no arguments"));
+        answer.observe = command.toArray().size() == 1;
+    } else {
+        answer.reply = Run(command.toArray());
+    }
+    if (!id.isUndefined()) answer.reply.insert(QStringLiteral("request_id"), id);
+    return answer;
+}
+
+QJsonObject COutsideCommands::Run(const QJsonArray& command) {
+    const QString name = command.at(0).toString();
+    const qsizetype arguments = command.size() - 1;
+    auto takesNone = [&]() -> std::optional<QJsonObject> {
+        if (arguments == 0) return std::nullopt;
+        return Failure(QStringLiteral("%1 takes no arguments").arg(name));
+    };
+
+    if (name == QLatin1String("seek-recorded-minute")) return SeekRecordedMinute(command);
+    if (name == QLatin1String("select-channel")) return SelectChannel(command);
+    if (name == QLatin1String("open")) return Open(command);
+    for (const ButtonCommand& transport : kTransportCommands) {
+        if (name == QLatin1String(transport.name)) {
+            if (auto refusal = takesNone()) return *refusal;
+            return Transport(name, transport.buttonId);
+        }
+    }
+    if (name == QLatin1String("layout")) {
+        if (auto refusal = takesNone()) return *refusal;
+        window_.Button(kIdChangeLayout)->Press();
+        return Success({{QStringLiteral("layout"), window_.LayoutCode()}});
+    }
+    if (name == QLatin1String("capture")) {
+        if (auto refusal = takesNone()) return *refusal;
+        return Capture();
+    }
+    if (name == QLatin1String("quit")) {
+        if (auto refusal = takesNone()) return *refusal;
+        return Quit();
+    }
+    if (name == QLatin1String("get-status")) {
+        if (auto refusal = takesNone()) return *refusal;
+        return Success(StatusJson(window_));
+    }
+    return Failure(QStringLiteral("unknown command \"%1\"").arg(name));
+}
+
+QJsonObject COutsideCommands::SeekRecordedMinute(const QJsonArray& command) {
+    const QString usage = QStringLiteral(
+        "seek-recorded-minute takes a time (\"YYYY-MM-DD HH:MM:SS\" or a display time) and "
+        "\"forward\" or \"backward\"");
+    if (command.size() != 3) return Failure(usage);
+    std::optional<DisplayTime> time;
+    if (command.at(1).isString()) {
+        time = ParseDisplayTime(command.at(1).toString().toStdString());
+    } else if (const std::optional<qint64> number = WholeNumber(command.at(1))) {
+        time = *number;
+    }
+    if (!time || !ToCalendar(*time)) return Failure(usage);
+    const QString direction = command.at(2).toString();
+    if (direction != QLatin1String("forward") && direction != QLatin1String("backward"))
+        return Failure(usage);
+
+    const bool forwards = direction == QLatin1String("forward");
+    Deliver(window_, WM_SEEK_RECORDED_MINUTE, *time, forwards ? 1 : 0);
+    if (window_.EngineState() == PlaybackState::Stopped) {
+        return Failure(QStringLiteral("no recorded minute %1 %2 in its month: playback is stopped")
+                           .arg(forwards ? QStringLiteral("after") : QStringLiteral("before"),
+                                QString::fromStdString(FormatDisplayTime(*time))));
+    }
+    return Success();
+}
+
+QJsonObject COutsideCommands::SelectChannel(const QJsonArray& command) {
+    const std::optional<qint64> channel = command.size() == 2 ? WholeNumber(command.at(1)) : std::nullopt;
+    if (!channel || *channel < 1 || *channel > kPlayerChannels)
+        return Failure(QStringLiteral("select-channel takes a channel number from 1 to 6"));
+    Deliver(window_, WM_SELECT_CHANNEL, *channel - 1);
+    return Success({{QStringLiteral("channel"), window_.SelectedChannel() + 1},
+                    {QStringLiteral("layout"), window_.LayoutCode()}});
+}
+
+QJsonObject COutsideCommands::Open(const QJsonArray& command) {
+    if (command.size() != 2 || !command.at(1).isString() || command.at(1).toString().isEmpty())
+        return Failure(QStringLiteral("open takes the path of a store folder or of a .bkt data file"));
+    const QString path = command.at(1).toString();
+    const QFileInfo info(path);
+    if (!info.exists()) return Failure(QStringLiteral("no such file or folder: %1").arg(path));
+
+    if (info.isDir() && !HasStoreMarker(path)) {
+        // The window shows its own refusal, as for a folder chosen with the button;
+        // the reply does not wait for the box to be closed.
+        QTimer::singleShot(0, &window_, [window = &window_, path] { window->OpenPath(path); });
+        return Failure(QStringLiteral("There is no valid recorded files."));
+    }
+    window_.OpenPath(path);
+    if (info.isDir()) {
+        if (window_.CurrentTime() == 0)
+            return Failure(QStringLiteral("the store has no recorded day: nothing to play"));
+        return Success({{QStringLiteral("store"), window_.OpenedPath()},
+                        {QStringLiteral("time"), qint64(window_.CurrentTime())},
+                        {QStringLiteral("time_text"),
+                         QString::fromStdString(FormatDisplayTime(window_.CurrentTime()))}});
+    }
+    if (window_.OpenedPath().isEmpty())
+        return Failure(QStringLiteral("only data files whose names end in \"bkt\" can be played"));
+    return Success({{QStringLiteral("store"), window_.OpenedPath()}});
+}
+
+QJsonObject COutsideCommands::Transport(const QString& name, int buttonId) {
+    CTransportMirror mirror;
+    mirror.Set(PlaybackState(window_.Mirror()));
+    if (!mirror.Accepts(buttonId)) {
+        return Failure(QStringLiteral("refused: %1 is not taken while the player is %2")
+                           .arg(name, QLatin1String(PlaybackStateName(mirror.Value()))));
+    }
+    window_.Button(buttonId)->Press();
+    const auto now = PlaybackState(window_.Mirror());
+    return Success({{QStringLiteral("state"), int(now)},
+                    {QStringLiteral("state_name"), QLatin1String(PlaybackStateName(now))}});
+}
+
+QJsonObject COutsideCommands::Capture() {
+    if (window_.EngineState() == PlaybackState::Stopped)
+        return Failure(QStringLiteral("refused: image capture needs a playback that is not stopped"));
+    PressLater(window_, kIdImageCapture);
+    return Success();
+}
+
+QJsonObject COutsideCommands::Quit() {
+    PressLater(window_, kIdExit);
+    return Success();
+}
+
+}  // namespace tavi
