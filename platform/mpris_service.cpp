@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -35,6 +36,12 @@ CMprisService::~CMprisService() {
 }
 
 QString CMprisService::Start() {
+    // Only a bus that is there: the D-Bus library would otherwise launch one of its own
+    // for the display, which outlives the player.
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (address.isEmpty() && (runtime.isEmpty() || !QFileInfo(QFile::decodeName(runtime + "/bus")).exists()))
+        return QStringLiteral("no session bus");
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return QStringLiteral("no session bus: %1").arg(bus.lastError().message());
     if (!bus.registerObject(QLatin1String(kObjectPath), this, QDBusConnection::ExportAdaptors))
