@@ -47,7 +47,7 @@ CDisplayWndControl::~CDisplayWndControl() {
 bool CDisplayWndControl::PlayFrom(DisplayTime time, int typeMask) {
     return engine_->PlayFrom(time, typeMask);
 }
-void CDisplayWndControl::PlayFile(const std::string& path) { engine_->PlayFile(path); }
+bool CDisplayWndControl::PlayFile(const std::string& path) { return engine_->PlayFile(path); }
 void CDisplayWndControl::SetState(PlaybackState state) { engine_->SetState(state); }
 void CDisplayWndControl::SetTrickState(PlaybackState state) { engine_->SetTrickState(state); }
 void CDisplayWndControl::Pause() { engine_->Pause(); }

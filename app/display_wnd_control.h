@@ -24,7 +24,7 @@ public:
     ~CDisplayWndControl() override;
 
     bool PlayFrom(DisplayTime time, int typeMask) override;
-    void PlayFile(const std::string& path) override;
+    bool PlayFile(const std::string& path) override;
     void SetState(PlaybackState state) override;
     void SetTrickState(PlaybackState state) override;
     void Pause() override;

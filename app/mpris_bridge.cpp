@@ -6,24 +6,23 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <memory>
+
 #include "app/outside_commands.h"
 #include "app/outside_control_json.h"
 #include "app/tavi_play_dlg.h"
 #include "playback/playback_state.h"
 
 namespace tavi {
-namespace {
-
-bool Succeeded(const QJsonObject& reply) {
-    return reply.value(QStringLiteral("error")).toString() == QLatin1String("success");
+void CMprisBridge::Run(const QJsonArray& command) {
+    // The bus has no one to tell a refusal to: the status shows what happened.
+    commands_.Run(command, [](const QJsonObject&) {});
 }
 
-}  // namespace
-
-void CMprisBridge::Play() { commands_.Run({QStringLiteral("play")}); }
-void CMprisBridge::Pause() { commands_.Run({QStringLiteral("pause")}); }
-void CMprisBridge::Stop() { commands_.Run({QStringLiteral("stop")}); }
-void CMprisBridge::Quit() { commands_.Run({QStringLiteral("quit")}); }
+void CMprisBridge::Play() { Run({QStringLiteral("play")}); }
+void CMprisBridge::Pause() { Run({QStringLiteral("pause")}); }
+void CMprisBridge::Stop() { Run({QStringLiteral("stop")}); }
+void CMprisBridge::Quit() { Run({QStringLiteral("quit")}); }
 
 void CMprisBridge::PlayPause() {
     if (Status().playbackStatus == QLatin1String("Playing")) {
@@ -39,7 +38,7 @@ void CMprisBridge::Previous() { SeekRecordedMinute("backward"); }
 void CMprisBridge::SeekRecordedMinute(const char* direction) {
     const std::optional<DisplayTime> shown = PictureTimeOnScreen(window_);
     if (!shown) return;  // nothing on screen to step from
-    commands_.Run({QStringLiteral("seek-recorded-minute"), qint64(*shown), QLatin1String(direction)});
+    Run({QStringLiteral("seek-recorded-minute"), qint64(*shown), QLatin1String(direction)});
 }
 
 void CMprisBridge::Raise() {
@@ -51,8 +50,13 @@ void CMprisBridge::Raise() {
 QString CMprisBridge::OpenUri(const QString& uri) {
     const QUrl url(uri);
     if (!url.isLocalFile()) return QStringLiteral("only file URIs can be opened: %1").arg(uri);
-    const QJsonObject reply = commands_.Run({QStringLiteral("open"), url.toLocalFile()});
-    return Succeeded(reply) ? QString() : reply.value(QStringLiteral("error")).toString();
+    // A refusal known at once is the answer; otherwise the path opens a moment later.
+    auto refusal = std::make_shared<QString>();
+    commands_.Run({QStringLiteral("open"), url.toLocalFile()}, [refusal](const QJsonObject& reply) {
+        const QString error = reply.value(QStringLiteral("error")).toString();
+        if (error != QLatin1String("success")) *refusal = error;
+    });
+    return *refusal;
 }
 
 MediaPlayerStatus CMprisBridge::Status() const {

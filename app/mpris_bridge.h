@@ -4,6 +4,8 @@
 // buttons are. Next and Previous go to the recorded minute after or before the picture
 // on screen, with the window's event word.
 
+#include <QJsonArray>
+
 #include "platform/media_player_target.h"
 
 namespace tavi {
@@ -28,6 +30,7 @@ public:
     MediaPlayerStatus Status() const override;
 
 private:
+    void Run(const QJsonArray& command);
     void SeekRecordedMinute(const char* direction);
 
     CTaviPlayDlg& window_;

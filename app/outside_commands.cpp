@@ -75,36 +75,49 @@ QJsonObject COutsideCommands::LineTooLong() {
     return Failure(QStringLiteral("the request is longer than 65536 bytes"));
 }
 
-COutsideCommands::Answer COutsideCommands::Handle(const QByteArray& line) {
+bool COutsideCommands::Handle(const QByteArray& line, const Reply& reply) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        return {Failure(QStringLiteral("invalid JSON at byte %1: %2")
-                            .arg(parseError.offset)
-                            .arg(parseError.errorString()))};
+        reply(Failure(QStringLiteral("invalid JSON at byte %1: %2")
+                          .arg(parseError.offset)
+                          .arg(parseError.errorString())));
+        return false;
     }
-    if (!document.isObject())
-        return {Failure(QStringLiteral("a request is a JSON object with a \"command\" array"))};
+    if (!document.isObject()) {
+        reply(Failure(QStringLiteral("a request is a JSON object with a \"command\" array")));
+        return false;
+    }
     const QJsonObject request = document.object();
     const QJsonValue id = request.value(QStringLiteral("request_id"));
+    const Reply answer = [reply, id](const QJsonObject& result) {
+        QJsonObject withId = result;
+        if (!id.isUndefined()) withId.insert(QStringLiteral("request_id"), id);
+        reply(withId);
+    };
     const QJsonValue command = request.value(QStringLiteral("command"));
-
-    Answer answer;
     if (!command.isArray() || command.toArray().isEmpty() || !command.toArray().at(0).isString()) {
-        answer.reply = Failure(QStringLiteral("\"command\" must be an array that starts with the command's name"));
-    } else if (command.toArray().at(0).toString() == QLatin1String("observe")) {
-        answer.reply = command.toArray().size() == 1
-                           ? Success()
-                           : Failure(QStringLiteral("observe takes no arguments"));
-        answer.observe = command.toArray().size() == 1;
-    } else {
-        answer.reply = Run(command.toArray());
+        answer(Failure(QStringLiteral("\"command\" must be an array that starts with the command's name")));
+        return false;
     }
-    if (!id.isUndefined()) answer.reply.insert(QStringLiteral("request_id"), id);
-    return answer;
+    if (command.toArray().at(0).toString() == QLatin1String("observe")) {
+        const bool plain = command.toArray().size() == 1;
+        answer(plain ? Success() : Failure(QStringLiteral("observe takes no arguments")));
+        return plain;
+    }
+    Run(command.toArray(), answer);
+    return false;
 }
 
-QJsonObject COutsideCommands::Run(const QJsonArray& command) {
+void COutsideCommands::Run(const QJsonArray& command, const Reply& reply) {
+    if (command.at(0).toString() == QLatin1String("open")) {
+        Open(command, reply);
+        return;
+    }
+    reply(RunAtOnce(command));
+}
+
+QJsonObject COutsideCommands::RunAtOnce(const QJsonArray& command) {
     const QString name = command.at(0).toString();
     const qsizetype arguments = command.size() - 1;
     auto takesNone = [&]() -> std::optional<QJsonObject> {
@@ -114,7 +127,6 @@ QJsonObject COutsideCommands::Run(const QJsonArray& command) {
 
     if (name == QLatin1String("seek-recorded-minute")) return SeekRecordedMinute(command);
     if (name == QLatin1String("select-channel")) return SelectChannel(command);
-    if (name == QLatin1String("open")) return Open(command);
     for (const ButtonCommand& transport : kTransportCommands) {
         if (name == QLatin1String(transport.name)) {
             if (auto refusal = takesNone()) return *refusal;
@@ -176,31 +188,44 @@ QJsonObject COutsideCommands::SelectChannel(const QJsonArray& command) {
                     {QStringLiteral("layout"), window_.LayoutCode()}});
 }
 
-QJsonObject COutsideCommands::Open(const QJsonArray& command) {
-    if (command.size() != 2 || !command.at(1).isString() || command.at(1).toString().isEmpty())
-        return Failure(QStringLiteral("open takes the path of a store folder or of a .bkt data file"));
+void COutsideCommands::Open(const QJsonArray& command, const Reply& reply) {
+    if (command.size() != 2 || !command.at(1).isString() || command.at(1).toString().isEmpty()) {
+        reply(Failure(QStringLiteral("open takes the path of a store folder or of a .bkt data file")));
+        return;
+    }
     const QString path = command.at(1).toString();
     const QFileInfo info(path);
-    if (!info.exists()) return Failure(QStringLiteral("no such file or folder: %1").arg(path));
-
-    if (info.isDir() && !HasStoreMarker(path)) {
-        // The window shows its own refusal, as for a folder chosen with the button;
-        // the reply does not wait for the box to be closed.
-        QTimer::singleShot(0, &window_, [window = &window_, path] { window->OpenPath(path); });
-        return Failure(QStringLiteral("There is no valid recorded files."));
+    // Refusals the window is sure to make get their reason at once; the window still
+    // makes them, box and all, as for a folder chosen or a file dropped.
+    QString refusal;
+    if (!info.exists()) {
+        refusal = QStringLiteral("no such file or folder: %1").arg(path);
+    } else if (info.isDir() && !HasStoreMarker(path)) {
+        refusal = QStringLiteral("There is no valid recorded files.");
+    } else if (!info.isDir() && !path.endsWith(QLatin1String("bkt"))) {
+        refusal = QStringLiteral("only data files whose names end in \"bkt\" can be played");
     }
-    window_.OpenPath(path);
-    if (info.isDir()) {
-        if (window_.CurrentTime() == 0)
-            return Failure(QStringLiteral("the store has no recorded day: nothing to play"));
-        return Success({{QStringLiteral("store"), window_.OpenedPath()},
-                        {QStringLiteral("time"), qint64(window_.CurrentTime())},
-                        {QStringLiteral("time_text"),
-                         QString::fromStdString(FormatDisplayTime(window_.CurrentTime()))}});
-    }
-    if (window_.OpenedPath().isEmpty())
-        return Failure(QStringLiteral("only data files whose names end in \"bkt\" can be played"));
-    return Success({{QStringLiteral("store"), window_.OpenedPath()}});
+    if (!refusal.isEmpty()) reply(Failure(refusal));
+    // From the event loop, not from inside a request: a box the window shows there
+    // holds up no other client.
+    QTimer::singleShot(0, &window_, [window = &window_, path, isDir = info.isDir(), reply,
+                                     answered = !refusal.isEmpty()] {
+        const bool opened = window->OpenPath(path);
+        if (answered) return;
+        if (opened) {
+            QJsonObject data{{QStringLiteral("store"), window->OpenedPath()}};
+            if (isDir) {
+                data.insert(QStringLiteral("time"), qint64(window->CurrentTime()));
+                data.insert(QStringLiteral("time_text"),
+                            QString::fromStdString(FormatDisplayTime(window->CurrentTime())));
+            }
+            reply(Success(data));
+        } else if (isDir && window->CurrentTime() == 0) {
+            reply(Failure(QStringLiteral("the store has no recorded day: nothing to play")));
+        } else {
+            reply(Failure(QStringLiteral("%1 cannot be opened (the window says why)").arg(path)));
+        }
+    });
 }
 
 QJsonObject COutsideCommands::Transport(const QString& name, int buttonId) {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "app/gps_text_record.h"
+#include "app/status_readout.h"
 #include "app/tavi_play_dlg.h"
 #include "platform/posted_message.h"
 #include "playback/playback_state.h"
@@ -22,7 +23,7 @@ QJsonObject Event(const char* name, unsigned message) {
 }  // namespace
 
 std::optional<DisplayTime> PictureTimeOnScreen(const CTaviPlayDlg& window) {
-    return window.ShownPictureTime();
+    return window.Readout().PictureTime();
 }
 
 QJsonObject StatusJson(const CTaviPlayDlg& window) {
@@ -39,10 +40,12 @@ QJsonObject StatusJson(const CTaviPlayDlg& window) {
         {QStringLiteral("event_word"), qint64(window.EventWord())},
         {QStringLiteral("full_window"), window.IsFullWindow()},
     };
-    const std::optional<DisplayTime> shown = PictureTimeOnScreen(window);
+    const StatusReadout& readout = window.Readout();
+    const std::optional<DisplayTime> shown = readout.PictureTime();
     status.insert(QStringLiteral("time"), shown ? QJsonValue(qint64(*shown)) : QJsonValue());
     status.insert(QStringLiteral("time_text"),
-                  shown ? QJsonValue(QString::fromStdString(FormatDisplayTime(*shown))) : QJsonValue());
+                  shown ? QJsonValue(QString::fromStdString(readout.TimeText())) : QJsonValue());
+    status.insert(QStringLiteral("mode_text"), QString::fromStdString(readout.ModeText()));
     const std::optional<SideData>& side = window.LastSideData();
     status.insert(QStringLiteral("side_data"), side ? QJsonValue(SideDataJson(*side)) : QJsonValue());
     return status;

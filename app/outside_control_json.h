@@ -14,8 +14,9 @@ namespace tavi {
 class CPostedMessage;
 class CTaviPlayDlg;
 
-// What the window shows and holds now: states, the recording time on screen, store,
-// layout, channel (1 to 6), event word, last side data and the full-window flag.
+// What the window shows and holds now: states, the recording time on screen and the
+// mode as the read-out shows them, store, layout, channel (1 to 6), event word, last
+// side data and the full-window flag.
 QJsonObject StatusJson(const CTaviPlayDlg& window);
 
 // Recording time of the picture on screen, as the status read-out shows it.

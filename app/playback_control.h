@@ -15,7 +15,8 @@ public:
     virtual ~IPlaybackControl() = default;
 
     virtual bool PlayFrom(DisplayTime time, int typeMask) = 0;
-    virtual void PlayFile(const std::string& path) = 0;
+    // False when the reader does not accept the file.
+    virtual bool PlayFile(const std::string& path) = 0;
     virtual void SetState(PlaybackState state) = 0;
     virtual void SetTrickState(PlaybackState state) = 0;
     // Paused, with every channel's pacing anchor cleared.

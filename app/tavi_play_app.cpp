@@ -35,7 +35,6 @@ int CTaviPlayApp::InitInstance(const PlayerOptions& options) {
     }
 
     CSettingsStore::SetRegistryKey(QStringLiteral("TaviPlayer"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavi Player"));
     ApplyDarkTheme(*qApp);
     InitSkinResources();
 
@@ -51,6 +50,7 @@ int CTaviPlayApp::InitInstance(const PlayerOptions& options) {
 
     CTaviPlayDlg window(std::move(services));
     window.OnInitDialog();
+    window.RestoreSettings();
     window.show();
 
     COutsideCommands outsideCommands(window);

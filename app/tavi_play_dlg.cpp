@@ -11,7 +11,9 @@
 #include "app/about_box_dlg.h"
 #include "app/control_ids.h"
 #include "app/playback_area.h"
+#include "app/keyboard_shortcuts.h"
 #include "app/playback_control.h"
+#include "app/status_readout_wnd.h"
 #include "app/store_catalogue.h"
 #include "app/wait_dlg.h"
 #include "app/x_skin_button.h"
@@ -46,8 +48,10 @@ CTaviPlayDlg::CTaviPlayDlg(MainWindowServices services)
       services_(std::move(services)),
       poster_(this) {
     setObjectName(QStringLiteral("TaviPlayDlg"));
-    setWindowTitle(QStringLiteral("Tavi Player"));
+    setWindowTitle(QString::fromLatin1(StatusReadout::kProductName));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Tooltips also while another window has the focus, or no window manager gives it.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setAcceptDrops(true);
     setMouseTracking(true);
     setMinimumSize(kInitialWidth, kInitialHeight);
@@ -85,7 +89,11 @@ void CTaviPlayDlg::OnInitDialog() {
     for (const SkinButtonPlace& place : SkinButtonPlaces()) {
         CxSkinButton* button = buttons_.at(place.id);
         button->LoadSkinBitmaps(place.upBitmap, place.downBitmap);
-        if (place.toolTip) button->SetToolTipText(QString::fromLatin1(place.toolTip));
+        if (!place.toolTip) continue;
+        QString tip = QString::fromLatin1(place.toolTip);
+        if (const QString keys = ShortcutTextFor(place.id); !keys.isEmpty())
+            tip += QStringLiteral(" (%1)").arg(keys);
+        button->SetToolTipText(tip);
     }
     buttons_.at(kIdExport)->hide();
     MarkTransport(mirror_.MarkedButton());
@@ -111,6 +119,9 @@ void CTaviPlayDlg::OnInitDialog() {
 
     CreateChildren();
     wait_->hide();
+
+    CreateStatusReadout();
+    CreateShortcuts();
 
     initialised_ = true;
     layoutCode_ = kLayoutSix;
@@ -153,10 +164,6 @@ PlaybackState CTaviPlayDlg::EngineState() const {
     return playback_ ? playback_->State() : PlaybackState::Stopped;
 }
 
-std::optional<DisplayTime> CTaviPlayDlg::ShownPictureTime() const {
-    return playback_ ? playback_->ShownPictureTime() : std::nullopt;
-}
-
 QWidget* CTaviPlayDlg::Child(ChildWindow which) const {
     const auto it = children_.find(which);
     return it == children_.end() ? nullptr : it->second;
@@ -170,6 +177,7 @@ void CTaviPlayDlg::LayoutChildren() {
     for (ChildWindow which : kChildWindows) {
         if (QWidget* child = Child(which)) child->setGeometry(ChildRect(which, w, h, fullWindow_));
     }
+    if (readoutWnd_) readoutWnd_->setGeometry(CStatusReadoutWnd::PlaceIn(w));
 }
 
 void CTaviPlayDlg::paintEvent(QPaintEvent*) {
@@ -286,6 +294,8 @@ void CTaviPlayDlg::OnExit() { accept(); }
 void CTaviPlayDlg::done(int result) {
     // Every way of closing the window stops playback first.
     if (playback_) playback_->Stop();
+    statusTimer_.stop();
+    if (initialised_) SaveSettings();
     QDialog::done(result);
 }
 

@@ -5,8 +5,10 @@
 // calls on the playback engine and keeps the transport buttons in step with it.
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QRect>
+#include <QTimer>
 
 #include <cstdint>
 #include <map>
@@ -18,6 +20,7 @@
 #include "app/main_window_services.h"
 #include "app/minute_map.h"
 #include "app/skin_layout.h"
+#include "app/status_readout.h"
 #include "app/transport_mirror.h"
 #include "platform/message_poster.h"
 #include "store/display_time.h"
@@ -27,6 +30,9 @@ namespace tavi {
 
 class CPlaybackArea;
 class CPostedMessage;
+class CShortcutListDlg;
+class CStatusReadoutWnd;
+struct KeyboardShortcut;
 class CWaitDlg;
 class CxSkinButton;
 
@@ -44,14 +50,19 @@ public:
     // Places the buttons and the child windows for the current size and arrangement.
     void LayoutChildren();
     // Opens a store folder as the folder button would after the folder is chosen, or
-    // plays a data file as a drop would.
-    void OpenPath(const QString& path);
+    // plays a data file as a drop would. A path that cannot be opened is reported (a
+    // message box naming it and the reason, and one line on standard error); false then.
+    bool OpenPath(const QString& path);
+
+    // Puts the window, the layout, the arrangement and the folder browser back as the
+    // last run left them; writes them when the window closes.
+    void RestoreSettings();
+    void SaveSettings() const;
 
     // State the user sees, for the panels and for tests.
     int Mirror() const { return int(mirror_.Value()); }
     // The engine's own state, which may differ from the mirror for a while.
     PlaybackState EngineState() const;
-    std::optional<DisplayTime> ShownPictureTime() const;
     std::uint32_t EventWord() const { return eventWord_; }
     int LayoutCode() const { return layoutCode_; }
     bool SingleView() const { return singleView_; }
@@ -65,6 +76,14 @@ public:
     CxSkinButton* Button(int id) const;
     QWidget* Child(ChildWindow which) const;
     CWaitDlg* WaitDialog() const { return wait_.get(); }
+    const StatusReadout& Readout() const { return readout_; }
+    CStatusReadoutWnd* ReadoutWindow() const { return readoutWnd_; }
+    CShortcutListDlg* ShortcutList() const { return shortcutList_; }
+    const QString& LastFolder() const { return lastFolder_; }
+
+signals:
+    // A button's command is about to run, from a click or a keyboard shortcut.
+    void commandIssued(int id);
 
 protected:
     bool event(QEvent* e) override;
@@ -85,6 +104,18 @@ private:
     void CreateChildren();
     void OnCommand(int id);
 
+    // Status read-out and window title.
+    void CreateStatusReadout();
+    void RefreshStatus();
+
+    // Keyboard.
+    void CreateShortcuts();
+    void OnShortcut(const KeyboardShortcut& shortcut);
+    void ShowShortcutList();
+
+    // What could not be opened and why: a message box and a line on standard error.
+    void ReportOpenFailure(const QString& reason, const QString& path);
+
     // Window management.
     void OnFullWindow();
     void OnMaximise();
@@ -96,8 +127,9 @@ private:
 
     // Playback commands.
     void OnOpenFolder();
-    void OpenStoreFolder(const QString& folder);
-    void OnDropFile(const QString& path);
+    bool OpenStoreFolder(const QString& folder);
+    bool OnDropFile(const QString& path);
+    bool PlayDataFile(const QString& path);
     void OnChangeLayout();
     void OnSelectChannel(int buttonId);
     void ShowChannelAlone(int channel, int channelButton);
@@ -143,6 +175,13 @@ private:
     MinuteMap dayMinutes_{};
     GpsTextRecord gpsText_;
     std::optional<SideData> lastSideData_;
+
+    StatusReadout readout_;
+    CStatusReadoutWnd* readoutWnd_ = nullptr;
+    QTimer statusTimer_;
+    QElapsedTimer statusClock_;
+    CShortcutListDlg* shortcutList_ = nullptr;
+    QString lastFolder_;  // where the folder browser starts
 };
 
 }  // namespace tavi

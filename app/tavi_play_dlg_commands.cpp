@@ -20,6 +20,7 @@
 #include "platform/folder_browser.h"
 #include "platform/message_box.h"
 #include "platform/posted_message.h"
+#include "store/basket_manager.h"
 #include "playback/window_messages.h"
 
 namespace tavi {
@@ -49,6 +50,7 @@ bool HasStoreMarker(const QString& folder) {
 }  // namespace
 
 void CTaviPlayDlg::OnCommand(int id) {
+    emit commandIssued(id);
     if (IsTransportButton(id)) {
         OnTransport(id);
         return;
@@ -68,47 +70,91 @@ void CTaviPlayDlg::OnCommand(int id) {
     }
 }
 
-void CTaviPlayDlg::OpenPath(const QString& path) {
+bool CTaviPlayDlg::OpenPath(const QString& path) {
     const QFileInfo info(path);
     const QString absolute = QDir::cleanPath(info.absoluteFilePath());
-    if (info.isDir()) {
-        OpenStoreFolder(absolute);
-    } else {
-        OnDropFile(absolute);
+    if (!info.exists()) {
+        ReportOpenFailure(QStringLiteral("No such file or folder."), absolute);
+        return false;
     }
+    return info.isDir() ? OpenStoreFolder(absolute) : OnDropFile(absolute);
+}
+
+void CTaviPlayDlg::ReportOpenFailure(const QString& reason, const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    std::fprintf(stderr, "tavi-player: %s: %s\n", qPrintable(shown), qPrintable(reason));
+    services_.messageBox->Show(this, reason + QLatin1Char('\n') + shown);
 }
 
 void CTaviPlayDlg::OnOpenFolder() {
+    services_.folderBrowser->SetStartFolder(lastFolder_);
     const std::optional<QString> folder =
         services_.folderBrowser->Browse(this, QStringLiteral("Select playback directory ..."));
     if (folder) OpenStoreFolder(*folder);
 }
 
-void CTaviPlayDlg::OpenStoreFolder(const QString& folder) {
+bool CTaviPlayDlg::OpenStoreFolder(const QString& folder) {
     if (!HasStoreMarker(folder)) {
-        services_.messageBox->Show(this, kNoRecordings);
-        return;
+        ReportOpenFailure(kNoRecordings, folder);
+        return false;
     }
     // The play thread must never see the store's folder change under it.
     playback_->Stop();
     if (!store_->SetRoot(QDir::toNativeSeparators(folder).toStdString())) {
-        services_.messageBox->Show(
-            this, QStringLiteral("The folder path is too long to open:\n%1").arg(folder));
-        return;
+        ReportOpenFailure(QStringLiteral("The folder path is too long to open."), folder);
+        return false;
     }
     currentTime_ = store_->LatestStartTime();
     openedPath_ = folder;
+    lastFolder_ = folder;
+    readout_.SetStoreName(StatusReadout::StoreNameOf(folder.toStdString()));
     eventWord_ = EventFlags::AllRecordingTypes;
-    playback_->PlayFrom(currentTime_, int(eventWord_));
+    const bool playing = playback_->PlayFrom(currentTime_, int(eventWord_));
+    // A store with no recorded day: the window says nothing, but a script should know.
+    if (!playing)
+        std::fprintf(stderr, "tavi-player: %s: nothing recorded to play\n",
+                     qPrintable(QDir::toNativeSeparators(folder)));
+    RefreshStatus();
+    return playing;
 }
 
-void CTaviPlayDlg::OnDropFile(const QString& path) {
+bool CTaviPlayDlg::OnDropFile(const QString& path) {
     openedPath_ = path;
     if (!path.endsWith(QStringLiteral("bkt"), Qt::CaseSensitive)) {
         openedPath_.clear();
-        return;
+        ReportOpenFailure(QStringLiteral("Not a recording store folder or a .bkt data file."),
+                          path);
+        return false;
     }
-    playback_->PlayFile(path.toStdString());
+    return PlayDataFile(path);
+}
+
+bool CTaviPlayDlg::PlayDataFile(const QString& path) {
+    if (!playback_->PlayFile(path.toStdString())) {
+        // Playback stays as it was; say what is wrong with the file.
+        const QFileInfo info(path);
+        const QString index =
+            QString::fromStdString(CBasketManager::IndexPathFor(path.toStdString()));
+        QString reason;
+        if (!info.isFile()) {
+            reason = QStringLiteral("No such data file.");
+        } else if (!info.isReadable()) {
+            reason = QStringLiteral("The data file cannot be read (permission denied).");
+        } else if (!QFileInfo(index).isFile()) {
+            reason = QStringLiteral("The data file cannot be played: its index file %1 is missing.")
+                         .arg(QFileInfo(index).fileName());
+        } else {
+            reason = QStringLiteral(
+                "The data file cannot be played: it holds no recorded frame the player reads "
+                "(damaged, or not a data file of this recorder).");
+        }
+        ReportOpenFailure(reason, path);
+        return false;
+    }
+    lastFolder_ = QFileInfo(path).absolutePath();
+    readout_.SetStoreName(StatusReadout::StoreNameOf(path.toStdString()));
+    RefreshStatus();
+    return true;
 }
 
 void CTaviPlayDlg::dragEnterEvent(QDragEnterEvent* e) {
@@ -118,9 +164,14 @@ void CTaviPlayDlg::dragEnterEvent(QDragEnterEvent* e) {
 void CTaviPlayDlg::dropEvent(QDropEvent* e) {
     const QList<QUrl> urls = e->mimeData()->urls();
     if (urls.isEmpty()) return;
-    // Only the first dropped name counts.
-    OnDropFile(urls.first().toLocalFile());
     e->acceptProposedAction();
+    // Only the first dropped name counts. A dropped folder opens as a store would.
+    const QString path = urls.first().toLocalFile();
+    if (QFileInfo(path).isDir()) {
+        OpenStoreFolder(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+        return;
+    }
+    OnDropFile(path);
 }
 
 void CTaviPlayDlg::OnChangeLayout() {

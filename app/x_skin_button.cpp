@@ -50,6 +50,8 @@ CxSkinButton::CxSkinButton(Kind kind, int group, QWidget* parent)
     : QAbstractButton(parent), kind_(kind), group_(group) {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover, false);
+    // Keys belong to the window's shortcuts: a button clicked last must not take them.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void CxSkinButton::LoadSkinBitmaps(int upId, int downId) {

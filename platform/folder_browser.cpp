@@ -1,12 +1,14 @@
 #include "platform/folder_browser.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace tavi {
 
 std::optional<QString> CFolderBrowser::Browse(QWidget* owner, const QString& title) {
+    const QString start = QFileInfo(startFolder_).isDir() ? startFolder_ : QString();
     const QString folder = QFileDialog::getExistingDirectory(
-        owner, title, QString(), QFileDialog::ShowDirsOnly);
+        owner, title, start, QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) return std::nullopt;
     return folder;
 }

@@ -15,6 +15,13 @@ public:
     virtual ~CFolderBrowser() = default;
     // The chosen folder, or nothing when the user cancels.
     virtual std::optional<QString> Browse(QWidget* owner, const QString& title);
+
+    // Where the next Browse starts; empty (or a folder that is gone): the desktop's choice.
+    void SetStartFolder(const QString& folder) { startFolder_ = folder; }
+    const QString& StartFolder() const { return startFolder_; }
+
+private:
+    QString startFolder_;
 };
 
 }  // namespace tavi

@@ -95,14 +95,14 @@ bool CDisplayWnd::PlayFrom(DisplayTime time, int /*typeMask*/) {
     return StartPlayback();
 }
 
-void CDisplayWnd::PlayFile(const std::string& path) {
-    if (!reader_.IsPlayableFile(path)) return;
+bool CDisplayWnd::PlayFile(const std::string& path) {
+    if (!reader_.IsPlayableFile(path)) return false;
     Stop();
     if (!reader_.OpenFile(path)) {
         if (State() != PlaybackState::Stopped) Command(PlaybackState::Stopped);
-        return;
+        return false;
     }
-    StartPlayback();
+    return StartPlayback();
 }
 
 bool CDisplayWnd::StartPlayback() {

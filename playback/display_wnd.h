@@ -58,8 +58,9 @@ public:
     // be opened there (the controller is then Stopped) or the play thread cannot start.
     // The record-type mask only filters what the navigation shows, not what is played.
     bool PlayFrom(DisplayTime time, int typeMask);
-    // Plays one data file; does nothing when the reader does not accept the file.
-    void PlayFile(const std::string& path);
+    // Plays one data file; does nothing when the reader does not accept the file. True
+    // when playback started.
+    bool PlayFile(const std::string& path);
     // Play and reverse play (and, from Paused, any state that should wake the thread).
     void SetState(PlaybackState state);
     // The fast and slow modes; ignored while AtEnd.

@@ -201,9 +201,7 @@ int Run(const Options& o) {
             Fail("Nothing is recorded at or after " + FormatDisplayTime(start) + ".");
         }
     } else {
-        engine.PlayFile(o.file);
-        // Not Running(): a short file may already have been played to its end.
-        if (!engine.StoreOpen()) Fail("Cannot play " + o.file + ".");
+        if (!engine.PlayFile(o.file)) Fail("Cannot play " + o.file + ".");
     }
     for (const PlayCommand& c : o.commands) RunCommand(c, engine, clock, virtualClock != nullptr);
     WaitForEnd(engine, virtualClock.get());

@@ -215,7 +215,9 @@ void CommandsTest::openFolder() {
     if (!choice.isEmpty()) w.browser.answer = MakeStore(dir, choice, marker);
     w.Click(kIdOpenFolder);
     QCOMPARE(w.browser.titles.last(), QStringLiteral("Select playback directory ..."));
-    QCOMPARE(w.boxes.texts, box.isEmpty() ? QStringList() : QStringList{box});
+    // The box keeps its text and names the folder on a second line.
+    QCOMPARE(w.boxes.texts,
+             box.isEmpty() ? QStringList() : QStringList{box + '\n' + *w.browser.answer});
     if (opens) {
         QCOMPARE(w.TakeCalls(),
                  (Calls{"Stop", "PlayFrom " + std::to_string(w.store->latest) + " 37"}));
@@ -285,10 +287,14 @@ void CommandsTest::pathFromTheCommandLine() {
              (Calls{"Stop", "PlayFrom " + std::to_string(w.store->latest) + " 37"}));
     QVERIFY2(w.browser.titles.isEmpty(), "no folder dialog");
     const QString file = QDir(store).filePath(QStringLiteral("00000001.bkt"));
+    QFile(file).open(QIODevice::WriteOnly);
     w.dlg->OpenPath(file);
     QCOMPARE(w.TakeCalls(), Calls{"PlayFile " + file.toStdString()});
-    w.dlg->OpenPath(dir.filePath(QStringLiteral("missing")));
+    QVERIFY(w.boxes.texts.isEmpty());
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    w.dlg->OpenPath(missing);
     QCOMPARE(w.TakeCalls(), Calls{});
+    QCOMPARE(w.boxes.texts, QStringList{"No such file or folder.\n" + missing});
 }
 
 void CommandsTest::changeLayoutAndChannels() {

@@ -19,6 +19,7 @@ public:
 
     std::vector<std::string> calls;
     bool playFromResult = true;
+    bool playFileResult = true;
     QRect tilesOnScreen;  // six-tile layout of this screen rectangle for ChannelAt
 
     bool PlayFrom(DisplayTime time, int typeMask) override {
@@ -26,7 +27,11 @@ public:
         if (playFromResult) state_ = Play;
         return playFromResult;
     }
-    void PlayFile(const std::string& path) override { Log("PlayFile " + path); }
+    bool PlayFile(const std::string& path) override {
+        Log("PlayFile " + path);
+        if (playFileResult) state_ = Play;
+        return playFileResult;
+    }
     void SetState(PlaybackState state) override {
         Log("SetState " + std::to_string(int(state)));
         state_ = state;

@@ -105,7 +105,10 @@ void MainWindowTest::buttonPlaces() {
     MainWindow w;
     ResizeTo(w.dlg.get(), width, 800);
     QCOMPARE(w.Button(id)->geometry(), place);
-    QCOMPARE(w.Button(id)->toolTip(), QString::fromLatin1(FindSkinButtonPlace(id)->toolTip));
+    // The tip keeps its text; a keyboard shortcut is named after it.
+    QVERIFY2(w.Button(id)->toolTip().startsWith(
+                 QString::fromLatin1(FindSkinButtonPlace(id)->toolTip)),
+             qPrintable(w.Button(id)->toolTip()));
 }
 
 void MainWindowTest::childPlaces_data() {

@@ -48,9 +48,24 @@ void Reach(MainWindow& w, PlaybackState mirror) {
     w.Click(kButtonFor.at(mirror));
 }
 
-QJsonObject Ask(COutsideCommands& commands, const QByteArray& line) {
-    return commands.Handle(line).reply;
+struct Answer {
+    QJsonObject reply;
+    bool observe = false;
+};
+
+// The reply to one line; opening a path answers from the event loop.
+Answer Handle(COutsideCommands& commands, const QByteArray& line) {
+    Answer answer;
+    bool replied = false;
+    answer.observe = commands.Handle(line, [&](const QJsonObject& reply) {
+        answer.reply = reply;
+        replied = true;
+    });
+    if (!QTest::qWaitFor([&] { return replied; }, 10000)) answer.reply = {{"error", "(no reply)"}};
+    return answer;
 }
+
+QJsonObject Ask(COutsideCommands& commands, const QByteArray& line) { return Handle(commands, line).reply; }
 
 QString ErrorOf(const QJsonObject& reply) { return reply.value(QStringLiteral("error")).toString(); }
 
@@ -129,7 +144,7 @@ void OutsideCommandsTest::malformedRequests() {
     Reach(w, Play);
     w.TakeCalls();
     COutsideCommands commands(*w.dlg);
-    const COutsideCommands::Answer answer = commands.Handle(line);
+    const Answer answer = Handle(commands, line);
     QVERIFY2(ErrorOf(answer.reply).startsWith(error), qPrintable(ErrorOf(answer.reply)));
     QVERIFY(!answer.observe);
     QVERIFY(!answer.reply.contains(QStringLiteral("request_id")));
@@ -146,7 +161,7 @@ void OutsideCommandsTest::requestIdIsEchoed() {
     reply = Ask(commands, R"({"command": ["dance"], "request_id": "abc"})");
     QCOMPARE(reply.value(QStringLiteral("request_id")).toString(), QStringLiteral("abc"));
     QVERIFY(ErrorOf(reply).startsWith(QLatin1String("unknown command")));
-    const COutsideCommands::Answer observe = commands.Handle(R"({"command": ["observe"], "request_id": [1]})");
+    const Answer observe = Handle(commands, R"({"command": ["observe"], "request_id": [1]})");
     QVERIFY(observe.observe);
     QCOMPARE(observe.reply.value(QStringLiteral("request_id")).toArray(), QJsonArray{1});
 }
@@ -276,12 +291,14 @@ void OutsideCommandsTest::open() {
     // Refused as the folder button refuses it, box included; the reply does not wait.
     const QString empty = MakeStore(dir, QStringLiteral("empty"), false);
     QCOMPARE(ErrorOf(open(empty)), QStringLiteral("There is no valid recorded files."));
-    QTRY_COMPARE(w.boxes.texts, QStringList{QStringLiteral("There is no valid recorded files.")});
+    QTRY_COMPARE(w.boxes.texts, QStringList{QStringLiteral("There is no valid recorded files.\n") + empty});
     QCOMPARE(w.TakeCalls(), Calls{});
     QCOMPARE(w.dlg->OpenedPath(), QString());
 
     const QString store = MakeStore(dir, QStringLiteral("store"), true);
+    w.playback->playFromResult = false;  // as the engine finds nothing to open at time 0
     QCOMPARE(ErrorOf(open(store)), QStringLiteral("the store has no recorded day: nothing to play"));
+    w.playback->playFromResult = true;
     QCOMPARE(w.TakeCalls(), (Calls{"Stop", "PlayFrom 0 37"}));
 
     w.store->latest = At(2026, 3, 14, 9, 26);
@@ -344,6 +361,15 @@ void OutsideCommandsTest::statusShowsTheWindow() {
                                {"heading", "271"},     {"speed", 87},            {"accel_x", -12},
                                {"accel_y", 3},         {"accel_z", 1002}};
     QCOMPARE(status[QStringLiteral("side_data")].toObject(), expected);
+
+    // The time is the read-out's, which follows the picture on screen.
+    w.playback->shownTime = At(2026, 3, 14, 9, 27) + 5;
+    QTRY_COMPARE(Command(commands, {QStringLiteral("get-status")})[QStringLiteral("data")][QStringLiteral("time_text")]
+                     .toString(),
+                 QStringLiteral("2026-03-14 09:27:05"));
+    status = Command(commands, {QStringLiteral("get-status")})[QStringLiteral("data")].toObject();
+    QCOMPARE(status[QStringLiteral("time")].toInteger(), At(2026, 3, 14, 9, 27) + 5);
+    QCOMPARE(status[QStringLiteral("mode_text")].toString(), QString::fromStdString(w.dlg->Readout().ModeText()));
 }
 
 void OutsideCommandsTest::engineMessagesBecomeEvents() {

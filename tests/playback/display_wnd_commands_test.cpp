@@ -48,7 +48,7 @@ TEST(DisplayWndCommandsTest, PlayFileRefusedByTheReaderChangesNothing) {
     rig.reader.TakeCalls();
     rig.TakeMessageNumbers();
 
-    rig.engine->PlayFile("/somewhere/00000007.bkt");
+    EXPECT_FALSE(rig.engine->PlayFile("/somewhere/00000007.bkt"));
     rig.clock.RunUntilIdle();
     EXPECT_EQ(rig.reader.TakeCalls(), (Calls{"IsPlayableFile"}));
     EXPECT_TRUE(rig.TakeMessageNumbers().empty());
@@ -59,7 +59,7 @@ TEST(DisplayWndCommandsTest, PlayFileRefusedByTheReaderChangesNothing) {
 TEST(DisplayWndCommandsTest, PlayFilePlaysTheFileFromItsStart) {
     EngineRig rig(TenSeconds());
     rig.reader.SetPlayableFiles({"/store/00000001.bkt"});
-    rig.engine->PlayFile("/store/00000001.bkt");
+    EXPECT_TRUE(rig.engine->PlayFile("/store/00000001.bkt"));
     rig.clock.RunUntilIdle();
     const auto decoded = rig.DecodedMs(1);
     ASSERT_EQ(decoded.size(), 250u);

@@ -1,0 +1,38 @@
+#pragma once
+// The main window's keyboard shortcuts. Most run a skin button's command, through the
+// same checks as a click; a few have no button of their own (pause/resume, six tiles,
+// zoom, the shortcut list).
+
+#include <QKeyCombination>
+#include <QString>
+
+#include <span>
+
+namespace tavi {
+
+enum class ShortcutAction {
+    Command,       // the command of button `commandId`
+    PauseResume,   // pause while playing, forward play while paused
+    SixTiles,      // back to six tiles (nothing when six are shown)
+    ZoomIn,        // one zoom step of the selected channel
+    ZoomOut,
+    ShortcutList,  // the list of these shortcuts
+};
+
+struct KeyboardShortcut {
+    QKeyCombination keys;
+    ShortcutAction action;
+    int commandId;  // for ShortcutAction::Command, else 0
+    bool autoRepeat;  // a held key repeats it
+    const char* description;
+};
+
+std::span<const KeyboardShortcut> KeyboardShortcuts();
+
+// The keys that run this button's command, as a tooltip shows them ("Shift+Right",
+// "Space"); empty when none do.
+QString ShortcutTextFor(int commandId);
+// One shortcut's keys in the same form.
+QString KeysText(const KeyboardShortcut& shortcut);
+
+}  // namespace tavi
