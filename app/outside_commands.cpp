@@ -1,6 +1,6 @@
 #include "app/outside_commands.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -195,12 +195,16 @@ void COutsideCommands::Open(const QJsonArray& command, const Reply& reply) {
     }
     const QString path = command.at(1).toString();
     const QFileInfo info(path);
+    // Neither the folder button nor a drop can name a path that is not there: the
+    // window is not bothered with it.
+    if (!info.exists()) {
+        reply(Failure(QStringLiteral("no such file or folder: %1").arg(path)));
+        return;
+    }
     // Refusals the window is sure to make get their reason at once; the window still
     // makes them, box and all, as for a folder chosen or a file dropped.
     QString refusal;
-    if (!info.exists()) {
-        refusal = QStringLiteral("no such file or folder: %1").arg(path);
-    } else if (info.isDir() && !HasStoreMarker(path)) {
+    if (info.isDir() && !HasStoreMarker(path)) {
         refusal = QStringLiteral("There is no valid recorded files.");
     } else if (!info.isDir() && !path.endsWith(QLatin1String("bkt"))) {
         refusal = QStringLiteral("only data files whose names end in \"bkt\" can be played");
@@ -249,7 +253,16 @@ QJsonObject COutsideCommands::Capture() {
 }
 
 QJsonObject COutsideCommands::Quit() {
-    PressLater(window_, kIdExit);
+    // As a close request from the desktop: a box the window has open (a refusal, the
+    // About box) is closed first, as its Exit button cannot be reached past it.
+    QTimer::singleShot(0, &window_, [window = &window_] {
+        for (int boxes = 0; boxes < 8; ++boxes) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == window) break;
+            modal->close();
+        }
+        window->Button(kIdExit)->Press();
+    });
     return Success();
 }
 

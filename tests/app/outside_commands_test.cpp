@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -223,10 +224,16 @@ void OutsideCommandsTest::layoutCaptureAndQuit() {
     Reach(w, Play);
     QCOMPARE(ErrorOf(Command(commands, {QStringLiteral("capture")})), QStringLiteral("success"));
 
+    // Quit closes a box the window has open, which would keep its Exit button out of reach.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tavi Player"), QStringLiteral("a refusal"),
+                    QMessageBox::Ok, w.dlg.get());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QCOMPARE(QApplication::activeModalWidget(), &box);
     w.TakeCalls();
     QCOMPARE(ErrorOf(Command(commands, {QStringLiteral("quit")})), QStringLiteral("success"));
-    QVERIFY(w.dlg->isVisible());  // the reply goes out before the window closes
     QTRY_VERIFY(!w.dlg->isVisible());
+    QVERIFY(!box.isVisible());
     QCOMPARE(w.TakeCalls(), Calls{"Stop"});
 }
 
@@ -289,6 +296,8 @@ void OutsideCommandsTest::open() {
     const auto open = [&](const QString& path) { return Command(commands, {QStringLiteral("open"), path}); };
 
     // Refused as the folder button refuses it, box included; the reply does not wait.
+    QCOMPARE(ErrorOf(open(dir.filePath(QStringLiteral("gone")))),
+             QStringLiteral("no such file or folder: ") + dir.filePath(QStringLiteral("gone")));
     const QString empty = MakeStore(dir, QStringLiteral("empty"), false);
     QCOMPARE(ErrorOf(open(empty)), QStringLiteral("There is no valid recorded files."));
     QTRY_COMPARE(w.boxes.texts, QStringList{QStringLiteral("There is no valid recorded files.\n") + empty});

@@ -67,9 +67,10 @@ try:
         wait_for(lambda: reaches(mpris_status, mirror), 30, f"{mpris_status} after {command}")
         log(f"ok: playerctl {command}: {mpris_status}, the window's transport state {mirror}")
 
-    title = wait_for(lambda: playerctl("metadata", "xesam:title"), 30, "a title")
-    if not re.fullmatch(r"2026-03-01 09:0\d:\d\d", title):
-        raise Failed(f"the title is {title!r}")
+    def time_title():
+        title = playerctl("metadata", "xesam:title") or ""
+        return re.fullmatch(r"2026-03-01 09:0\d:\d\d", title) and title
+    title = wait_for(time_title, 30, "the picture's time as the title")
     url = playerctl("metadata", "xesam:url")
     if url != "file://" + store:
         raise Failed(f"the URL is {url!r}")
