@@ -1,24 +1,28 @@
-// tavi-player [--ipc-server PATH] [STORE_FOLDER | DATA_FILE.bkt]
+// tavi-player [--ipc-server PATH] [STORE_FOLDER | DATA_FILE.bkt] | --help | --version
 
 #include <QApplication>
 #include <QStringList>
 
 #include <cstdio>
 
+#include "app/player_info_options.h"
 #include "app/player_options.h"
 #include "app/tavi_play_app.h"
 #include "store/display_time.h"
 
 int main(int argc, char** argv) {
     tavi::FixProcessTimeZone();
-    QApplication application(argc, argv);
+    // Before any window: these need no display, nor does a mistake in the command line.
+    if (const std::optional<int> status = tavi::AnswerInfoOptions(argc, argv)) return *status;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QString error;
-    const std::optional<tavi::PlayerOptions> options =
-        tavi::PlayerOptions::Parse(QApplication::arguments().mid(1), error);
+    const std::optional<tavi::PlayerOptions> options = tavi::PlayerOptions::Parse(arguments, error);
     if (!options) {
         std::fprintf(stderr, "tavi-player: %s\n%s\n", qPrintable(error), tavi::PlayerOptions::kUsage);
         return 2;
     }
+    QApplication application(argc, argv);
     tavi::CTaviPlayApp app;
     return app.InitInstance(*options);
 }

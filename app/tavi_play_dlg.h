@@ -180,6 +180,7 @@ private:
     CStatusReadoutWnd* readoutWnd_ = nullptr;
     QTimer statusTimer_;
     QElapsedTimer statusClock_;
+    std::string loggedReadout_;  // the read-out text last written to the log
     CShortcutListDlg* shortcutList_ = nullptr;
     QString lastFolder_;  // where the folder browser starts
 };

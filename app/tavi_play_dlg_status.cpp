@@ -2,6 +2,8 @@
 // picture on screen by polling both a few times a second, so that the play thread
 // never has to tell the window anything new.
 
+#include <cstdio>
+
 #include "app/playback_control.h"
 #include "app/status_readout_wnd.h"
 #include "app/tavi_play_dlg.h"
@@ -11,6 +13,13 @@ namespace {
 
 // Often enough that the seconds tick evenly and the measured speed is close.
 constexpr int kStatusPollMs = 200;
+
+// TAVI_LOG_MESSAGES=1 also writes every new read-out text to standard error, so that
+// scripts driving the real window can follow it.
+bool LogStatus() {
+    static const bool enabled = qEnvironmentVariableIntValue("TAVI_LOG_MESSAGES") != 0;
+    return enabled;
+}
 
 }  // namespace
 
@@ -32,6 +41,13 @@ void CTaviPlayDlg::RefreshStatus() {
         readout_.ClearPictureTime();
     }
     readoutWnd_->Show(readout_);
+    if (LogStatus()) {
+        const std::string text = readout_.ReadoutText();
+        if (text != loggedReadout_) {
+            loggedReadout_ = text;
+            std::fprintf(stderr, "tavi-player: status: %s\n", text.c_str());
+        }
+    }
     const QString title = QString::fromStdString(readout_.TitleText());
     if (windowTitle() != title) setWindowTitle(title);
 }

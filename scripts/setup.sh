@@ -17,7 +17,9 @@ PACKAGES=(
   qt6-webengine-dev qt6-webengine-dev-tools qt6-svg-dev
   # end-to-end
   xvfb xauth xdotool imagemagick x11-utils mesa-utils libgl1-mesa-dri
-  fonts-dejavu-core
+  fonts-dejavu-core openbox
+  # installation checks: the desktop entry, the MIME type of the data files
+  desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl
   # outside control: the JSON socket and the session bus
   socat dbus playerctl
 )

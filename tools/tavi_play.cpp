@@ -18,6 +18,7 @@
 #include "playback/virtual_clock.h"
 #include "store/basket_manager.h"
 #include "tools/json_line.h"
+#include "tools/program_version.h"
 #include "tools/usage_error.h"
 #include "tools/play/headless_tile.h"
 #include "tools/play/json_message_sink.h"
@@ -32,6 +33,7 @@ namespace {
 const char* kUsage =
     "usage: tavi-play STORE [--at TIME | --file PATH] [--commands LIST] [--virtual-clock]\n"
     "                 [--no-pacing] [--audio none|device|wav:FILE] [--frames DIR]\n"
+    "       tavi-play --help | --version\n"
     "  --at TIME        start at TIME (default: the start of the latest recorded day)\n"
     "  --file PATH      play one data file of the store, as if dropped on the window\n"
     "  --commands LIST  comma list run after the start: wait MS, pause, play, reverse,\n"
@@ -70,6 +72,8 @@ Options ParseOptions(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
+        } else if (a == "--version") {
+            std::exit(PrintVersion("tavi-play"));
         } else if (a == "--at") {
             const std::string& text = value();
             o.at = ParseDisplayTime(text);
@@ -102,9 +106,9 @@ Options ParseOptions(int argc, char** argv) {
 }
 
 void OpenStore(CBasketManager& store, const std::string& folder) {
-    if (!std::filesystem::is_directory(folder)) Fail(folder + " is not a folder.");
-    if (!store.SetRoot(folder)) Fail("The folder path is longer than 255 characters.");
-    if (!store.HasManagerFile()) Fail(folder + " is not a recording store (it has no bktmgr.udf).");
+    if (!std::filesystem::is_directory(folder)) FailRun(folder + " is not a folder.");
+    if (!store.SetRoot(folder)) FailRun("The folder path is longer than 255 characters.");
+    if (!store.HasManagerFile()) FailRun(folder + " is not a recording store (it has no bktmgr.udf).");
 }
 
 void RunCommand(const PlayCommand& c, CDisplayWnd& engine, Clock& clock, bool virtualTime) {
@@ -157,14 +161,14 @@ int Run(const Options& o) {
     if (!o.framesDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(o.framesDir, ec);
-        if (!std::filesystem::is_directory(o.framesDir)) Fail("Cannot create " + o.framesDir + ".");
+        if (!std::filesystem::is_directory(o.framesDir)) FailRun("Cannot create " + o.framesDir + ".");
     }
     DisplayTime start = 0;
     if (o.file.empty()) {
         start = o.at ? *o.at : store.LatestStartTime();
-        if (start == 0) Fail(o.store + " has no recorded day.");
+        if (start == 0) FailRun(o.store + " has no recorded day.");
     } else if (!CBasketManager::IsPlayableFile(o.file)) {
-        Fail(o.file + " is not a playable data file.");
+        FailRun(o.file + " is not a playable data file.");
     }
 
     std::unique_ptr<VirtualClock> virtualClock;
@@ -184,7 +188,7 @@ int Run(const Options& o) {
     for (int ch = 0; ch < kPlayerChannels; ++ch) {
         tiles.push_back(std::make_unique<HeadlessTile>(ch, out, o.framesDir));
         auto decoder = std::make_unique<COneChWnd>(ch, *tiles.back());
-        if (!decoder->IsOpen()) Fail("The video decoder is missing: " + decoder->OpenError() + ".");
+        if (!decoder->IsOpen()) FailRun("The video decoder is missing: " + decoder->OpenError() + ".");
         decoders[ch] = std::move(decoder);
     }
     std::string audioError;
@@ -198,10 +202,10 @@ int Run(const Options& o) {
     const auto began = std::chrono::steady_clock::now();
     if (o.file.empty()) {
         if (!engine.PlayFrom(start, EventFlags::AllRecordingTypes)) {
-            Fail("Nothing is recorded at or after " + FormatDisplayTime(start) + ".");
+            FailRun("Nothing is recorded at or after " + FormatDisplayTime(start) + ".");
         }
     } else {
-        if (!engine.PlayFile(o.file)) Fail("Cannot play " + o.file + ".");
+        if (!engine.PlayFile(o.file)) FailRun("Cannot play " + o.file + ".");
     }
     for (const PlayCommand& c : o.commands) RunCommand(c, engine, clock, virtualClock != nullptr);
     WaitForEnd(engine, virtualClock.get());
@@ -237,6 +241,10 @@ int main(int argc, char** argv) {
     } catch (const UsageError& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "tavi-play: %s\n", e.message.c_str());
-        return 2;
+        return kExitUsage;
+    } catch (const RunError& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "tavi-play: %s\n", e.message.c_str());
+        return kExitFailed;
     }
 }

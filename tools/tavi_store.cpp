@@ -14,6 +14,7 @@
 
 #include "store/basket_manager.h"
 #include "tools/json_line.h"
+#include "tools/program_version.h"
 #include "tools/usage_error.h"
 
 using namespace tavi;
@@ -22,6 +23,7 @@ namespace {
 
 const char* kUsage =
     "usage: tavi-store COMMAND ...\n"
+    "       tavi-store --help | --version\n"
     "  info STORE                         days, file pairs, channels, first and last minute\n"
     "  latest STORE                       start time of the latest recorded day\n"
     "  month STORE YYYY-MM                days of the month that have a day map\n"
@@ -48,9 +50,9 @@ std::uint32_t ParseNumber(const std::string& text, const char* what) {
 }
 
 void OpenStore(CBasketManager& store, const std::string& folder) {
-    if (!std::filesystem::is_directory(folder)) Fail(folder + " is not a folder.");
-    if (!store.SetRoot(folder)) Fail("The folder path is longer than 255 characters.");
-    if (!store.HasManagerFile()) Fail(folder + " is not a recording store (it has no bktmgr.udf).");
+    if (!std::filesystem::is_directory(folder)) FailRun(folder + " is not a folder.");
+    if (!store.SetRoot(folder)) FailRun("The folder path is longer than 255 characters.");
+    if (!store.HasManagerFile()) FailRun(folder + " is not a recording store (it has no bktmgr.udf).");
 }
 
 // The value after an option such as --at in args, or empty.
@@ -133,7 +135,7 @@ void Day(CBasketManager& store, const std::string& date) {
     const DisplayTime t = ParseTimeArg(date);
     DayMap map;
     if (!store.LoadDay(t, map.masks.data(), map.slots.data()))
-        Fail("There is no complete day map for " + date + ".");
+        FailRun("There is no complete day map for " + date + ".");
     for (int m = 0; m < kMinutesPerDay; ++m) {
         for (int ch = 0; ch < kStoreChannels; ++ch) {
             const DaySlot slot = map.Slot(ch, m);
@@ -205,7 +207,7 @@ void Read(CBasketManager& store, const std::vector<std::string>& args) {
         // A data file may be read without a store folder; neighbours then come from
         // the store folder when one is given.
         if (!std::filesystem::is_directory(args[1]) || !store.SetRoot(args[1]))
-            Fail(args[1] + " is not a folder.");
+            FailRun(args[1] + " is not a folder.");
         opened = store.OpenFile(file);
     }
     JsonLine().Add("open", opened).Print();
@@ -244,8 +246,9 @@ void Read(CBasketManager& store, const std::vector<std::string>& args) {
 int Run(const std::vector<std::string>& args) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(kUsage, args.empty() ? stderr : stdout);
-        return args.empty() ? 2 : 0;
+        return args.empty() ? kExitUsage : 0;
     }
+    if (args[0] == "--version") return PrintVersion("tavi-store");
     const std::string& command = args[0];
     CBasketManager store;
     if (command == "playable") {
@@ -263,7 +266,7 @@ int Run(const std::vector<std::string>& args) {
         Info(store);
     } else if (command == "latest") {
         const DisplayTime t = store.LatestStartTime();
-        if (t == 0) Fail("The store has no recorded day.");
+        if (t == 0) FailRun("The store has no recorded day.");
         JsonLine().Add("time", FormatDisplayTime(t)).Print();
     } else if (command == "month") {
         Need(args, 3);
@@ -296,6 +299,9 @@ int main(int argc, char** argv) {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& e) {
         std::fprintf(stderr, "tavi-store: %s\n", e.message.c_str());
-        return 1;
+        return kExitUsage;
+    } catch (const RunError& e) {
+        std::fprintf(stderr, "tavi-store: %s\n", e.message.c_str());
+        return kExitFailed;
     }
 }

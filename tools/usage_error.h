@@ -1,6 +1,7 @@
 #pragma once
-// How the command-line programs report a mistake in what they were asked: one
-// sentence, printed by main() to stderr with a non-zero exit status.
+// How the command-line programs report what went wrong, one sentence on standard
+// error: a mistake in what they were asked (exit status 2), or work that failed, such
+// as a store that cannot be read (exit status 1).
 
 #include <string>
 
@@ -10,6 +11,14 @@ struct UsageError {
     std::string message;
 };
 
+struct RunError {
+    std::string message;
+};
+
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
 [[noreturn]] inline void Fail(const std::string& message) { throw UsageError{message}; }
+[[noreturn]] inline void FailRun(const std::string& message) { throw RunError{message}; }
 
 }  // namespace tavi

@@ -86,12 +86,31 @@ std::vector<Picture> AllPictures() {
     return out;
 }
 
+// The program's icon for the desktop's icon theme: FOLDER/NxN/apps/taviplayer.png.
+int WriteThemeIcons(const QDir& folder) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString sub = QStringLiteral("%1x%1/apps").arg(size);
+        if (!folder.mkpath(sub)) {
+            std::fprintf(stderr, "cannot create %s\n", qPrintable(folder.filePath(sub)));
+            return 1;
+        }
+        const QString path = folder.filePath(sub + QStringLiteral("/taviplayer.png"));
+        if (!DrawAppIcon(size).save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);  // text needs the font database
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--theme-icons"))
+        return WriteThemeIcons(QDir(QString::fromLocal8Bit(argv[2])));
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER | --theme-icons FOLDER\n", argv[0]);
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));

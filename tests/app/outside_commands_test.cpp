@@ -1,7 +1,7 @@
 // Outside control against a fake engine: malformed requests, request ids, every
 // transport command answered and carried out exactly as its button, the two outside
-// messages, opening stores, the status, the engine's messages as events, and what the
-// desktop's media controls are shown.
+// messages, opening stores, the status, the engine's messages as events, what the
+// desktop's media controls are shown, and the command line that names the socket.
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +13,7 @@
 #include "app/engine_message_tap.h"
 #include "app/mpris_bridge.h"
 #include "app/outside_commands.h"
+#include "app/player_options.h"
 #include "playback/window_messages.h"
 #include "main_window_fixture.h"
 #include "widget_test_main.h"
@@ -91,6 +92,8 @@ private slots:
     void statusShowsTheWindow();
     void engineMessagesBecomeEvents();
     void mediaControlsFollowTheMirror();
+    void commandLine_data();
+    void commandLine();
 };
 
 void OutsideCommandsTest::malformedRequests_data() {
@@ -434,6 +437,42 @@ void OutsideCommandsTest::mediaControlsFollowTheMirror() {
     QCOMPARE(w.TakeCalls(), Calls{"Stop"});
     QVERIFY(!media.OpenUri(QStringLiteral("http://example.invalid/store")).isEmpty());
     QCOMPARE(w.TakeCalls(), Calls{});
+}
+
+void OutsideCommandsTest::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("socket");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("nothing") << QStringList{} << QString() << QString() << QString();
+    QTest::newRow("store") << QStringList{"/s"} << "/s" << QString() << QString();
+    QTest::newRow("socket after") << QStringList{"/s", "--ipc-server", "/run/c.sock"} << "/s"
+                                  << "/run/c.sock" << QString();
+    QTest::newRow("socket with =") << QStringList{"--ipc-server=/run/c.sock"} << QString()
+                                   << "/run/c.sock" << QString();
+    QTest::newRow("socket without path") << QStringList{"/s", "--ipc-server"} << QString() << QString()
+                                         << "--ipc-server needs the path of the socket to create";
+    QTest::newRow("empty socket path") << QStringList{"--ipc-server="} << QString() << QString()
+                                       << "--ipc-server needs the path of the socket to create";
+    QTest::newRow("two paths") << QStringList{"/a", "/b"} << QString() << QString()
+                               << "only one store folder or data file can be opened";
+    QTest::newRow("unknown option") << QStringList{"--ipc"} << QString() << QString()
+                                    << "unknown option --ipc";
+}
+
+void OutsideCommandsTest::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, path);
+    QFETCH(QString, socket);
+    QFETCH(QString, error);
+    QString reason;
+    const std::optional<PlayerOptions> options = PlayerOptions::Parse(arguments, reason);
+    QCOMPARE(reason, error);
+    QCOMPARE(options.has_value(), error.isEmpty());
+    if (options) {
+        QCOMPARE(options->path, path);
+        QCOMPARE(options->ipcServer, socket);
+    }
 }
 
 TAVI_WIDGET_TEST_MAIN(OutsideCommandsTest)

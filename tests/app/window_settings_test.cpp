@@ -33,6 +33,7 @@ private slots:
     void placeOnScreens_data();
     void placeOnScreens();
     void windowComesBackAsLeft();
+    void maximisedKeepsItsNormalPlace();
     void browserStartsInTheLastFolder();
     void unreadableValuesGiveDefaults();
 };
@@ -109,6 +110,26 @@ void WindowSettingsTest::windowComesBackAsLeft() {
     QVERIFY(w.dlg->IsFullWindow());
     QVERIFY(!w.dlg->IsMaximised());
     QVERIFY(w.boxes.texts.isEmpty());
+}
+
+// A maximised window is remembered as maximised, with the place it goes back to.
+void WindowSettingsTest::maximisedKeepsItsNormalPlace() {
+    const QRect normal(10, 20, 1030, 770);
+    {
+        MainWindow w;
+        w.dlg->setGeometry(normal);
+        QCoreApplication::processEvents();
+        w.Click(kIdMaximise);
+        QTRY_VERIFY(w.dlg->isMaximized());
+        w.dlg->reject();
+    }
+    const WindowSettings saved = WindowSettings::Read();
+    QVERIFY(saved.maximised);
+    QCOMPARE(saved.geometry, std::optional<QRect>(normal));
+    MainWindow w;
+    w.dlg->RestoreSettings();
+    QVERIFY(w.dlg->IsMaximised());
+    QTRY_VERIFY(w.dlg->isMaximized());
 }
 
 void WindowSettingsTest::browserStartsInTheLastFolder() {

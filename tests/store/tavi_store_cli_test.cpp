@@ -90,22 +90,24 @@ TEST_F(TaviStoreCliTest, ReadPrintsEveryDescriptorMember) {
 }
 
 TEST_F(TaviStoreCliTest, ErrorsAreOneSentenceAndANonZeroExit) {
+    // Exit status 2 for a mistake in the command line, 1 when the store cannot be read.
     struct Case {
         std::string args;
         std::string message;
+        int status;
         bool removeMarker = false;
     };
     const std::vector<Case> cases = {
-        {"latest /no/such/folder", "/no/such/folder is not a folder."},
-        {"locate " + S() + " tomorrow", "\"tomorrow\" is not a time of the form YYYY-MM-DD HH:MM:SS."},
-        {"frobnicate " + S(), "Unknown command \"frobnicate\""},
-        {"read " + S() + " --at '2026-03-01 10:00:00' --ops jump", "Unknown operation \"jump\""},
-        {"latest " + S(), "is not a recording store (it has no bktmgr.udf).", true},
+        {"latest /no/such/folder", "/no/such/folder is not a folder.", 1},
+        {"locate " + S() + " tomorrow", "\"tomorrow\" is not a time of the form YYYY-MM-DD HH:MM:SS.", 2},
+        {"frobnicate " + S(), "Unknown command \"frobnicate\"", 2},
+        {"read " + S() + " --at '2026-03-01 10:00:00' --ops jump", "Unknown operation \"jump\"", 2},
+        {"latest " + S(), "is not a recording store (it has no bktmgr.udf).", 1, true},
     };
     for (const Case& c : cases) {
         if (c.removeMarker) std::filesystem::remove(store.Folder().MarkerPath());
         const Output o = RunTaviStore(c.args);
-        EXPECT_NE(o.status, 0) << c.args;
+        EXPECT_EQ(o.status, c.status) << c.args;
         EXPECT_NE(o.out.find("tavi-store: " ), std::string::npos) << o.out;
         EXPECT_NE(o.out.find(c.message), std::string::npos) << o.out;
     }

@@ -62,7 +62,7 @@ TEST(MkstoreCli, ReportsBadCommandLines) {
         for (std::size_t at; (at = arguments.find("OUT")) != std::string::npos;)
             arguments.replace(at, 3, Quoted(out));
         const Outcome o = RunMkstore(arguments);
-        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.exitCode, 2);  // a usage error
         EXPECT_NE(o.output.find(message), std::string::npos) << o.output;
         // Nothing is written when the command line is wrong.
         EXPECT_FALSE(fs::exists(out));

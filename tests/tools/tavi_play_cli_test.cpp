@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "store/basket_manager.h"
 #include "tests/tools/temp_folder.h"
@@ -283,23 +284,24 @@ TEST_F(TaviPlayCli, WritesFramesAndSound) {
 
 TEST_F(TaviPlayCli, ReportsWhatIsWrong) {
     test::TempFolder empty;
-    const std::pair<std::string, std::string> cases[] = {
-        {"", "No store folder given"},
-        {Quoted(empty / "missing"), "is not a folder"},
-        {Quoted(empty.Path()), "is not a recording store (it has no bktmgr.udf)"},
-        {Quoted(Store()) + " --commands 'pause,jump'", "unknown command \"jump\""},
-        {Quoted(Store()) + " --at '2026-03-01 10:00:00' --file x.bkt", "exclude each other"},
+    // Exit status 2 for a mistake in the command line, 1 when the work itself failed.
+    const std::tuple<std::string, std::string, int> cases[] = {
+        {"", "No store folder given", 2},
+        {Quoted(empty / "missing"), "is not a folder", 1},
+        {Quoted(empty.Path()), "is not a recording store (it has no bktmgr.udf)", 1},
+        {Quoted(Store()) + " --commands 'pause,jump'", "unknown command \"jump\"", 2},
+        {Quoted(Store()) + " --at '2026-03-01 10:00:00' --file x.bkt", "exclude each other", 2},
         {Quoted(Store()) + " --at '2026-03-01 11:00:00'",
-         "Nothing is recorded at or after 2026-03-01 11:00:00."},
-        {Quoted(Store()) + " --at tomorrow", "is not a time"},
-        {Quoted(Store()) + " --file " + Quoted(empty / "x.bkt"), "is not a playable data file"},
-        {Quoted(Store()) + " --audio speaker", "--audio is none, device or wav:FILE"},
-        {Quoted(Store()) + " --loud", "Unknown option --loud"},
+         "Nothing is recorded at or after 2026-03-01 11:00:00.", 1},
+        {Quoted(Store()) + " --at tomorrow", "is not a time", 2},
+        {Quoted(Store()) + " --file " + Quoted(empty / "x.bkt"), "is not a playable data file", 1},
+        {Quoted(Store()) + " --audio speaker", "--audio is none, device or wav:FILE", 2},
+        {Quoted(Store()) + " --loud", "Unknown option --loud", 2},
     };
-    for (const auto& [arguments, message] : cases) {
+    for (const auto& [arguments, message, status] : cases) {
         SCOPED_TRACE(arguments);
         const Outcome o = RunPlay(arguments, Err());
-        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_EQ(o.exitCode, status);
         EXPECT_NE(o.errors.find(message), std::string::npos) << o.errors;
     }
 }

@@ -2,27 +2,43 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "store/display_time.h"
 #include "tools/mkstore/mkstore_options.h"
 #include "tools/mkstore/output_folder.h"
+#include "tools/program_version.h"
 #include "tools/storewriter/store_generator.h"
+#include "tools/usage_error.h"
 
 int main(int argc, char** argv) {
     tavi::FixProcessTimeZone();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (std::find(args.begin(), args.end(), "--version") != args.end())
+        return tavi::PrintVersion("tavi-mkstore");
+    tavi::MkstoreOptions options;
+    std::optional<tavi::StoreGenerator> checkedPlan;
     try {
-        const auto options =
-            tavi::ParseMkstoreOptions(std::vector<std::string>(argv + 1, argv + argc));
-        if (options.help) {
-            std::fputs(tavi::MkstoreUsage().c_str(), stdout);
-            return 0;
-        }
-        const tavi::StoreGenerator generator(options.plan);
+        options = tavi::ParseMkstoreOptions(args);
+        // The plan's own checks (routes, sizes that fit together) are about the
+        // command line too.
+        if (!options.help) checkedPlan.emplace(options.plan);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tavi-mkstore: %s\n", e.what());
+        return tavi::kExitUsage;
+    }
+    if (options.help) {
+        std::fputs(tavi::MkstoreUsage().c_str(), stdout);
+        return 0;
+    }
+    try {
+        const tavi::StoreGenerator& generator = *checkedPlan;
         tavi::PrepareOutputFolder(options.outputFolder, options.force);
 
         const bool showProgress = !options.quiet && isatty(STDERR_FILENO);
@@ -54,6 +70,6 @@ int main(int argc, char** argv) {
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tavi-mkstore: %s\n", e.what());
-        return 1;
+        return tavi::kExitFailed;
     }
 }

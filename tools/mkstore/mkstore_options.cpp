@@ -129,6 +129,7 @@ Other
                            files already there are replaced
   --quiet                  no progress and no summary
   --help                   this text
+  --version                the program's version
 
 Examples
   tavi-mkstore build/demo-store

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,8 @@
 #include "playback/window_messages.h"
 #include "store/basket_manager.h"
 #include "store/display_time.h"
+#include "tools/program_version.h"
+#include "tools/usage_error.h"
 #include "tools/view/queued_message_sink.h"
 #include "tools/view/view_options.h"
 #include "video/display_surface.h"
@@ -80,18 +83,22 @@ void Report(const Sample& from, const Sample& to) {
 
 int main(int argc, char** argv) {
     tavi::FixProcessTimeZone();
-    QApplication app(argc, argv);
+    // The command line first: --help and --version need no display.
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (std::find(args.begin(), args.end(), "--version") != args.end())
+        return tavi::PrintVersion("tavi-view");
     ViewOptions options;
     try {
-        options = ParseViewOptions(std::vector<std::string>(argv + 1, argv + argc));
+        options = ParseViewOptions(args);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tavi-view: %s\n%s", e.what(), ViewUsage());
-        return 2;
+        return tavi::kExitUsage;
     }
     if (options.help) {
         std::fputs(ViewUsage(), stdout);
         return 0;
     }
+    QApplication app(argc, argv);
 
     CBasketManager store;
     if (!store.SetRoot(options.store) || !store.HasManagerFile()) {

@@ -42,6 +42,8 @@ the pointer.
   --quit-at-end            quit when the recording ends
   --commands               read commands from standard input, one a line: pause,
                            play, quit
+  --help                   this text
+  --version                the program's version
 )";
 }
 
