@@ -15,6 +15,7 @@
 #include "app/tavi_play_dlg.h"
 #include "app/transport_mirror.h"
 #include "app/x_skin_button.h"
+#include "platform/ipc_socket_server.h"
 #include "platform/posted_message.h"
 #include "playback/window_messages.h"
 #include "store/display_time.h"
@@ -63,8 +64,7 @@ void Deliver(CTaviPlayDlg& window, unsigned message, qint64 wParam, qint64 lPara
     QCoreApplication::sendEvent(&window, &event);
 }
 
-// Presses a button once the reply is on its way: its handler may run a modal dialog
-// or close the window.
+// Presses a button once the reply is on its way: its handler may run a modal dialog.
 void PressLater(CTaviPlayDlg& window, int buttonId) {
     QTimer::singleShot(0, &window, [&window, buttonId] { window.Button(buttonId)->Press(); });
 }
@@ -72,7 +72,7 @@ void PressLater(CTaviPlayDlg& window, int buttonId) {
 }  // namespace
 
 QJsonObject COutsideCommands::LineTooLong() {
-    return Failure(QStringLiteral("the request is longer than 65536 bytes"));
+    return Failure(QStringLiteral("the request is longer than %1 bytes").arg(CIpcSocketServer::kMaxLineBytes));
 }
 
 bool COutsideCommands::Handle(const QByteArray& line, const Reply& reply) {
