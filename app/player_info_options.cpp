@@ -15,7 +15,7 @@ std::string PlayerHelpText() {
     tavi-player - play the recordings of a multi-channel vehicle video recorder
 
 SYNOPSIS
-    tavi-player [STORE_FOLDER | DATA_FILE.bkt]
+    tavi-player [--ipc-server PATH] [STORE_FOLDER | DATA_FILE.bkt]
     tavi-player --help | --version
 
 DESCRIPTION
@@ -31,8 +31,19 @@ DESCRIPTION
     fast, slow and reverse modes) and the store's name; the window title repeats them.
 
 OPTIONS
+    --ipc-server PATH
+                 serve the control socket PATH (created with mode 0600; a socket file
+                 that nobody listens on is replaced, any other file is refused): one
+                 JSON request per line, {"command": ["get-status"]}, one reply per
+                 line. The commands: seek-recorded-minute, select-channel, open, play,
+                 pause, stop, reverse, fast-forward, fast-backward, slow-forward,
+                 slow-backward, step-forward, step-backward, layout, capture, quit,
+                 get-status, observe (see the README)
     --help       this text
     --version    the program's version
+
+    Where there is a session bus, the player is also the MPRIS media player
+    org.mpris.MediaPlayer2.taviplayer (playerctl --player=taviplayer ...).
 
 KEYS
 )";
@@ -59,8 +70,9 @@ ENVIRONMENT
     TAVI_LOG_MESSAGES=1        write every message of the playback engine to stderr
 
 EXIT STATUS
-    0 when the window was closed, 2 for a command line that does not fit the
-    synopsis. A path that cannot be opened is reported in the window and on stderr.
+    0 when the window was closed, 1 when the control socket cannot be served, 2 for a
+    command line that does not fit the synopsis. A path that cannot be opened is
+    reported in the window and on stderr.
 )";
     return text;
 }

@@ -3,22 +3,41 @@
 #include <QApplication>
 #include <QDir>
 
+#include <cstdio>
+
 #include "app/backup_dlg.h"
 #include "app/dark_theme.h"
 #include "app/display_wnd_control.h"
+#include "app/engine_message_tap.h"
+#include "app/ipc_control_channel.h"
+#include "app/mpris_bridge.h"
+#include "app/outside_commands.h"
 #include "app/playback_area.h"
 #include "app/store_reader_catalogue.h"
 #include "app/tavi_play_dlg.h"
 #include "panels/map_page_locator.h"
 #include "platform/connectivity_probe.h"
 #include "platform/folder_browser.h"
+#include "platform/ipc_socket_server.h"
 #include "platform/message_box.h"
+#include "platform/mpris_service.h"
 #include "platform/settings_store.h"
 #include "resources/skin_resources.h"
 
 namespace tavi {
 
-int CTaviPlayApp::InitInstance(const QString& path) {
+int CTaviPlayApp::InitInstance(const PlayerOptions& options) {
+    // The socket first: a path that cannot be served ends the program before any window.
+    CIpcSocketServer ipcServer;
+    if (!options.ipcServer.isEmpty()) {
+        const QString error = ipcServer.Listen(options.ipcServer);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "tavi-player: --ipc-server %s: %s\n", qPrintable(options.ipcServer),
+                         qPrintable(error));
+            return 1;
+        }
+    }
+
     CSettingsStore::SetRegistryKey(QStringLiteral("TaviPlayer"));
     ApplyDarkTheme(*qApp);
     InitSkinResources();
@@ -48,7 +67,18 @@ int CTaviPlayApp::InitInstance(const QString& path) {
     window.OnInitDialog();
     window.RestoreSettings();
     window.show();
-    if (!path.isEmpty()) window.OpenPath(path);
+
+    COutsideCommands outsideCommands(window);
+    auto* engineMessages = new CEngineMessageTap(window);  // owned by the window
+    CIpcControlChannel ipcChannel(ipcServer, outsideCommands, *engineMessages);
+    // The desktop's media controls, when there is a session bus; without one the
+    // player runs as before.
+    CMprisBridge mediaControls(window, outsideCommands);
+    CMprisService mpris(mediaControls);
+    if (const QString off = mpris.Start(); !off.isEmpty())
+        std::fprintf(stderr, "tavi-player: no media controls on the desktop: %s\n", qPrintable(off));
+
+    if (!options.path.isEmpty()) window.OpenPath(options.path);
     window.exec();
     return 0;
 }

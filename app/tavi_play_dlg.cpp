@@ -165,6 +165,10 @@ CxSkinButton* CTaviPlayDlg::Button(int id) const {
     return it == buttons_.end() ? nullptr : it->second;
 }
 
+PlaybackState CTaviPlayDlg::EngineState() const {
+    return playback_ ? playback_->State() : PlaybackState::Stopped;
+}
+
 QWidget* CTaviPlayDlg::Child(ChildWindow which) const {
     const auto it = children_.find(which);
     return it == children_.end() ? nullptr : it->second;

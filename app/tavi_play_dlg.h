@@ -63,6 +63,8 @@ public:
 
     // State the user sees, for the panels and for tests.
     int Mirror() const { return int(mirror_.Value()); }
+    // The engine's own state, which may differ from the mirror for a while.
+    PlaybackState EngineState() const;
     std::uint32_t EventWord() const { return eventWord_; }
     int LayoutCode() const { return layoutCode_; }
     bool SingleView() const { return singleView_; }

@@ -190,6 +190,12 @@ void CxSkinButton::focusOutEvent(QFocusEvent* e) {
     QAbstractButton::focusOutEvent(e);
 }
 
+void CxSkinButton::Press() {
+    if (!isEnabled()) return;
+    ApplyClickToCheck();
+    click();
+}
+
 void CxSkinButton::ApplyClickToCheck() {
     if (kind_ == CheckBox) SetCheck(!checkState_);
     if (kind_ == RadioButton) SetCheck(true);

@@ -27,6 +27,9 @@ public:
     // button being switched on asks the rest of its group to switch off.
     void SetCheck(bool on);
     bool GetCheck() const { return checkState_; }
+    // What a click does, for callers other than the mouse: the check state changes as
+    // on a release over the button, then the button reports the click.
+    void Press();
 
     Kind ButtonKind() const { return kind_; }
     int Group() const { return group_; }

@@ -15,5 +15,6 @@ if(TAVI_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 if(TAVI_GUI)
-  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets OpenGL OpenGLWidgets Network WebEngineWidgets Test)
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets OpenGL OpenGLWidgets Network DBus
+               WebEngineWidgets Test)
 endif()

@@ -22,6 +22,8 @@ PACKAGES=(
   libxml2-utils
   # installation checks: the desktop entry, the MIME type of the data files
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl
+  # outside control: the JSON socket and the session bus
+  socat dbus playerctl
 )
 
 missing=()

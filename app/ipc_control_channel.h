@@ -1,0 +1,32 @@
+#pragma once
+// The control socket's protocol: each request line goes to the outside commands and
+// its reply back to the client that sent it; clients that asked to observe also get
+// every message the engine posts to the window, as JSON events.
+
+#include <QObject>
+
+#include <set>
+
+#include "platform/ipc_socket_server.h"
+
+namespace tavi {
+
+class CEngineMessageTap;
+class COutsideCommands;
+
+class CIpcControlChannel : public QObject {
+    Q_OBJECT
+public:
+    // All three must outlive the channel.
+    CIpcControlChannel(CIpcSocketServer& server, COutsideCommands& commands, CEngineMessageTap& tap);
+    ~CIpcControlChannel() override;
+
+private:
+    void Reply(CIpcSocketServer::ClientId client, const QJsonObject& reply);
+
+    CIpcSocketServer& server_;
+    COutsideCommands& commands_;
+    std::set<CIpcSocketServer::ClientId> observers_;
+};
+
+}  // namespace tavi

@@ -1,0 +1,97 @@
+#include "app/mpris_bridge.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <memory>
+
+#include "app/outside_commands.h"
+#include "app/outside_control_json.h"
+#include "app/tavi_play_dlg.h"
+#include "playback/playback_state.h"
+
+namespace tavi {
+void CMprisBridge::Run(const QJsonArray& command) {
+    // The bus has no one to tell a refusal to: the status shows what happened.
+    commands_.Run(command, [](const QJsonObject&) {});
+}
+
+void CMprisBridge::Play() { Run({QStringLiteral("play")}); }
+void CMprisBridge::Pause() { Run({QStringLiteral("pause")}); }
+void CMprisBridge::Stop() { Run({QStringLiteral("stop")}); }
+void CMprisBridge::Quit() { Run({QStringLiteral("quit")}); }
+
+void CMprisBridge::PlayPause() {
+    if (Status().playbackStatus == QLatin1String("Playing")) {
+        Pause();
+    } else {
+        Play();
+    }
+}
+
+void CMprisBridge::Next() { SeekRecordedMinute("forward"); }
+void CMprisBridge::Previous() { SeekRecordedMinute("backward"); }
+
+void CMprisBridge::SeekRecordedMinute(const char* direction) {
+    const std::optional<DisplayTime> shown = PictureTimeOnScreen(window_);
+    if (!shown) return;  // nothing on screen to step from
+    Run({QStringLiteral("seek-recorded-minute"), qint64(*shown), QLatin1String(direction)});
+}
+
+void CMprisBridge::Raise() {
+    if (window_.isMinimized()) window_.showNormal();
+    window_.raise();
+    window_.activateWindow();
+}
+
+QString CMprisBridge::OpenUri(const QString& uri) {
+    const QUrl url(uri);
+    if (!url.isLocalFile()) return QStringLiteral("only file URIs can be opened: %1").arg(uri);
+    // A refusal known at once is the answer; otherwise the path opens a moment later.
+    auto refusal = std::make_shared<QString>();
+    commands_.Run({QStringLiteral("open"), url.toLocalFile()}, [refusal](const QJsonObject& reply) {
+        const QString error = reply.value(QStringLiteral("error")).toString();
+        if (error != QLatin1String("success")) *refusal = error;
+    });
+    return *refusal;
+}
+
+MediaPlayerStatus CMprisBridge::Status() const {
+    using enum PlaybackState;
+    MediaPlayerStatus status;
+    const auto mirror = PlaybackState(window_.Mirror());
+    switch (mirror) {
+    case AtEnd:
+    case Stopped: status.playbackStatus = QStringLiteral("Stopped"); break;
+    // A step ends paused on its last picture.
+    case Paused:
+    case StepForward:
+    case StepBackward: status.playbackStatus = QStringLiteral("Paused"); break;
+    default: status.playbackStatus = QStringLiteral("Playing"); break;
+    }
+    // Forward play and pause are taken in every state but these two.
+    status.canPlay = status.canPause = mirror != AtEnd && mirror != Stopped;
+
+    const QString store = window_.OpenedPath();
+    if (store.isEmpty()) return status;
+    const QByteArray digest =
+        QCryptographicHash::hash(store.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    status.trackId = QStringLiteral("/org/taviplayer/Store/s%1").arg(QLatin1String(digest));
+    status.url = QUrl::fromLocalFile(store).toString();
+    status.album = QFileInfo(store).fileName();
+    const std::optional<DisplayTime> shown = PictureTimeOnScreen(window_);
+    status.canGoNext = status.canGoPrevious = shown.has_value() && mirror != Stopped;
+    if (shown) {
+        status.title = QString::fromStdString(FormatDisplayTime(*shown));
+        if (const std::optional<CalendarTime> at = ToCalendar(*shown))
+            status.positionUs = qint64(at->hour * 3600 + at->minute * 60 + at->second) * 1000000;
+    } else {
+        status.title = status.album;
+    }
+    return status;
+}
+
+}  // namespace tavi

@@ -1,0 +1,479 @@
+// Outside control against a fake engine: malformed requests, request ids, every
+// transport command answered and carried out exactly as its button, the two outside
+// messages, opening stores, the status, the engine's messages as events, what the
+// desktop's media controls are shown, and the command line that names the socket.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "app/engine_message_tap.h"
+#include "app/mpris_bridge.h"
+#include "app/outside_commands.h"
+#include "app/player_options.h"
+#include "playback/window_messages.h"
+#include "main_window_fixture.h"
+#include "widget_test_main.h"
+
+using namespace tavi;
+using enum tavi::PlaybackState;
+using Calls = std::vector<std::string>;
+using tavi::test::MainWindow;
+
+namespace {
+
+DisplayTime At(int y, int mo, int d, int h, int mi) {
+    return *FromCalendar(CalendarTime{y, mo, d, h, mi, 0});
+}
+
+QString MakeStore(const QTemporaryDir& dir, const QString& name, bool marker) {
+    const QString folder = dir.filePath(name);
+    QDir().mkpath(folder);
+    if (marker) {
+        QFile file(QDir(folder).filePath(QStringLiteral("bktmgr.udf")));
+        file.open(QIODevice::WriteOnly);
+    }
+    return folder;
+}
+
+// Brings the window's mirror to a state the way a user would.
+void Reach(MainWindow& w, PlaybackState mirror) {
+    if (mirror == Stopped) return;
+    w.playback->ForceState(Play);
+    w.Post(WM_PLAYBACK_STARTED);
+    if (mirror == Play) return;
+    static const std::map<PlaybackState, int> kButtonFor = {
+        {ReversePlay, kIdReversePlay}, {FastForward, kIdFastForward}, {Paused, kIdPause}};
+    w.Click(kButtonFor.at(mirror));
+}
+
+struct Answer {
+    QJsonObject reply;
+    bool observe = false;
+};
+
+// The reply to one line; opening a path answers from the event loop.
+Answer Handle(COutsideCommands& commands, const QByteArray& line) {
+    Answer answer;
+    bool replied = false;
+    answer.observe = commands.Handle(line, [&](const QJsonObject& reply) {
+        answer.reply = reply;
+        replied = true;
+    });
+    if (!QTest::qWaitFor([&] { return replied; }, 10000)) answer.reply = {{"error", "(no reply)"}};
+    return answer;
+}
+
+QJsonObject Ask(COutsideCommands& commands, const QByteArray& line) { return Handle(commands, line).reply; }
+
+QString ErrorOf(const QJsonObject& reply) { return reply.value(QStringLiteral("error")).toString(); }
+
+QJsonObject Command(COutsideCommands& commands, const QJsonArray& command) {
+    return Ask(commands, QJsonDocument(QJsonObject{{QStringLiteral("command"), command}}).toJson());
+}
+
+}  // namespace
+
+class OutsideCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void malformedRequests_data();
+    void malformedRequests();
+    void requestIdIsEchoed();
+    void transportAnswersAsItsButton();
+    void layoutCaptureAndQuit();
+    void selectChannel();
+    void seekRecordedMinute_data();
+    void seekRecordedMinute();
+    void open();
+    void statusShowsTheWindow();
+    void engineMessagesBecomeEvents();
+    void mediaControlsFollowTheMirror();
+    void commandLine_data();
+    void commandLine();
+};
+
+void OutsideCommandsTest::malformedRequests_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("error");
+    const QString notArray = QStringLiteral("\"command\" must be an array");
+    const QString channel = QStringLiteral("select-channel takes a channel number from 1 to 6");
+    const QString seek = QStringLiteral("seek-recorded-minute takes a time");
+    QTest::newRow("not JSON") << QByteArray("pause") << QStringLiteral("invalid JSON");
+    QTest::newRow("truncated") << QByteArray("{\"command\": [\"pau") << QStringLiteral("invalid JSON");
+    QTest::newRow("binary") << QByteArray("\xff\xfe\x00\x01", 4) << QStringLiteral("invalid JSON");
+    QTest::newRow("array") << QByteArray("[\"pause\"]") << QStringLiteral("a request is a JSON object");
+    QTest::newRow("no command") << QByteArray("{\"comand\": [\"pause\"]}") << notArray;
+    QTest::newRow("command as text") << QByteArray("{\"command\": \"pause\"}") << notArray;
+    QTest::newRow("empty command") << QByteArray("{\"command\": []}") << notArray;
+    QTest::newRow("name not text") << QByteArray("{\"command\": [5]}") << notArray;
+    QTest::newRow("unknown") << QByteArray("{\"command\": [\"dance\"]}")
+                             << QStringLiteral("unknown command \"dance\"");
+    QTest::newRow("extra argument") << QByteArray("{\"command\": [\"pause\", 1]}")
+                                    << QStringLiteral("pause takes no arguments");
+    QTest::newRow("observe with argument") << QByteArray("{\"command\": [\"observe\", true]}")
+                                           << QStringLiteral("observe takes no arguments");
+    QTest::newRow("channel as text") << QByteArray("{\"command\": [\"select-channel\", \"3\"]}") << channel;
+    QTest::newRow("channel 0") << QByteArray("{\"command\": [\"select-channel\", 0]}") << channel;
+    QTest::newRow("channel 7") << QByteArray("{\"command\": [\"select-channel\", 7]}") << channel;
+    QTest::newRow("channel 2.5") << QByteArray("{\"command\": [\"select-channel\", 2.5]}") << channel;
+    QTest::newRow("channel missing") << QByteArray("{\"command\": [\"select-channel\"]}") << channel;
+    QTest::newRow("time not a time")
+        << QByteArray("{\"command\": [\"seek-recorded-minute\", \"yesterday\", \"forward\"]}") << seek;
+    QTest::newRow("negative time")
+        << QByteArray("{\"command\": [\"seek-recorded-minute\", -5, \"forward\"]}") << seek;
+    QTest::newRow("fractional time")
+        << QByteArray("{\"command\": [\"seek-recorded-minute\", 1500000000.5, \"forward\"]}") << seek;
+    QTest::newRow("no direction")
+        << QByteArray("{\"command\": [\"seek-recorded-minute\", \"2026-03-14 09:27:00\"]}") << seek;
+    QTest::newRow("sideways")
+        << QByteArray("{\"command\": [\"seek-recorded-minute\", \"2026-03-14 09:27:00\", \"sideways\"]}")
+        << seek;
+    QTest::newRow("open without path") << QByteArray("{\"command\": [\"open\"]}")
+                                       << QStringLiteral("open takes the path");
+    QTest::newRow("open a number") << QByteArray("{\"command\": [\"open\", 3]}")
+                                   << QStringLiteral("open takes the path");
+    QTest::newRow("open nothing there")
+        << QByteArray("{\"command\": [\"open\", \"/no/such/store\"]}")
+        << QStringLiteral("no such file or folder: /no/such/store");
+}
+
+void OutsideCommandsTest::malformedRequests() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, error);
+    MainWindow w;
+    Reach(w, Play);
+    w.TakeCalls();
+    COutsideCommands commands(*w.dlg);
+    const Answer answer = Handle(commands, line);
+    QVERIFY2(ErrorOf(answer.reply).startsWith(error), qPrintable(ErrorOf(answer.reply)));
+    QVERIFY(!answer.observe);
+    QVERIFY(!answer.reply.contains(QStringLiteral("request_id")));
+    QCOMPARE(w.TakeCalls(), Calls{});
+    QCOMPARE(w.dlg->Mirror(), int(Play));
+}
+
+void OutsideCommandsTest::requestIdIsEchoed() {
+    MainWindow w;
+    COutsideCommands commands(*w.dlg);
+    QJsonObject reply = Ask(commands, R"({"command": ["get-status"], "request_id": 7})");
+    QCOMPARE(reply.value(QStringLiteral("request_id")).toInt(), 7);
+    QCOMPARE(ErrorOf(reply), QStringLiteral("success"));
+    reply = Ask(commands, R"({"command": ["dance"], "request_id": "abc"})");
+    QCOMPARE(reply.value(QStringLiteral("request_id")).toString(), QStringLiteral("abc"));
+    QVERIFY(ErrorOf(reply).startsWith(QLatin1String("unknown command")));
+    const Answer observe = Handle(commands, R"({"command": ["observe"], "request_id": [1]})");
+    QVERIFY(observe.observe);
+    QCOMPARE(observe.reply.value(QStringLiteral("request_id")).toArray(), QJsonArray{1});
+}
+
+// Every transport command from several states: the engine calls, mirror and marked
+// buttons are those of a click on the button, and the reply is a refusal exactly when
+// the button would do nothing.
+void OutsideCommandsTest::transportAnswersAsItsButton() {
+    const std::map<QString, int> kCommands = {
+        {"reverse", kIdReversePlay},        {"play", kIdForwardPlay},
+        {"step-backward", kIdStepBackward}, {"step-forward", kIdStepForward},
+        {"pause", kIdPause},                {"stop", kIdStop},
+        {"fast-backward", kIdFastBackward}, {"slow-backward", kIdSlowBackward},
+        {"slow-forward", kIdSlowForward},   {"fast-forward", kIdFastForward}};
+    int refusals = 0;
+    for (PlaybackState from : {Stopped, Play, Paused, FastForward}) {
+        for (const auto& [name, button] : kCommands) {
+            const QByteArray label = name.toLatin1() + " from " + PlaybackStateName(from);
+            MainWindow clicked;
+            Reach(clicked, from);
+            clicked.TakeCalls();
+            clicked.Click(button);
+
+            MainWindow sent;
+            Reach(sent, from);
+            sent.TakeCalls();
+            COutsideCommands commands(*sent.dlg);
+            const QJsonObject reply = Command(commands, {name});
+
+            QVERIFY2(sent.TakeCalls() == clicked.TakeCalls(), label.constData());
+            QVERIFY2(sent.dlg->Mirror() == clicked.dlg->Mirror(), label.constData());
+            QVERIFY2(sent.MarkedTransport() == clicked.MarkedTransport(), label.constData());
+            const bool refused = ErrorOf(reply).startsWith(QLatin1String("refused: "));
+            const bool unchanged = clicked.dlg->Mirror() == int(from) && clicked.playback->calls.empty();
+            if (refused) {
+                ++refusals;
+                QVERIFY2(unchanged, label.constData());
+            } else {
+                QVERIFY2(ErrorOf(reply) == QLatin1String("success"), label.constData());
+                QCOMPARE(reply[QStringLiteral("data")][QStringLiteral("state")].toInt(), sent.dlg->Mirror());
+            }
+        }
+    }
+    // Stopped refuses play and pause, Play refuses play: the table above.
+    QCOMPARE(refusals, 3);
+}
+
+void OutsideCommandsTest::layoutCaptureAndQuit() {
+    MainWindow w;
+    COutsideCommands commands(*w.dlg);
+    QJsonObject reply = Command(commands, {QStringLiteral("layout")});
+    QCOMPARE(reply[QStringLiteral("data")][QStringLiteral("layout")].toInt(), 1);
+    QCOMPARE(w.MarkedLayout(), (std::vector<int>{kIdChangeLayout, kIdChannel1}));
+    QCOMPARE(w.TakeCalls(), Calls{"Relayout 1"});
+
+    // Image capture while stopped does nothing.
+    reply = Command(commands, {QStringLiteral("capture")});
+    QVERIFY(ErrorOf(reply).startsWith(QLatin1String("refused: ")));
+    Reach(w, Play);
+    QCOMPARE(ErrorOf(Command(commands, {QStringLiteral("capture")})), QStringLiteral("success"));
+
+    // Quit closes a box the window has open, which would keep its Exit button out of reach.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tavi Player"), QStringLiteral("a refusal"),
+                    QMessageBox::Ok, w.dlg.get());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QCOMPARE(QApplication::activeModalWidget(), &box);
+    w.TakeCalls();
+    QCOMPARE(ErrorOf(Command(commands, {QStringLiteral("quit")})), QStringLiteral("success"));
+    QTRY_VERIFY(!w.dlg->isVisible());
+    QVERIFY(!box.isVisible());
+    QCOMPARE(w.TakeCalls(), Calls{"Stop"});
+}
+
+void OutsideCommandsTest::selectChannel() {
+    MainWindow w;
+    COutsideCommands commands(*w.dlg);
+    const QJsonObject reply = Command(commands, {QStringLiteral("select-channel"), 4});
+    QCOMPARE(ErrorOf(reply), QStringLiteral("success"));
+    QCOMPARE(reply[QStringLiteral("data")][QStringLiteral("channel")].toInt(), 4);
+    QCOMPARE(w.TakeCalls(), (Calls{"SelectChannel 3", "Relayout 1"}));
+    QCOMPARE(w.dlg->LayoutCode(), 1);
+    // As the outside message does: the layout button, but no channel button, marked.
+    QCOMPARE(w.MarkedLayout(), std::vector<int>{kIdChangeLayout});
+}
+
+void OutsideCommandsTest::seekRecordedMinute_data() {
+    QTest::addColumn<QJsonValue>("time");
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<Calls>("calls");
+    QTest::addColumn<QString>("error");
+    const std::string next = std::to_string(At(2026, 3, 14, 9, 40));
+    const std::string earlier = std::to_string(At(2026, 3, 2, 23, 0));
+    const QString success = QStringLiteral("success");
+    QTest::newRow("forwards from a text time")
+        << QJsonValue(QStringLiteral("2026-03-14 09:27:00")) << QStringLiteral("forward")
+        << Calls{"Pause", "SeekTo " + next + " 37"} << success;
+    QTest::newRow("backwards from a display time")
+        << QJsonValue(qint64(At(2026, 3, 14, 9, 0))) << QStringLiteral("backward")
+        << Calls{"Pause", "SeekTo " + earlier + " 37"} << success;
+    QTest::newRow("nothing later stops")
+        << QJsonValue(QStringLiteral("2026-03-14 09:40:00")) << QStringLiteral("forward")
+        << Calls{"Pause", "Stop"}
+        << QStringLiteral("no recorded minute after 2026-03-14 09:40:00 in its month: playback is stopped");
+}
+
+void OutsideCommandsTest::seekRecordedMinute() {
+    QFETCH(QJsonValue, time);
+    QFETCH(QString, direction);
+    QFETCH(Calls, calls);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    MainWindow w;
+    auto& fourteenth = w.store->days[test::FakeStoreCatalogue::Key(2026, 3, 14)];
+    fourteenth.Mark(0, 9, 26, 0x01);
+    fourteenth.Mark(2, 9, 40, 0x20);
+    w.store->days[test::FakeStoreCatalogue::Key(2026, 3, 2)].Mark(1, 23, 0, 0x04);
+    w.store->latest = At(2026, 3, 14, 9, 26);
+    w.dlg->OpenPath(MakeStore(dir, QStringLiteral("store"), true));
+    w.TakeCalls();
+    COutsideCommands commands(*w.dlg);
+    const QJsonObject reply = Command(commands, {QStringLiteral("seek-recorded-minute"), time, direction});
+    QCOMPARE(w.TakeCalls(), calls);
+    QCOMPARE(ErrorOf(reply), error);
+}
+
+void OutsideCommandsTest::open() {
+    QTemporaryDir dir;
+    MainWindow w;
+    COutsideCommands commands(*w.dlg);
+    const auto open = [&](const QString& path) { return Command(commands, {QStringLiteral("open"), path}); };
+
+    // Refused as the folder button refuses it, box included; the reply does not wait.
+    QCOMPARE(ErrorOf(open(dir.filePath(QStringLiteral("gone")))),
+             QStringLiteral("no such file or folder: ") + dir.filePath(QStringLiteral("gone")));
+    const QString empty = MakeStore(dir, QStringLiteral("empty"), false);
+    QCOMPARE(ErrorOf(open(empty)), QStringLiteral("There is no valid recorded files."));
+    QTRY_COMPARE(w.boxes.texts, QStringList{QStringLiteral("There is no valid recorded files.\n") + empty});
+    QCOMPARE(w.TakeCalls(), Calls{});
+    QCOMPARE(w.dlg->OpenedPath(), QString());
+
+    const QString store = MakeStore(dir, QStringLiteral("store"), true);
+    w.playback->playFromResult = false;  // as the engine finds nothing to open at time 0
+    QCOMPARE(ErrorOf(open(store)), QStringLiteral("the store has no recorded day: nothing to play"));
+    w.playback->playFromResult = true;
+    QCOMPARE(w.TakeCalls(), (Calls{"Stop", "PlayFrom 0 37"}));
+
+    w.store->latest = At(2026, 3, 14, 9, 26);
+    const QJsonObject opened = open(store);
+    QCOMPARE(ErrorOf(opened), QStringLiteral("success"));
+    QCOMPARE(opened[QStringLiteral("data")][QStringLiteral("time_text")].toString(),
+             QStringLiteral("2026-03-14 09:26:00"));
+    QCOMPARE(w.TakeCalls(), (Calls{"Stop", "PlayFrom " + std::to_string(At(2026, 3, 14, 9, 26)) + " 37"}));
+
+    QFile text(dir.filePath(QStringLiteral("notes.txt")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    QVERIFY(ErrorOf(open(text.fileName())).startsWith(QLatin1String("only data files")));
+    QFile data(dir.filePath(QStringLiteral("000001.bkt")));
+    QVERIFY(data.open(QIODevice::WriteOnly));
+    w.TakeCalls();
+    QCOMPARE(ErrorOf(open(data.fileName())), QStringLiteral("success"));
+    QCOMPARE(w.TakeCalls(), Calls{"PlayFile " + data.fileName().toStdString()});
+}
+
+void OutsideCommandsTest::statusShowsTheWindow() {
+    QTemporaryDir dir;
+    MainWindow w;
+    COutsideCommands commands(*w.dlg);
+    QJsonObject status = Command(commands, {QStringLiteral("get-status")})[QStringLiteral("data")].toObject();
+    QCOMPARE(status[QStringLiteral("state")].toInt(), int(Stopped));
+    QCOMPARE(status[QStringLiteral("state_name")].toString(), QStringLiteral("Stopped"));
+    QVERIFY(status[QStringLiteral("time")].isNull());
+    QVERIFY(status[QStringLiteral("side_data")].isNull());
+    QCOMPARE(status[QStringLiteral("store")].toString(), QString());
+
+    const QString store = MakeStore(dir, QStringLiteral("store"), true);
+    w.store->latest = At(2026, 3, 14, 9, 26);
+    w.dlg->OpenPath(store);
+    w.Post(WM_PLAYBACK_STARTED);
+    w.Post(WM_EVENT_FLAGS, 0x21);
+    SideData block;
+    block.gpsValid = 1;
+    block.speed = 87;
+    std::memcpy(block.latitude, "3723.4567", 10);
+    std::memcpy(block.longitude, "-12158.12345", 12);  // fills the field: no end mark
+    std::memcpy(block.heading, "271", 4);
+    block.accelX = -12;
+    block.accelY = 3;
+    block.accelZ = 1002;
+    QCoreApplication::postEvent(w.dlg.get(), new CPostedMessage(WM_SIDE_DATA, block));
+    QCoreApplication::processEvents();
+    Command(commands, {QStringLiteral("select-channel"), 2});
+    w.Click(kIdFullWindow);
+    w.Click(kIdPause);
+
+    status = Command(commands, {QStringLiteral("get-status")})[QStringLiteral("data")].toObject();
+    QCOMPARE(status[QStringLiteral("state")].toInt(), int(Paused));
+    QCOMPARE(status[QStringLiteral("engine_state_name")].toString(), QStringLiteral("Paused"));
+    QCOMPARE(status[QStringLiteral("store")].toString(), store);
+    QCOMPARE(status[QStringLiteral("layout")].toInt(), 1);
+    QCOMPARE(status[QStringLiteral("channel")].toInt(), 2);
+    QCOMPARE(status[QStringLiteral("event_word")].toInt(), 0x21);
+    QCOMPARE(status[QStringLiteral("full_window")].toBool(), true);
+    const QJsonObject expected{{"fix", true},          {"latitude", "3723.4567"}, {"longitude", "-12158.1234"},
+                               {"heading", "271"},     {"speed", 87},            {"accel_x", -12},
+                               {"accel_y", 3},         {"accel_z", 1002}};
+    QCOMPARE(status[QStringLiteral("side_data")].toObject(), expected);
+
+    // The time is the read-out's, which follows the picture on screen.
+    w.playback->shownTime = At(2026, 3, 14, 9, 27) + 5;
+    QTRY_COMPARE(Command(commands, {QStringLiteral("get-status")})[QStringLiteral("data")][QStringLiteral("time_text")]
+                     .toString(),
+                 QStringLiteral("2026-03-14 09:27:05"));
+    status = Command(commands, {QStringLiteral("get-status")})[QStringLiteral("data")].toObject();
+    QCOMPARE(status[QStringLiteral("time")].toInteger(), At(2026, 3, 14, 9, 27) + 5);
+    QCOMPARE(status[QStringLiteral("mode_text")].toString(), QString::fromStdString(w.dlg->Readout().ModeText()));
+}
+
+void OutsideCommandsTest::engineMessagesBecomeEvents() {
+    MainWindow w;
+    auto* tap = new CEngineMessageTap(*w.dlg);
+    QSignalSpy events(tap, &CEngineMessageTap::messagePosted);
+    SideData block;
+    block.speed = 12;
+    w.Post(WM_PLAYBACK_STARTED);
+    w.Post(WM_EVENT_FLAGS, 0x04);
+    QCoreApplication::postEvent(w.dlg.get(), new CPostedMessage(WM_SIDE_DATA, block));
+    w.Post(WM_SELECT_CHANNEL, 2);  // an outside request, not the engine's
+    w.Post(WM_PLAYBACK_ENDED);
+    QStringList names;
+    for (const QList<QVariant>& e : events) names << e.at(0).toJsonObject()[QStringLiteral("event")].toString();
+    QCOMPARE(names, (QStringList{"playback-started", "event-flags", "side-data", "playback-ended"}));
+    QCOMPARE(events.at(1).at(0).toJsonObject()[QStringLiteral("event_word")].toInt(), 4);
+    QCOMPARE(events.at(2).at(0).toJsonObject()[QStringLiteral("data")][QStringLiteral("speed")].toInt(), 12);
+    // The window still handled every one of them.
+    QCOMPARE(w.dlg->Mirror(), int(Stopped));
+    QCOMPARE(w.dlg->EventWord(), 4u);
+    QCOMPARE(w.dlg->SelectedChannel(), 2);
+}
+
+void OutsideCommandsTest::mediaControlsFollowTheMirror() {
+    QTemporaryDir dir;
+    MainWindow w;
+    COutsideCommands commands(*w.dlg);
+    CMprisBridge media(*w.dlg, commands);
+    MediaPlayerStatus status = media.Status();
+    QCOMPARE(status.playbackStatus, QStringLiteral("Stopped"));
+    QVERIFY(!status.canPlay && !status.canPause && !status.canGoNext);
+    QVERIFY(status.trackId.isEmpty());
+    media.PlayPause();  // nothing to play: refused as the button is
+    QCOMPARE(w.TakeCalls(), Calls{});
+
+    w.store->latest = At(2026, 3, 14, 9, 26);
+    w.dlg->OpenPath(MakeStore(dir, QStringLiteral("store"), true));
+    w.Post(WM_PLAYBACK_STARTED);
+    w.TakeCalls();
+    status = media.Status();
+    QCOMPARE(status.playbackStatus, QStringLiteral("Playing"));
+    QVERIFY(status.canPlay && status.canPause);
+    QVERIFY(status.trackId.startsWith(QLatin1String("/org/taviplayer/Store/")));
+    QVERIFY(status.url.endsWith(QLatin1String("/store")));
+    media.PlayPause();
+    QCOMPARE(w.dlg->Mirror(), int(Paused));
+    QCOMPARE(media.Status().playbackStatus, QStringLiteral("Paused"));
+    media.PlayPause();
+    QCOMPARE(w.dlg->Mirror(), int(Play));
+    QCOMPARE(w.TakeCalls(), (Calls{"Pause", "SetState 1"}));
+    media.Stop();
+    QCOMPARE(w.TakeCalls(), Calls{"Stop"});
+    QVERIFY(!media.OpenUri(QStringLiteral("http://example.invalid/store")).isEmpty());
+    QCOMPARE(w.TakeCalls(), Calls{});
+}
+
+void OutsideCommandsTest::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("socket");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("nothing") << QStringList{} << QString() << QString() << QString();
+    QTest::newRow("store") << QStringList{"/s"} << "/s" << QString() << QString();
+    QTest::newRow("socket after") << QStringList{"/s", "--ipc-server", "/run/c.sock"} << "/s"
+                                  << "/run/c.sock" << QString();
+    QTest::newRow("socket with =") << QStringList{"--ipc-server=/run/c.sock"} << QString()
+                                   << "/run/c.sock" << QString();
+    QTest::newRow("socket without path") << QStringList{"/s", "--ipc-server"} << QString() << QString()
+                                         << "--ipc-server needs the path of the socket to create";
+    QTest::newRow("empty socket path") << QStringList{"--ipc-server="} << QString() << QString()
+                                       << "--ipc-server needs the path of the socket to create";
+    QTest::newRow("two paths") << QStringList{"/a", "/b"} << QString() << QString()
+                               << "only one store folder or data file can be opened";
+    QTest::newRow("unknown option") << QStringList{"--ipc"} << QString() << QString()
+                                    << "unknown option --ipc";
+}
+
+void OutsideCommandsTest::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, path);
+    QFETCH(QString, socket);
+    QFETCH(QString, error);
+    QString reason;
+    const std::optional<PlayerOptions> options = PlayerOptions::Parse(arguments, reason);
+    QCOMPARE(reason, error);
+    QCOMPARE(options.has_value(), error.isEmpty());
+    if (options) {
+        QCOMPARE(options->path, path);
+        QCOMPARE(options->ipcServer, socket);
+    }
+}
+
+TAVI_WIDGET_TEST_MAIN(OutsideCommandsTest)
+#include "outside_commands_test.moc"
