@@ -77,6 +77,11 @@ CIpcSocketServer::~CIpcSocketServer() {
     }
 }
 
+void CIpcSocketServer::SetHandler(Handler handler) {
+    handler_ = std::move(handler);
+    if (listening_) listening_->setEnabled(bool(handler_.line));
+}
+
 QString CIpcSocketServer::Listen(const QString& path) {
     if (listenFd_ >= 0) return QStringLiteral("already listening");
     const QByteArray native = QFile::encodeName(path);
@@ -122,6 +127,7 @@ QString CIpcSocketServer::Listen(const QString& path) {
     socketInode_ = made.st_ino;
     listening_ = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
     connect(listening_, &QSocketNotifier::activated, this, &CIpcSocketServer::Accept);
+    listening_->setEnabled(bool(handler_.line));
     return {};
 }
 

@@ -45,7 +45,9 @@ public:
     // already there that nobody listens on is replaced; any other file is refused.
     // Empty on success, else what went wrong.
     QString Listen(const QString& path);
-    void SetHandler(Handler handler) { handler_ = std::move(handler); }
+    // Clients are accepted once there is a handler: until then they wait in the socket's
+    // backlog, so nothing sent while the program starts up is lost.
+    void SetHandler(Handler handler);
 
     // Queues `line` and a newline for the client. A client with more than
     // kMaxUnsentBytes waiting to be written is dropped. Unknown clients are ignored.

@@ -13,6 +13,7 @@
 #include "export/store_backup.h"
 #include "store/display_time.h"
 #include "tools/json_line.h"
+#include "tools/program_version.h"
 #include "tools/usage_error.h"
 
 using namespace tavi;
@@ -22,6 +23,7 @@ namespace {
 const char* kUsage =
     "usage: tavi-backup STORE (--days YYYY-MM-DD[,YYYY-MM-DD..] | --latest | --all) --to DEST\n"
     "       tavi-backup [STORE] --to DEST --verify-only\n"
+    "       tavi-backup --help | --version\n"
     "Copies the chosen recorded days of STORE (its day maps, the file pairs they name and\n"
     "bktmgr.udf) into DEST, which becomes a store of its own. Every file is written under\n"
     "a temporary name, read back and compared by SHA-256 with the store's file, then\n"
@@ -186,8 +188,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(kUsage, args.empty() ? stderr : stdout);
-        return args.empty() ? 2 : 0;
+        return args.empty() ? kExitUsage : 0;
     }
+    if (args[0] == "--version") return PrintVersion("tavi-backup");
     // Ctrl+C stops at the next block and removes the file being written.
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -196,6 +199,6 @@ int main(int argc, char** argv) {
         return a.verifyOnly ? VerifyOnly(a) : Backup(a);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "tavi-backup: %s\n", e.message.c_str());
-        return 2;
+        return kExitUsage;
     }
 }

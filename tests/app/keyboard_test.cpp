@@ -3,6 +3,7 @@
 // button clicked last), the tooltips name the keys, and the read-out follows the engine.
 
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "app/keyboard_shortcuts.h"
 #include "app/shortcut_list_dlg.h"
@@ -115,10 +116,11 @@ void KeyboardTest::shortcuts_data() {
                                                          << Calls{};
     QTest::newRow("ctrl+o open folder") << int(Qt::Key_O) << ctrl << false << int(kIdOpenFolder)
                                         << Calls{};
+    // The calendar pauses, and resumes play when its dialog closes without a choice.
     QTest::newRow("c calendar") << int(Qt::Key_C) << none << false << int(kIdCalendarSearch)
-                                << Calls{};
+                                << Calls{"Pause", "SetState 1"};
     QTest::newRow("p image capture") << int(Qt::Key_P) << none << false << int(kIdImageCapture)
-                                     << Calls{};
+                                     << Calls{"RequestCapture"};
     QTest::newRow("+ zooms in") << int(Qt::Key_Plus) << none << false << 0 << Calls{"ZoomIn 0"};
     QTest::newRow("= zooms in") << int(Qt::Key_Equal) << none << false << 0 << Calls{"ZoomIn 0"};
     QTest::newRow("- zooms out") << int(Qt::Key_Minus) << none << false << 0 << Calls{"ZoomOut 0"};
@@ -139,7 +141,14 @@ void KeyboardTest::shortcuts() {
     }
     QSignalSpy commands(w.dlg.get(), &CTaviPlayDlg::commandIssued);
     ClickCounter clicks(w);
+    // A command that opens a modal dialog (calendar search) gets it closed at once.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(10);
     Press(w, key, modifiers);
+    closer.stop();
     QCOMPARE(Commands(commands), command ? std::vector<int>{command} : std::vector<int>{});
     QCOMPARE(w.TakeCalls(), calls);
     QCOMPARE(clicks.Clicked(), std::vector<int>{});

@@ -237,7 +237,8 @@ void OutsideCommandsTest::layoutCaptureAndQuit() {
     QCOMPARE(ErrorOf(Command(commands, {QStringLiteral("quit")})), QStringLiteral("success"));
     QTRY_VERIFY(!w.dlg->isVisible());
     QVERIFY(!box.isVisible());
-    QCOMPARE(w.TakeCalls(), Calls{"Stop"});
+    // The capture is pressed once its reply is out: the engine is asked for stills.
+    QCOMPARE(w.TakeCalls(), (Calls{"RequestCapture", "Stop"}));
 }
 
 void OutsideCommandsTest::selectChannel() {
@@ -285,6 +286,7 @@ void OutsideCommandsTest::seekRecordedMinute() {
     w.store->days[test::FakeStoreCatalogue::Key(2026, 3, 2)].Mark(1, 23, 0, 0x04);
     w.store->latest = At(2026, 3, 14, 9, 26);
     w.dlg->OpenPath(MakeStore(dir, QStringLiteral("store"), true));
+    w.Post(WM_PLAYBACK_STARTED);  // a running playback is moved, a stopped one started
     w.TakeCalls();
     COutsideCommands commands(*w.dlg);
     const QJsonObject reply = Command(commands, {QStringLiteral("seek-recorded-minute"), time, direction});
