@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <cstdio>
+
 #include "panels/map_coordinate.h"
 #include "panels/web_browser2.h"
 
@@ -37,7 +39,14 @@ void CGpsMapWnd::OnCreate() {
 
 void CGpsMapWnd::LoadMapPage() {
     if (!online_ || !services_.locatePage) return;
-    browser_->Navigate(services_.locatePage());
+    const QUrl page = services_.locatePage();
+    if (page.isEmpty()) {
+        // Without a page the panel stays dark rather than showing an empty browser.
+        std::fprintf(stderr, "tavi-player: no map page found (map.html is installed with the "
+                             "program under share/taviplayer/map)\n");
+        return;
+    }
+    browser_->Navigate(page);
     page_.AttachDocument(browser_->Document());
     pageReady_ = true;
 }

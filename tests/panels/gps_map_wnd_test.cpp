@@ -77,6 +77,18 @@ private slots:
         QVERIFY2(white > 50, "the offline message is not drawn");
     }
 
+    void onlineWithoutAPageStaysDark() {
+        CGpsMapWnd panel({[] { return true; }, [] { return QUrl(); }, {}}, nullptr);
+        panel.resize(350, 430);
+        panel.OnCreate();
+        panel.LoadMapPage();
+        QVERIFY(panel.IsOnline());
+        QVERIFY(!panel.IsPageReady());
+        panel.UpdateMap(Fix(1, "-3745.1234", "12701.5000"));
+        QVERIFY(!panel.IsBrowserShown());
+        QCOMPARE(panel.grab().toImage().pixelColor(175, 250), QColor(30, 30, 30));
+    }
+
     void onlinePanelFollowsFixesAndResets() {
         QTemporaryDir startDir;
         WriteFile(startDir.filePath("googleMap.html"), kRecordingPage);
