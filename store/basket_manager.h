@@ -69,6 +69,8 @@ public:
     std::int64_t Position() const { return position_; }
     std::int64_t EntryCount() const { return entryCount_; }
     std::int64_t EntryIndex() const { return entryIndex_; }
+    // Index entries read (or tried) since the reader was made: the work a read costs.
+    std::uint64_t IndexEntriesRead() const { return indexEntriesRead_; }
 
     // File names of the store, built from the root.
     std::string DataFilePath(std::uint32_t n) const;
@@ -118,6 +120,7 @@ private:
     std::int64_t entryIndex_ = 0;
     std::string rootPath_;
     PairTrail trail_;
+    std::uint64_t indexEntriesRead_ = 0;
 };
 
 }  // namespace tavi
