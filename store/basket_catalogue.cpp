@@ -116,8 +116,8 @@ std::shared_ptr<const DayMapContent> CBasketManager::DayMap(DisplayTime t) const
 bool CBasketManager::LoadDay(DisplayTime t, std::uint8_t* masks, std::uint8_t* slots) const {
     const auto map = DayMap(t);
     if (!map) return false;
-    const std::uint8_t* bytes = map->bytes.data();
-    const std::size_t size = map->bytes.size();
+    const std::uint8_t* bytes = map->bytes.get();
+    const std::size_t size = map->size;
     std::fill_n(masks, kDayMaskBytes, 0);
     std::copy_n(bytes, std::min(size, kDayMaskBytes), masks);
     if (!map->HasMarks()) return false;
@@ -130,7 +130,7 @@ bool CBasketManager::LoadDayMarks(DisplayTime t, std::uint8_t* masks) const {
     if (!HasManagerFile()) return false;
     const auto map = DayMap(t);
     if (!map) return false;
-    std::copy_n(map->bytes.data(), std::min(map->bytes.size(), kDayMaskBytes), masks);
+    std::copy_n(map->bytes.get(), std::min(map->size, kDayMaskBytes), masks);
     return map->HasMarks();
 }
 
@@ -143,7 +143,7 @@ DisplayTime CBasketManager::LatestStartTime() const {
     const auto day = HasManagerFile() ? DayMap(midnight) : nullptr;
     if (day && day->HasMarks()) {
         for (int ch = 0; ch < kStoreChannels; ++ch) {
-            const std::uint8_t* row = day->bytes.data() + std::size_t(ch) * kMinutesPerDay;
+            const std::uint8_t* row = day->bytes.get() + std::size_t(ch) * kMinutesPerDay;
             const auto marked = std::find_if(row, row + kMinutesPerDay, [](std::uint8_t b) { return b != 0; });
             if (marked != row + kMinutesPerDay) {
                 const int m = int(marked - row);

@@ -44,11 +44,13 @@ std::shared_ptr<const DayMapContent> DayMapCache::Read(const std::string& path) 
     ReadOnlyFile file;
     if (!file.Open(path, ReadOnlyFile::Buffering::None)) return nullptr;
     auto content = std::make_shared<DayMapContent>();
-    content->bytes.resize(kDayMapSize);
-    if (!file.ReadExact(content->bytes.data(), kDayMapSize))
-        content->bytes.resize(std::size_t(std::max<std::int64_t>(file.Tell(), 0)));
+    // Not cleared first: only the bytes read are ever looked at.
+    content->bytes = std::make_unique_for_overwrite<std::uint8_t[]>(kDayMapSize);
+    content->size = file.ReadExact(content->bytes.get(), kDayMapSize)
+                        ? kDayMapSize
+                        : std::size_t(std::max<std::int64_t>(file.Tell(), 0));
     if (content->Whole()) {
-        const std::uint8_t* slots = content->bytes.data() + kDayMaskBytes;
+        const std::uint8_t* slots = content->bytes.get() + kDayMaskBytes;
         for (int m = 0; m < kMinutesPerDay; ++m) {
             for (int ch = 0; ch < kStoreChannels; ++ch) {
                 const std::uint8_t* slot =

@@ -29,14 +29,15 @@ struct DayMapContent {
         std::uint32_t indexOffset = 0;
     };
 
-    // The file's first kDayMapSize bytes; fewer when the file is shorter.
-    std::vector<std::uint8_t> bytes;
+    // The file's first kDayMapSize bytes; fewer (`size`) when the file is shorter.
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
     // Every slot with a nonzero file number, by minute and, within a minute, by channel.
     // Empty unless the map is whole.
     std::vector<Filed> filed;
 
-    bool Whole() const { return bytes.size() == kDayMapSize; }
-    bool HasMarks() const { return bytes.size() >= kDayMaskBytes; }
+    bool Whole() const { return size == kDayMapSize; }
+    bool HasMarks() const { return size >= kDayMaskBytes; }
     std::uint8_t Mask(int channel, int minute) const {
         return bytes[std::size_t(channel) * kMinutesPerDay + std::size_t(minute)];
     }
