@@ -102,6 +102,12 @@ const std::string& Folder() {
         g_folder = base + "/" + kFolderPrefix + std::to_string(getpid());
         std::filesystem::create_directories(g_folder + "/rdb");
         WriteFile(g_folder + "/bktmgr.udf", {});
+        // Pair 2 and the second day are links to pair 1 and the first day: they always
+        // hold the same bytes, which are then written once per input.
+        for (const char* name : {"/00000001.bkt", "/00000001.idx", "/rdb/20260301"}) WriteFile(g_folder + name, {});
+        std::filesystem::create_hard_link(g_folder + "/00000001.bkt", g_folder + "/00000002.bkt");
+        std::filesystem::create_hard_link(g_folder + "/00000001.idx", g_folder + "/00000002.idx");
+        std::filesystem::create_hard_link(g_folder + "/rdb/20260301", g_folder + "/rdb/20260302");
         std::atexit(RemoveFolder);
     }
     return g_folder;
@@ -131,10 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& folder = Folder();
     WriteFile(folder + "/00000001.bkt", dataFile);
     WriteFile(folder + "/00000001.idx", indexFile);
-    WriteFile(folder + "/00000002.bkt", dataFile);
-    WriteFile(folder + "/00000002.idx", indexFile);
     WriteDayMap(folder + "/rdb/20260301", marks);
-    WriteDayMap(folder + "/rdb/20260302", marks);
 
     static std::vector<std::uint8_t> video(kVideoPayloadCapacity), audio(kAudioPayloadCapacity);
     FrameDescriptor d;

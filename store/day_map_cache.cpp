@@ -17,20 +17,18 @@ std::shared_ptr<const DayMapContent> DayMapCache::Load(const std::string& path) 
                             std::int64_t(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
     {
         std::lock_guard lock(mutex_);
+        // By identity, not by name: a file with two names is read once.
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (it->path != path) continue;
             if (it->identity == identity) {
                 entries_.splice(entries_.begin(), entries_, it);
                 return it->content;
             }
-            entries_.erase(it);
-            break;
         }
     }
     auto content = Read(path);
     if (!content) return nullptr;
     std::lock_guard lock(mutex_);
-    entries_.push_front({path, identity, content});
+    entries_.push_front({identity, content});
     if (entries_.size() > kCapacity) entries_.pop_back();
     return content;
 }

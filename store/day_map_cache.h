@@ -4,7 +4,8 @@
 // Moving from one file pair to the next reads the day maps of the days it searches,
 // 168,480 bytes each, and the catalogue queries read them again for every answer. The
 // cache holds the few most recent maps and gives a map again without reading it while
-// the file has the same identity, size and times (one stat instead of a read). The
+// the file has the same identity, size and times (one stat instead of a read); a map
+// that changed is read again, and the copy of its old content ages out. The
 // scans go through the slots that name a file only, not all 12,960 of them.
 //
 // Safe to use from several threads at once; maps handed out are never changed.
@@ -59,7 +60,6 @@ private:
         bool operator==(const Identity&) const = default;
     };
     struct Entry {
-        std::string path;
         Identity identity;
         std::shared_ptr<const DayMapContent> content;
     };
