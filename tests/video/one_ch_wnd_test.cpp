@@ -49,7 +49,7 @@ struct Channel {
         EXPECT_TRUE(decoder.IsOpen()) << decoder.OpenError();
     }
     void Feed(const std::vector<std::uint8_t>& payload, int width, int height) {
-        std::memcpy(buffer.data(), payload.data(), payload.size());
+        if (!payload.empty()) std::memcpy(buffer.data(), payload.data(), payload.size());
         FrameDescriptor d;
         d.channel = 2;
         d.videoData = buffer.data();
