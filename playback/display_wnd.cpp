@@ -175,6 +175,10 @@ void CDisplayWnd::Pause() {
 void CDisplayWnd::SeekTo(DisplayTime time, int /*typeMask*/) {
     const PlaybackState current = State();
     if (current == PlaybackState::AtEnd || current == PlaybackState::Stopped) return;
+    // After Stop (or the end of the recording) a command may have changed the state, but
+    // the reader is closed and no play thread would read from a new position: a seek
+    // would report Play and show nothing.
+    if (!running_) return;
     if (current != PlaybackState::Paused) Command(PlaybackState::Paused);
     clock_.SleepMs(kSeekSettleMs);
     {

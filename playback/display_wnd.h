@@ -69,8 +69,9 @@ public:
     void Step(PlaybackState state);
     // The pause command: Paused, and every channel re-anchors when play resumes.
     void Pause();
-    // Moves the playing position to `time`; ignored while Stopped or AtEnd. When the
-    // time cannot be opened the controller stays Paused with no position open.
+    // Moves the playing position to `time`; ignored while Stopped or AtEnd, and while no
+    // play thread runs. When the time cannot be opened the controller stays Paused with
+    // no position open.
     void SeekTo(DisplayTime time, int typeMask);
     // Ends the play thread (waiting for it) and closes the store.
     void Stop();

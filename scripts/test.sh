@@ -6,3 +6,5 @@ bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 ctest --test-dir build --output-on-failure -j2 "$@"
+# Once more under AddressSanitizer and UndefinedBehaviorSanitizer (no windowed tests).
+bash scripts/test-sanitized.sh

@@ -38,25 +38,12 @@ std::string DayName(const CalendarTime& c) {
     return name;
 }
 
-// Buffers for one day map. Left uninitialised: LoadDay clears what it reads into.
-struct DayMapBuffers {
-    std::unique_ptr<std::uint8_t[]> masks = std::make_unique_for_overwrite<std::uint8_t[]>(kDayMaskBytes);
-    std::unique_ptr<std::uint8_t[]> slots = std::make_unique_for_overwrite<std::uint8_t[]>(kDaySlotBytes);
-    std::uint8_t Mask(int channel, int minute) const {
-        return masks[std::size_t(channel) * kMinutesPerDay + std::size_t(minute)];
-    }
-    DaySlot Slot(int channel, int minute) const {
-        const std::uint8_t* p =
-            slots.get() + (std::size_t(channel) * kMinutesPerDay + std::size_t(minute)) * kDaySlotSize;
-        return DaySlot{LoadU32(p), LoadU32(p + 4)};
-    }
-};
-
 }  // namespace
 
 bool CBasketManager::SetRoot(const std::string& folder) {
     if (folder.size() > kRootPathCapacity) return false;
     rootPath_ = folder;
+    dayMaps_.Clear();
     return true;
 }
 
@@ -120,24 +107,31 @@ bool CBasketManager::GetMonthDays(DisplayTime t, std::uint8_t flags[31]) const {
     return any;
 }
 
-bool CBasketManager::LoadDay(DisplayTime t, std::uint8_t* masks, std::uint8_t* slots) const {
-    if (rootPath_.empty()) return false;
+std::shared_ptr<const DayMapContent> CBasketManager::DayMap(DisplayTime t) const {
+    if (rootPath_.empty()) return nullptr;
     const std::string path = DayMapPath(t);
-    if (path.empty()) return false;
-    ReadOnlyFile file;
-    if (!file.Open(path, ReadOnlyFile::Buffering::None)) return false;
+    return path.empty() ? nullptr : dayMaps_.Load(path);
+}
+
+bool CBasketManager::LoadDay(DisplayTime t, std::uint8_t* masks, std::uint8_t* slots) const {
+    const auto map = DayMap(t);
+    if (!map) return false;
+    const std::uint8_t* bytes = map->bytes.get();
+    const std::size_t size = map->size;
     std::fill_n(masks, kDayMaskBytes, 0);
-    if (!file.ReadExact(masks, kDayMaskBytes)) return false;
+    std::copy_n(bytes, std::min(size, kDayMaskBytes), masks);
+    if (!map->HasMarks()) return false;
     std::fill_n(slots, kDaySlotBytes, 0);
-    return file.ReadExact(slots, kDaySlotBytes);
+    std::copy_n(bytes + kDayMaskBytes, size - kDayMaskBytes, slots);
+    return map->Whole();
 }
 
 bool CBasketManager::LoadDayMarks(DisplayTime t, std::uint8_t* masks) const {
     if (!HasManagerFile()) return false;
-    const std::string path = DayMapPath(t);
-    if (path.empty()) return false;
-    ReadOnlyFile file;
-    return file.Open(path, ReadOnlyFile::Buffering::None) && file.ReadExact(masks, kDayMaskBytes);
+    const auto map = DayMap(t);
+    if (!map) return false;
+    std::copy_n(map->bytes.get(), std::min(map->size, kDayMaskBytes), masks);
+    return map->HasMarks();
 }
 
 DisplayTime CBasketManager::LatestStartTime() const {
@@ -146,10 +140,10 @@ DisplayTime CBasketManager::LatestStartTime() const {
     CalendarTime c = *ParseDayName(days.back());
     const DisplayTime midnight = *FromCalendar(c);
 
-    DayMapBuffers day;
-    if (LoadDayMarks(midnight, day.masks.get())) {
+    const auto day = HasManagerFile() ? DayMap(midnight) : nullptr;
+    if (day && day->HasMarks()) {
         for (int ch = 0; ch < kStoreChannels; ++ch) {
-            const std::uint8_t* row = day.masks.get() + std::size_t(ch) * kMinutesPerDay;
+            const std::uint8_t* row = day->bytes.get() + std::size_t(ch) * kMinutesPerDay;
             const auto marked = std::find_if(row, row + kMinutesPerDay, [](std::uint8_t b) { return b != 0; });
             if (marked != row + kMinutesPerDay) {
                 const int m = int(marked - row);
@@ -166,27 +160,25 @@ bool CBasketManager::LocateStart(DisplayTime t, std::uint32_t& fileNumber,
                                  std::uint32_t& indexOffset) const {
     const auto c = ToCalendar(t);
     if (!c) return false;
-    DayMapBuffers day;
-    if (!LoadDay(t, day.masks.get(), day.slots.get())) return false;
+    const auto day = DayMap(t);
+    if (!day || !day->Whole()) return false;
 
     const int q = c->minute;
     std::uint32_t n = 0, offset = 0;
     bool found = false;
     // The earliest file pair wins; within it, the smallest offset of the first minute.
     auto scan = [&] {
-        for (int m = c->minuteOfDay(); m < kMinutesPerDay; ++m) {
-            for (int ch = 0; ch < kStoreChannels; ++ch) {
-                const DaySlot slot = day.Slot(ch, m);
-                if (day.Mask(ch, m) == 0 || slot.fileNumber == 0) continue;
-                found = true;
-                if (n == 0 || n > slot.fileNumber) {
-                    n = slot.fileNumber;
-                    offset = slot.indexOffset;
-                } else if (slot.fileNumber != n || m % 60 != q) {
-                    return;
-                } else if (slot.indexOffset < offset) {
-                    offset = slot.indexOffset;
-                }
+        for (const DayMapContent::Filed& slot : day->filed) {
+            const int m = slot.minute;
+            if (m < c->minuteOfDay() || day->Mask(slot.channel, m) == 0) continue;
+            found = true;
+            if (n == 0 || n > slot.fileNumber) {
+                n = slot.fileNumber;
+                offset = slot.indexOffset;
+            } else if (slot.fileNumber != n || m % 60 != q) {
+                return;
+            } else if (slot.indexOffset < offset) {
+                offset = slot.indexOffset;
             }
         }
     };
@@ -199,13 +191,26 @@ bool CBasketManager::LocateStart(DisplayTime t, std::uint32_t& fileNumber,
 
 std::uint32_t CBasketManager::ScanDayForOtherFile(DisplayTime day, const PairSet& passed,
                                                   int fromMinute, int step) const {
-    DayMapBuffers map;
-    if (!LoadDay(day, map.masks.get(), map.slots.get())) return 0;
-    for (int m = fromMinute; m >= 0 && m < kMinutesPerDay; m += step) {
-        for (int ch = 0; ch < kStoreChannels; ++ch) {
-            const std::uint32_t v = map.Slot(ch, m).fileNumber;
-            if (v != 0 && passed.count(v) == 0) return v;
+    const auto map = DayMap(day);
+    if (!map || !map->Whole()) return 0;
+    const auto& filed = map->filed;
+    const auto other = [&](const DayMapContent::Filed& slot) { return passed.count(slot.fileNumber) == 0; };
+    if (step > 0) {
+        for (const DayMapContent::Filed& slot : filed)
+            if (slot.minute >= fromMinute && other(slot)) return slot.fileNumber;
+        return 0;
+    }
+    // Minutes backwards, but within a minute the channels still in their order.
+    std::size_t end = filed.size();
+    while (end > 0) {
+        const int minute = filed[end - 1].minute;
+        std::size_t begin = end;
+        while (begin > 0 && filed[begin - 1].minute == minute) --begin;
+        if (minute <= fromMinute) {
+            for (std::size_t i = begin; i < end; ++i)
+                if (other(filed[i])) return filed[i].fileNumber;
         }
+        end = begin;
     }
     return 0;
 }

@@ -76,6 +76,7 @@ void CBasketManager::CloseFiles() {
 
 bool CBasketManager::ReadIndexEntry(IndexEntry& e) {
     std::uint8_t bytes[kIndexEntrySize];
+    ++indexEntriesRead_;
     if (!indexFile_.ReadExact(bytes, sizeof bytes)) return false;
     e = IndexEntry::Decode(bytes);
     return true;
@@ -381,7 +382,7 @@ bool CBasketManager::ReadNextKey(FrameDescriptor& d) {
         }
         if (!indexFile_.Seek(IndexEntryOffset(entryIndex_))) return false;
 
-        for (;;) {
+        for (std::int64_t at = entryIndex_;; ++at) {  // `at`: the entry being read
             IndexEntry entry;
             if (!ReadIndexEntry(entry)) {
                 entryIndex_ = entryCount_;  // end of the index: on to the next file pair
@@ -390,7 +391,17 @@ bool CBasketManager::ReadNextKey(FrameDescriptor& d) {
             if (entry.recordOffset < position_) continue;
             if (!dataFile_.Seek(entry.recordOffset)) return false;
             FrameHeader h;
-            if (!ReadFrameHeader(h)) break;
+            if (!ReadFrameHeader(h)) {
+                // An unreadable record starts the search again one entry further on, which
+                // reads every entry up to this one again, once for each of them. Where
+                // those searches end is known: just after this entry, or at the next pair.
+                if (at + 1 < entryCount_) {
+                    entryIndex_ = at + 1;
+                    continue;
+                }
+                entryIndex_ = std::max(entryIndex_, entryCount_ - 1);
+                break;
+            }
             if (h.magic != kVideoMagic) continue;
             const Body body = ReadVideoBody(h, h.sideFlag != 0, d);
             if (body == Body::Read) return true;

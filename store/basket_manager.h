@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "store/day_map_cache.h"
 #include "store/display_time.h"
 #include "store/frame_descriptor.h"
 #include "store/pair_trail.h"
@@ -32,7 +33,8 @@ public:
 
     // --- catalogue ---------------------------------------------------------------
     // Sets the store folder. A path longer than kRootPathCapacity is refused (false)
-    // and leaves the previous folder in place.
+    // and leaves the previous folder in place. Day maps are kept while the folder and
+    // the map's file stay the same (see DayMapCache).
     bool SetRoot(const std::string& folder);
     const std::string& RootPath() const { return rootPath_; }
     bool HasManagerFile() const;
@@ -70,6 +72,8 @@ public:
     std::int64_t Position() const { return position_; }
     std::int64_t EntryCount() const { return entryCount_; }
     std::int64_t EntryIndex() const { return entryIndex_; }
+    // Index entries read (or tried) since the reader was made: the work a read costs.
+    std::uint64_t IndexEntriesRead() const { return indexEntriesRead_; }
 
     // File names of the store, built from the root.
     std::string DataFilePath(std::uint32_t n) const;
@@ -106,6 +110,8 @@ private:
     bool SkipPayload(const FrameHeader& h);
     bool ReadIndexEntry(IndexEntry& e);
     std::string DayMapPath(DisplayTime t) const;
+    // The day map of t's day, or null when there is none to read.
+    std::shared_ptr<const DayMapContent> DayMap(DisplayTime t) const;
     std::uint32_t ScanDayForOtherFile(DisplayTime day, const PairSet& passed, int fromMinute,
                                       int step) const;
 
@@ -118,7 +124,9 @@ private:
     std::int64_t entryCount_ = 0;
     std::int64_t entryIndex_ = 0;
     std::string rootPath_;
+    mutable DayMapCache dayMaps_;
     PairTrail trail_;
+    std::uint64_t indexEntriesRead_ = 0;
 };
 
 }  // namespace tavi

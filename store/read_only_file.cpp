@@ -26,6 +26,10 @@ bool ReadOnlyFile::Open(const std::string& path, Buffering buffering) {
         return false;
     }
     buffering_ = buffering;
+    // A small file needs no more window than it has bytes; a window kept from a file
+    // before is used again when it is large enough.
+    wantedWindow_ = std::size_t(std::clamp<std::int64_t>(st.st_size, kMinWindowBytes, kWindowBytes));
+    if (window_ && windowCapacity_ < wantedWindow_) window_.reset();
     position_ = 0;
     windowStart_ = 0;
     windowLength_ = 0;
@@ -68,9 +72,12 @@ bool ReadOnlyFile::ReadExact(void* out, std::size_t n) {
             position_ += std::int64_t(got);
             return got == n;
         }
-        if (!window_) window_ = std::make_unique_for_overwrite<std::uint8_t[]>(kWindowBytes);
+        if (!window_) {
+            windowCapacity_ = wantedWindow_;
+            window_ = std::make_unique_for_overwrite<std::uint8_t[]>(windowCapacity_);
+        }
         windowStart_ = position_;
-        windowLength_ = ReadAt(position_, window_.get(), kWindowBytes);
+        windowLength_ = ReadAt(position_, window_.get(), windowCapacity_);
         if (windowLength_ == 0) return false;
     }
     return true;

@@ -42,6 +42,7 @@ public:
 
 private:
     static constexpr std::size_t kWindowBytes = 256 * 1024;
+    static constexpr std::size_t kMinWindowBytes = 4096;
 
     // Reads at `offset` into out until n bytes or the end of the file; returns the count.
     std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
@@ -52,6 +53,8 @@ private:
     std::unique_ptr<std::uint8_t[]> window_;
     std::int64_t windowStart_ = 0;  // file offset of window_[0]
     std::size_t windowLength_ = 0;  // valid bytes in window_
+    std::size_t windowCapacity_ = 0;  // bytes of window_
+    std::size_t wantedWindow_ = kWindowBytes;
 };
 
 }  // namespace tavi

@@ -92,6 +92,10 @@ void COneChWnd::CloseDecoder() {
 }
 
 void COneChWnd::DecodeFrame(const FrameDescriptor& d) {
+    // A size the planes cannot hold could never be shown, and preparing the tile's
+    // buffer for it would claim (and clear) up to 3.2 GB: such a record is passed over
+    // before anything is allocated.
+    if (std::int64_t(d.width) * d.height > kMaxPixels) return;
     if (d.width != width_ || d.height != height_) {
         width_ = d.width;
         height_ = d.height;

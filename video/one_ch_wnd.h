@@ -39,6 +39,7 @@ public:
     bool IsOpen() const { return context_ != nullptr; }
     const std::string& OpenError() const { return openError_; }
 
+    // A record whose size exceeds kMaxPixels is passed over whole.
     void DecodeFrame(const FrameDescriptor& d) override;
     VideoTile& Tile() override { return tile_; }
 

@@ -71,8 +71,9 @@ TEST(DisplayWndCommandsTest, CommandsWithoutAPlayThreadOnlyChangeTheState) {
     EngineRig rig(TenSeconds());
     rig.engine->SetState(PlaybackState::ReversePlay);
     EXPECT_EQ(rig.engine->State(), PlaybackState::ReversePlay);
-    rig.engine->SeekTo(ScriptBase() + 3, 0x25);  // no thread to park: just repositions
-    EXPECT_EQ(rig.engine->State(), PlaybackState::Play);
+    rig.engine->SeekTo(ScriptBase() + 3, 0x25);  // no thread would read from there
+    EXPECT_EQ(rig.engine->State(), PlaybackState::ReversePlay);
+    EXPECT_TRUE(rig.reader.TakeCalls().empty());
     rig.clock.RunUntilIdle();
     EXPECT_TRUE(rig.DecodedMs(0).empty());
     EXPECT_FALSE(rig.engine->Running());
@@ -86,6 +87,33 @@ TEST(DisplayWndCommandsTest, SeekWhileStoppedDoesNothing) {
     rig.engine->SeekTo(ScriptBase() + 3, 0x25);
     EXPECT_TRUE(rig.reader.TakeCalls().empty());
     EXPECT_EQ(rig.engine->State(), PlaybackState::Stopped);
+}
+
+// Stop closes the reader; a trick command then changes only the state, and a seek after
+// it must not claim to play.
+TEST(DisplayWndCommandsTest, SeekAfterStopAndAnotherCommandDoesNothing) {
+    for (const bool endedByItself : {false, true}) {
+        SCOPED_TRACE(endedByItself ? "at the end of the recording" : "after Stop");
+        EngineRig rig(TenSeconds());
+        ASSERT_TRUE(rig.engine->PlayFrom(ScriptBase(), 0x25));
+        if (endedByItself) {
+            rig.clock.RunUntilIdle();
+        } else {
+            rig.clock.SleepMs(500);
+            rig.engine->Stop();
+        }
+        ASSERT_FALSE(rig.engine->Running());
+        rig.engine->SetTrickState(PlaybackState::FastForward);
+        rig.reader.TakeCalls();
+        rig.Channel(0).TakeDecoded();
+
+        rig.engine->SeekTo(ScriptBase() + 3, 0x25);
+        EXPECT_EQ(rig.engine->State(), PlaybackState::FastForward);
+        EXPECT_TRUE(rig.reader.TakeCalls().empty());
+        rig.clock.RunUntilIdle();
+        EXPECT_FALSE(rig.engine->Running());
+        EXPECT_TRUE(rig.DecodedMs(0).empty());
+    }
 }
 
 TEST(DisplayWndCommandsTest, SeekDuringPlayGoesOnFromTheKeyFrameAtTheNewTime) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -68,6 +69,33 @@ TEST_F(CatalogueTest, DayMapLengths) {
         EXPECT_EQ(reader.LoadDay(At(2026, 3, 1, 12), masks.data(), slots.data()), c.whole);
         EXPECT_EQ(reader.LoadDayMarks(At(2026, 3, 1, 12), masks.data()), c.marks);
     }
+}
+
+// Day maps are kept between queries; one whose file changed is read again, and one that
+// is gone or no longer a regular file answers nothing.
+TEST_F(CatalogueTest, ADayMapThatChangedIsReadAgain) {
+    const std::string path = store.Folder().DayMapPath(2026, 3, 1);
+    const auto mask = [&] {
+        std::vector<std::uint8_t> masks(kDayMaskBytes), slots(kDaySlotBytes);
+        return reader.LoadDay(At(2026, 3, 1), masks.data(), slots.data()) ? int(masks[600]) : -1;
+    };
+    const auto rewrite = [&](std::uint8_t value, int secondsLater) {
+        DayMapWriter map;
+        map.SetTypeMask(0, 600, value);
+        map.Write(path);
+        // Same size: only the modification time tells the files apart.
+        std::filesystem::last_write_time(
+            path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(secondsLater));
+    };
+    rewrite(kAlways, 0);
+    EXPECT_EQ(mask(), kAlways);
+    EXPECT_EQ(mask(), kAlways);
+    rewrite(EventFlags::Emergency, 5);
+    EXPECT_EQ(mask(), int(EventFlags::Emergency));
+    std::filesystem::remove(path);
+    EXPECT_EQ(mask(), -1);
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(mask(), -1);
 }
 
 TEST_F(CatalogueTest, MonthDaysProbeEveryDayNumber) {

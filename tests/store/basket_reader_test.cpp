@@ -332,6 +332,33 @@ TEST_F(DamagedPairTest, BadMagicSkipsAheadThroughTheIndex) {
     EXPECT_EQ(d.seconds, FromStoredTime(keys[3].time));
 }
 
+// Many entries that point back before the read point, then one whose record cannot be
+// read: the search goes on after that entry, as starting it again entry by entry would,
+// but reads each entry once.
+TEST_F(DamagedPairTest, UnreadableEntryAfterManyPassedOverCostsOneScan) {
+    constexpr std::uint32_t kStale = 5000;
+    DataFileWriter pair(store.Folder(), 1);
+    const VideoRecord first = Video(0, true), next = Video(1, true);
+    const auto firstOffset = std::uint32_t(pair.AppendVideo(first, Payload(first, 100)).recordOffset);
+    IndexRecord stale;
+    stale.time = first.time;
+    stale.recordOffset = firstOffset;
+    for (std::uint32_t i = 0; i < kStale; ++i) pair.AppendIndexEntry(stale);
+    IndexRecord unreadable = stale;
+    unreadable.recordOffset = 0xFFFFFF00u;  // past the end of the data file
+    pair.AppendIndexEntry(unreadable);
+    pair.AppendVideo(next, Payload(next, 100));
+    pair.Finish();
+
+    ASSERT_TRUE(reader.OpenFile(pair.DataPath()));
+    ASSERT_TRUE(reader.ReadNext(d));
+    const std::uint64_t before = reader.IndexEntriesRead();
+    ASSERT_TRUE(reader.ReadNextKey(d));
+    EXPECT_EQ(d.seconds, FromStoredTime(next.time));
+    EXPECT_EQ(reader.EntryIndex(), std::int64_t(kStale) + 2);  // just after the unreadable one
+    EXPECT_LE(reader.IndexEntriesRead() - before, 2u * kStale);
+}
+
 TEST_F(DamagedPairTest, PairsThatPointAtEachOtherEndTheReadInsteadOfLooping) {
     for (std::uint32_t n : {1u, 2u}) {
         DataFileWriter pair(store.Folder(), n);

@@ -7,6 +7,9 @@
 #include <optional>
 
 #include "h264_clip.h"
+#include "store/basket_manager.h"
+#include "tests/tools/temp_folder.h"
+#include "tools/storewriter/store_generator.h"
 
 namespace tavi {
 namespace {
@@ -46,7 +49,7 @@ struct Channel {
         EXPECT_TRUE(decoder.IsOpen()) << decoder.OpenError();
     }
     void Feed(const std::vector<std::uint8_t>& payload, int width, int height) {
-        std::memcpy(buffer.data(), payload.data(), payload.size());
+        if (!payload.empty()) std::memcpy(buffer.data(), payload.data(), payload.size());
         FrameDescriptor d;
         d.channel = 2;
         d.videoData = buffer.data();
@@ -104,6 +107,46 @@ TEST(OneChWndTest, SizeChangePreparesTheTileOncePerChange) {
     ASSERT_EQ(ch.tile.pictures.size(), 7u);
     EXPECT_TRUE(ch.tile.pictures[3] == test::ReferenceDecode(large)[0]);
     EXPECT_TRUE(ch.tile.pictures[6] == KeyFrameAlone(15));
+}
+
+// A record that claims 32767 x 32767 pixels, read from a store: the tile is never asked
+// to prepare a buffer for it, and the pictures around it show as before.
+TEST(OneChWndTest, RecordLargerThanThePlanesIsPassedOverBeforeAnyAllocation) {
+    StorePlan plan;
+    plan.channels = 1;
+    plan.width = 320;
+    plan.height = 240;
+    plan.framesPerSecond = 5;
+    plan.keyFrameInterval = 5;
+    plan.audioTracks = 0;
+    plan.payload = PayloadMode::H264;
+    plan.threads = 1;
+    plan.recordings = {{{2026, 3, 1, 10, 0, 0}, 4}};
+    plan.faults.claimedSizes = {{1, 32767, 32767}};
+    test::TempFolder folder;
+    StoreGenerator(plan).Generate(folder.Path());
+
+    CBasketManager reader;
+    ASSERT_TRUE(reader.SetRoot(folder.Path()));
+    ASSERT_TRUE(reader.OpenNumberAtStart(1));
+    std::vector<std::uint8_t> video(kVideoPayloadCapacity), audio(kAudioPayloadCapacity);
+    FrameDescriptor d;
+    d.videoData = video.data();
+    d.audioData = audio.data();
+    PictureTile tile;
+    COneChWnd decoder(0, tile);
+    int frames = 0, claiming = 0;
+    while (reader.ReadNext(d)) {
+        if (d.kind != kVideoFrame) continue;
+        ++frames;
+        if (d.width == 32767) ++claiming;
+        decoder.DecodeFrame(d);
+    }
+    EXPECT_EQ(frames, 20);
+    EXPECT_EQ(claiming, 1);
+    EXPECT_EQ(tile.prepared, (std::vector<std::pair<int, int>>{{320, 240}}));
+    EXPECT_GE(tile.pictures.size(), 15u);
+    EXPECT_EQ(decoder.Width(), 320);
 }
 
 TEST(OneChWndTest, CorruptPayloadShowsNothingAndTheNextKeyFrameShows) {
@@ -166,25 +209,26 @@ TEST(OneChWndTest, PlanesFollowTheDescriptorSizeClippedToThePictureAndBuffers) {
         int width;
         int height;
         bool shown;
+        bool prepares;  // the tile's buffer is prepared for the size
     };
+    // The size starts as 0 x 0, so a first frame of that size prepares nothing; one the
+    // planes cannot hold is passed over before anything is prepared.
     const Case cases[] = {
-        {"wider than the picture", 352, 240, true},
-        {"taller than the picture", 320, 288, true},
-        {"smaller than the picture", 160, 120, true},
-        {"odd size", 319, 239, true},
-        {"more than the buffers hold", 1920, 1080, false},
-        {"no size", 0, 0, false},
-        {"negative size", -320, 240, false},
+        {"wider than the picture", 352, 240, true, true},
+        {"taller than the picture", 320, 288, true, true},
+        {"smaller than the picture", 160, 120, true, true},
+        {"odd size", 319, 239, true, true},
+        {"more than the buffers hold", 1920, 1080, false, false},
+        {"no size", 0, 0, false, false},
+        {"negative size", -320, 240, false, true},
     };
     const PackedPicture decoded = KeyFrameAlone(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Channel ch;
         ch.Feed(Clip()[0].bytes, c.width, c.height);
-        // The size starts as 0 x 0, so a first frame of that size prepares nothing.
-        const bool sizeChanged = c.width != 0 || c.height != 0;
-        EXPECT_EQ(ch.tile.prepared.size(), sizeChanged ? 1u : 0u);
-        if (sizeChanged) {
+        EXPECT_EQ(ch.tile.prepared.size(), c.prepares ? 1u : 0u);
+        if (c.prepares) {
             EXPECT_EQ(ch.tile.prepared[0], std::make_pair(c.width, c.height));
         }
         if (!c.shown) {

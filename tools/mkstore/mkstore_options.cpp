@@ -120,6 +120,8 @@ Faults
   --bad-magic N[:RECORD]   give record RECORD (0-based; middle one) of file N a bad magic
   --overlong-video N[:SIZE]  a video payload of SIZE (524289) bytes in file pair N
   --overlong-audio N[:SIZE]  an audio payload of SIZE (16385) bytes in file pair N
+  --claimed-size N[:WxH]   a video record of file pair N whose headers claim WxH
+                           (32767x32767) while its payload keeps its own size
   --day-map-length YYYYMMDD[:BYTES]  write that day map with BYTES (168479) bytes
   --bad-day-names          add day-folder entries that are not days
   --unmarked-header N      data file N's header marks no channel
@@ -260,6 +262,18 @@ MkstoreOptions ParseMkstoreOptions(const std::vector<std::string>& args) {
              s.faults.overlong.push_back(
                  {ParseFileNumber(n, file), true,
                   size.empty() ? 0u : std::uint32_t(ParseInteger(n, size, 16385, 0x7FFFFFFF))});
+         }},
+        {"--claimed-size",
+         [&](const auto& n) {
+             const auto [file, size] = SplitFirst(value(n), ':');
+             StoreFaults::ClaimedSize c{ParseFileNumber(n, file)};
+             if (!size.empty()) {
+                 const auto x = size.find('x');
+                 if (x == std::string::npos) Fail(n, "not a size (WxH): " + size);
+                 c.width = int(ParseInteger(n, size.substr(0, x), 0, 32767));
+                 c.height = int(ParseInteger(n, size.substr(x + 1), 0, 32767));
+             }
+             s.faults.claimedSizes.push_back(c);
          }},
         {"--day-map-length",
          [&](const auto& n) {

@@ -28,6 +28,9 @@ HeadlessTile::HeadlessTile(int channel, PlayOutput& out, std::string framesDir)
 
 bool HeadlessTile::PrepareBuffer(int width, int height) {
     std::lock_guard lock(mutex_);
+    // The buffer is cleared: a capture waits for the next picture.
+    havePicture_ = false;
+    converted_ = false;
     return dither_.PrepareBuffer(width, height);
 }
 
@@ -35,21 +38,20 @@ void HeadlessTile::Place(const TileRect&) {}
 
 void HeadlessTile::SetVisible(bool) {}
 
-const std::uint8_t* HeadlessTile::ConvertLast() {
-    if (!havePicture_) return nullptr;
-    return dither_.ConvertBgr24(lastPlanes_, width_, height_);
+const std::uint8_t* HeadlessTile::LastPicture() const {
+    return havePicture_ && converted_ ? dither_.Buffer() : nullptr;
 }
 
 void HeadlessTile::NewPicture(const YuvPlanes& planes, const FrameDescriptor& d) {
     std::lock_guard lock(mutex_);
-    lastPlanes_ = planes;
     width_ = d.width;
     height_ = d.height;
     lastSeconds_ = d.seconds;
     lastMilliseconds_ = d.milliseconds;
     havePicture_ = true;
+    converted_ = dither_.ConvertBgr24(planes, width_, height_) != nullptr;
     CaptureLocked();
-    const std::uint8_t* bgr = ConvertLast();
+    const std::uint8_t* bgr = LastPicture();
     ++pictures_;
     JsonLine line;
     line.Add("picture", channel_)
@@ -73,7 +75,7 @@ void HeadlessTile::MakeCaptureBitmap() {
 void HeadlessTile::CaptureLocked() {
     if (CapturePending() == 0 || !havePicture_) return;
     SetCapturePending(0);
-    const std::uint8_t* bgr = ConvertLast();
+    const std::uint8_t* bgr = LastPicture();
     JsonLine line;
     line.Add("capture", channel_).Add("time", PictureTime(lastSeconds_, lastMilliseconds_));
     if (bgr != nullptr) line.Add("crc32", Crc32(bgr, std::size_t(3) * width_ * height_));

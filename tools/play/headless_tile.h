@@ -2,6 +2,10 @@
 // A video tile without a window: every picture is converted to 24-bit BGR the way the
 // bitmap path would draw it (the form `vectorUnit` selects) and reported as a JSON line
 // with the CRC-32 of those bytes; optionally each picture is also written as a PPM file.
+//
+// The planes handed in belong to the decoder, which overwrites them with its next
+// picture on the play thread. A capture therefore takes the tile's own converted copy
+// of the last picture, under the tile's lock, never the decoder's planes.
 
 #include <atomic>
 #include <cstdint>
@@ -31,8 +35,9 @@ public:
     std::string WriteError();
 
 private:
-    // With mutex_ held: converts the last picture; null when the buffer cannot hold it.
-    const std::uint8_t* ConvertLast();
+    // With mutex_ held: the last picture as 24-bit BGR, or null when it could not be
+    // converted.
+    const std::uint8_t* LastPicture() const;
     void CaptureLocked();
     void WriteFrame(const std::uint8_t* bgr);
 
@@ -40,13 +45,13 @@ private:
     PlayOutput& out_;
     const std::string framesDir_;
     std::mutex mutex_;
-    CDither dither_;
-    YuvPlanes lastPlanes_;
+    CDither dither_;  // holds the last picture, converted
     int width_ = 0;
     int height_ = 0;
     DisplayTime lastSeconds_ = 0;
     std::uint32_t lastMilliseconds_ = 0;
     bool havePicture_ = false;
+    bool converted_ = false;  // dither_ holds the last picture
     std::uint64_t framesWritten_ = 0;
     std::string writeError_;
     std::atomic<std::uint64_t> pictures_{0};

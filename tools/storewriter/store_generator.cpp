@@ -74,6 +74,7 @@ struct FrameJob {
     bool key = false;
     int width = 0;
     int height = 0;
+    std::optional<std::pair<int, int>> claimedSize;  // what the headers say instead
     std::uint32_t frameNumber = 0;
     std::vector<std::uint8_t> payload;
 };
@@ -143,6 +144,7 @@ private:
         for (const auto& t : f.truncations) targets.push_back(t.fileNumber);
         for (const auto& b : f.badMagic) targets.push_back(b.fileNumber);
         for (const auto& o : f.overlong) targets.push_back(o.fileNumber);
+        for (const auto& c : f.claimedSizes) targets.push_back(c.fileNumber);
         for (const std::uint32_t n : targets)
             if (n < summary_.firstFileNumber || n > summary_.lastFileNumber)
                 throw std::invalid_argument("a fault names file pair " + std::to_string(n) +
@@ -172,7 +174,10 @@ private:
         std::optional<StoreFaults::Overlong> overlong;
         for (const auto& o : f.overlong)
             if (o.fileNumber == number) overlong = o;
-        // The faulty record sits at or after the middle of the file's span.
+        const StoreFaults::ClaimedSize* claimed = nullptr;
+        for (const auto& c : f.claimedSizes)
+            if (c.fileNumber == number) claimed = &c;
+        // The faulty records sit at or after the middle of the file's span.
         const double overlongFrom = (fromSecond + toSecond) / 2.0;
 
         for (auto& p : plans_) p.needKey = true;  // every file pair starts with key frames
@@ -227,6 +232,10 @@ private:
                             overlong->size ? overlong->size : kVideoPayloadLimit + 1));
                         overlong.reset();
                     }
+                    if (claimed && c == 0 && job.recordingSeconds >= overlongFrom) {
+                        job.claimedSize = {claimed->width, claimed->height};
+                        claimed = nullptr;
+                    }
                     WriteVideo(writer, job, drive, drivingBase);
                 }
             }
@@ -235,6 +244,9 @@ private:
         if (overlong)
             throw std::invalid_argument("file pair " + std::to_string(number) +
                                         " has no record to make over-long");
+        if (claimed)
+            throw std::invalid_argument("file pair " + std::to_string(number) +
+                                        " has no channel-0 video record to claim a size");
         writer.Finish();
         ++summary_.filePairs;
         summary_.lastFileNumber = number;
@@ -384,8 +396,9 @@ private:
             if (span.Contains(job.time) && (e.channelMask >> job.channel & 1))
                 v.eventFlags |= e.bits;
         if (plan_.triggerInputs) v.eventFlags |= drive.triggers;
-        v.width = std::int16_t(job.width);
-        v.height = std::int16_t(job.height);
+        const auto [width, height] = job.claimedSize.value_or(std::pair{job.width, job.height});
+        v.width = std::int16_t(width);
+        v.height = std::int16_t(height);
         v.caption = Caption(job.channel);
         v.voltage = drive.voltage;
         v.keyTag = job.frameNumber;

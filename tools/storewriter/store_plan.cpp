@@ -114,6 +114,9 @@ void Validate(const StorePlan& s) {
     for (const auto& o : s.faults.overlong)
         Require(o.size == 0 || o.size > (o.audio ? 16384u : 524288u),
                 "an over-long payload must exceed the reader's buffer");
+    for (const auto& c : s.faults.claimedSizes)
+        Require(c.width >= 0 && c.width <= 32767 && c.height >= 0 && c.height <= 32767,
+                "a claimed picture size must fit the 16-bit fields: 0 to 32767");
     for (const auto& d : s.faults.dayMapLengths) StoredTimeOf(CalendarTime{d.year, d.month, d.day});
 }
 

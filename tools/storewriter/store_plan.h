@@ -80,6 +80,16 @@ struct StoreFaults {
     };
     std::vector<Overlong> overlong;
 
+    // One video record whose headers claim a picture size other than its payload's (up
+    // to 32767 x 32767): the channel-0 frame at or after the middle of the file pair's
+    // time span. Its payload and the frames after it are as they were.
+    struct ClaimedSize {
+        std::uint32_t fileNumber = 0;
+        int width = 32767;
+        int height = 32767;
+    };
+    std::vector<ClaimedSize> claimedSizes;
+
     // Day maps written shorter (or longer) than 168,480 bytes.
     struct DayMapLength {
         int year = 0, month = 0, day = 0;
