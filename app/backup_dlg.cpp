@@ -86,6 +86,8 @@ CBackupDlg::CBackupDlg(const QString& storeFolder, DisplayTime latestStart, CFol
     connect(job_, &CBackupJob::Progress, this, &CBackupDlg::OnProgress);
     connect(job_, &CBackupJob::Finished, this, &CBackupDlg::OnFinished);
     FillDays(latestStart);
+    resize(560, sizeHint().height());
+    GrowToFit();
 }
 
 CBackupDlg::~CBackupDlg() = default;
@@ -97,7 +99,9 @@ void CBackupDlg::BuildLayout() {
     layout->addWidget(source);
 
     layout->addWidget(new QLabel(
-        QStringLiteral("Days with recordings are green. Click a day to add it to the backup or take it out."), this));
+        QStringLiteral("Green days have recordings, framed days go into the backup: click a day to add it "
+                       "or take it out."),
+        this));
     auto* days = new QHBoxLayout;
     calendar_ = new CFICalendar(catalogue_.get(), this);
     calendar_->CreateCalendar(kCalendarRect);
@@ -111,7 +115,7 @@ void CBackupDlg::BuildLayout() {
     chosenText_->setWordWrap(true);
     chosenText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     chosenText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    chosenColumn->addWidget(chosenText_, 1);
+    chosenColumn->addWidget(chosenText_);
     auto* picks = new QHBoxLayout;
     allDays_ = new QPushButton(QStringLiteral("All days"), this);
     noDay_ = new QPushButton(QStringLiteral("No day"), this);
@@ -119,6 +123,7 @@ void CBackupDlg::BuildLayout() {
     picks->addWidget(noDay_);
     picks->addStretch();
     chosenColumn->addLayout(picks);
+    chosenColumn->addStretch(1);
     days->addLayout(chosenColumn, 1);
     layout->addLayout(days);
     connect(allDays_, &QPushButton::clicked, this,
@@ -170,7 +175,6 @@ void CBackupDlg::BuildLayout() {
     connect(start_, &QPushButton::clicked, this, &CBackupDlg::OnStart);
     connect(cancel_, &QPushButton::clicked, this, &CBackupDlg::OnCancel);
     connect(close_, &QPushButton::clicked, this, &CBackupDlg::reject);
-    resize(560, 600);
 }
 
 void CBackupDlg::FillDays(DisplayTime latestStart) {
@@ -266,6 +270,14 @@ void CBackupDlg::UpdateSizes() {
     }
     sizes_->setText(text);
     UpdateButtons();
+    GrowToFit();
+}
+
+void CBackupDlg::GrowToFit() {
+    // A window does not follow the height its wrapped texts need for its width: it grows
+    // here, rather than the texts being pressed over the calendar.
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height()) resize(width(), needed);
 }
 
 void CBackupDlg::UpdateButtons() {

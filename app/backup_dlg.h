@@ -69,6 +69,7 @@ private:
     void SetChosen(std::set<std::string> days);
     void UpdateSizes();
     void UpdateButtons();
+    void GrowToFit();
     void OnProgress(const BackupProgress& progress);
     void OnFinished(const BackupReport& report);
 

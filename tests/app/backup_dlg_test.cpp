@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -216,6 +217,8 @@ private slots:
         QVERIFY(QFile::exists(QDir(dest).filePath(QStringLiteral("rdb/20260301"))));
         QVERIFY(!QFile::exists(QDir(dest).filePath(QStringLiteral("rdb/20260302"))));
         QVERIFY(dlg.SizeText().contains(QStringLiteral("Still to copy: 0.0 MB")));
+        // The window has grown for the summary's lines instead of pressing them over the calendar.
+        QVERIFY(dlg.layout()->totalHeightForWidth(dlg.width()) <= dlg.height());
         // For a look at the finished dialog: backup_dlg.png beside the test.
         dlg.grab().save(QStringLiteral("backup_dlg.png"));
     }
