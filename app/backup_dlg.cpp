@@ -213,8 +213,9 @@ void CBackupDlg::SetChosen(std::set<std::string> days) {
     for (const std::string& day : chosen_)
         if (const QDate date = DateOfDay(day); date.isValid()) dates.insert(date);
     calendar_->SetChosenDays(dates);
-    chosenText_->setText(chosen_.empty() ? QStringLiteral("No day chosen.")
-                                         : QStringLiteral("Chosen (%1): %2").arg(chosen_.size()).arg(DaysAsRanges(chosen_)));
+    chosenText_->setText(chosen_.empty()
+                             ? QStringLiteral("No day chosen.")
+                             : QStringLiteral("Chosen (%1): %2").arg(chosen_.size()).arg(DaysAsRanges(chosen_)));
     UpdateSizes();
 }
 

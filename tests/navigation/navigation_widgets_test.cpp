@@ -272,7 +272,9 @@ void NavigationWidgetsTest::calendarActivatesEveryClickedDayAndFramesChosenOnes(
     QCOMPARE(activated.count(), 0);
 
     calendar.SetChosenDays({QDate(2026, 3, 2), QDate(2026, 4, 2)});
-    auto chosen = [&](int day) { return calendar.IsChosenCell(int(CellOfDay(calendar, day) - &calendar.Grid().Cell(0))); };
+    auto chosen = [&](int day) {
+        return calendar.IsChosenCell(int(CellOfDay(calendar, day) - &calendar.Grid().Cell(0)));
+    };
     QCOMPARE(calendar.HeaderText(), QStringLiteral("April / 2026"));
     QVERIFY(chosen(2));
     QVERIFY(!chosen(3));
