@@ -5,29 +5,41 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/backup_job.h"
 #include "app/export_dlg.h"
+#include "app/store_reader_catalogue.h"
 #include "export/backup_destination.h"
 #include "export/store_backup.h"
+#include "navigation/fi_calendar.h"
 #include "platform/folder_browser.h"
 
 namespace tavi {
 
 namespace {
 
+// The calendar as the calendar search dialog lays it out, tall enough for a sixth row.
+constexpr CellRect kCalendarRect{10, 10, 220, 180};
+constexpr QSize kCalendarSize(220, 196);
+
 QString Bytes(std::uint64_t bytes) {
     if (bytes >= 1000ull * 1000 * 1000) return QStringLiteral("%1 GB").arg(double(bytes) / 1e9, 0, 'f', 2);
     return QStringLiteral("%1 MB").arg(double(bytes) / 1e6, 0, 'f', 1);
 }
 
-QString DayLabel(const std::string& name) {
-    const QDate date = QDate::fromString(QString::fromStdString(name), QStringLiteral("yyyyMMdd"));
-    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd  ddd")) : QString::fromStdString(name);
+QDate DateOfDay(const std::string& name) {
+    return QDate::fromString(QString::fromStdString(name), QStringLiteral("yyyyMMdd"));
+}
+
+std::optional<DisplayTime> MidnightOf(const std::string& name) {
+    const QDate date = DateOfDay(name);
+    if (!date.isValid()) return std::nullopt;
+    return FromCalendar({date.year(), date.month(), date.day(), 0, 0, 0});
 }
 
 std::string DayNameOf(DisplayTime t) {
@@ -38,18 +50,44 @@ std::string DayNameOf(DisplayTime t) {
     return name;
 }
 
+QString IsoText(const std::string& name) {
+    const std::string iso = BackupPlan::IsoDateOf(name);
+    return QString::fromStdString(iso.empty() ? name : iso);
+}
+
+// "2026-03-01 to 2026-03-03, 2026-03-07": runs of following days as one range, so that a
+// long choice stays a line or two.
+QString DaysAsRanges(const std::set<std::string>& days) {
+    QStringList parts;
+    auto it = days.begin();
+    while (it != days.end()) {
+        auto last = it;
+        for (auto next = std::next(it); next != days.end(); ++next) {
+            const QDate date = DateOfDay(*last);
+            if (!date.isValid() || DateOfDay(*next) != date.addDays(1)) break;
+            last = next;
+        }
+        parts << (last == it ? IsoText(*it) : QStringLiteral("%1 to %2").arg(IsoText(*it), IsoText(*last)));
+        it = std::next(last);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 CBackupDlg::CBackupDlg(const QString& storeFolder, DisplayTime latestStart, CFolderBrowser& folderBrowser,
                        QWidget* parent)
-    : QDialog(parent), store_(storeFolder), latestStart_(latestStart), folderBrowser_(folderBrowser), job_(new CBackupJob(this)) {
+    : QDialog(parent), store_(storeFolder), latestStart_(latestStart), folderBrowser_(folderBrowser),
+      job_(new CBackupJob(this)), catalogue_(std::make_unique<CStoreReaderCatalogue>()) {
+    catalogue_->SetRoot(storeFolder.toStdString());
     setWindowTitle(QStringLiteral("Back up recordings"));
     setObjectName(QStringLiteral("backupDialog"));
     BuildLayout();
     connect(job_, &CBackupJob::Progress, this, &CBackupDlg::OnProgress);
     connect(job_, &CBackupJob::Finished, this, &CBackupDlg::OnFinished);
     FillDays(latestStart);
-    UpdateSizes();
+    resize(560, sizeHint().height());
+    GrowToFit();
 }
 
 CBackupDlg::~CBackupDlg() = default;
@@ -60,32 +98,37 @@ void CBackupDlg::BuildLayout() {
     source->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(source);
 
-    layout->addWidget(new QLabel(QStringLiteral("Days with recordings:"), this));
-    days_ = new QListWidget(this);
-    days_->setMinimumHeight(160);
-    // The check boxes draw their frame from the window colour, which on a dark theme
-    // is too close to the list's own: a lighter one keeps unticked days visible.
-    QPalette listColours = days_->palette();
-    listColours.setColor(QPalette::Window, listColours.color(QPalette::Window).lighter(260));
-    days_->setPalette(listColours);
-    layout->addWidget(days_);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Green days have recordings, framed days go into the backup: click a day to add it "
+                       "or take it out."),
+        this));
+    auto* days = new QHBoxLayout;
+    calendar_ = new CFICalendar(catalogue_.get(), this);
+    calendar_->CreateCalendar(kCalendarRect);
+    calendar_->setFixedSize(kCalendarSize);
+    days->addWidget(calendar_, 0, Qt::AlignTop);
+    connect(calendar_, &CFICalendar::dayActivated, this, &CBackupDlg::OnDayActivated);
+
+    auto* chosenColumn = new QVBoxLayout;
+    chosenText_ = new QLabel(this);
+    chosenText_->setObjectName(QStringLiteral("chosenDays"));
+    chosenText_->setWordWrap(true);
+    chosenText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    chosenText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    chosenColumn->addWidget(chosenText_);
     auto* picks = new QHBoxLayout;
-    auto* all = new QPushButton(QStringLiteral("All days"), this);
-    auto* none = new QPushButton(QStringLiteral("No day"), this);
-    picks->addWidget(all);
-    picks->addWidget(none);
+    allDays_ = new QPushButton(QStringLiteral("All days"), this);
+    noDay_ = new QPushButton(QStringLiteral("No day"), this);
+    picks->addWidget(allDays_);
+    picks->addWidget(noDay_);
     picks->addStretch();
-    layout->addLayout(picks);
-    const auto checkAll = [this](Qt::CheckState state) {
-        {
-            const QSignalBlocker quiet(days_);  // one size update, not one per day
-            for (int i = 0; i < days_->count(); ++i) days_->item(i)->setCheckState(state);
-        }
-        UpdateSizes();
-    };
-    connect(all, &QPushButton::clicked, this, [checkAll] { checkAll(Qt::Checked); });
-    connect(none, &QPushButton::clicked, this, [checkAll] { checkAll(Qt::Unchecked); });
-    connect(days_, &QListWidget::itemChanged, this, [this] { UpdateSizes(); });
+    chosenColumn->addLayout(picks);
+    chosenColumn->addStretch(1);
+    days->addLayout(chosenColumn, 1);
+    layout->addLayout(days);
+    connect(allDays_, &QPushButton::clicked, this,
+            [this] { SetChosen(std::set<std::string>(storeDays_.begin(), storeDays_.end())); });
+    connect(noDay_, &QPushButton::clicked, this, [this] { SetChosen({}); });
 
     auto* target = new QHBoxLayout;
     destinationLabel_ = new QLabel(QStringLiteral("Destination: (none chosen)"), this);
@@ -132,35 +175,53 @@ void CBackupDlg::BuildLayout() {
     connect(start_, &QPushButton::clicked, this, &CBackupDlg::OnStart);
     connect(cancel_, &QPushButton::clicked, this, &CBackupDlg::OnCancel);
     connect(close_, &QPushButton::clicked, this, &CBackupDlg::reject);
-    resize(520, 560);
 }
 
 void CBackupDlg::FillDays(DisplayTime latestStart) {
     std::string error;
-    const std::vector<std::string> names = BackupPlan::StoreDays(store_.toStdString(), error);
-    const std::string latest = DayNameOf(latestStart);
-    const QSignalBlocker quiet(days_);
-    for (const std::string& name : names) {
-        auto* item = new QListWidgetItem(DayLabel(name), days_);
-        item->setData(Qt::UserRole, QString::fromStdString(name));
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(name == latest ? Qt::Checked : Qt::Unchecked);
-        if (name == latest) days_->scrollToItem(item);
+    storeDays_ = BackupPlan::StoreDays(store_.toStdString(), error);
+    std::set<std::string> chosen;
+    if (!storeDays_.empty()) {
+        // The latest start names the latest day with recorded minutes; a store whose maps
+        // mark none still opens on its last day.
+        std::string latest = DayNameOf(latestStart);
+        if (!std::binary_search(storeDays_.begin(), storeDays_.end(), latest)) latest = storeDays_.back();
+        chosen.insert(latest);
+        const std::optional<DisplayTime> shown =
+            DayNameOf(latestStart) == latest ? std::optional<DisplayTime>(latestStart) : MidnightOf(latest);
+        if (shown) calendar_->BuildMonth(*shown);
     }
+    SetChosen(std::move(chosen));
     if (!error.empty()) {
         summary_->setText(QString::fromStdString(error));
-    } else if (names.empty()) {
+    } else if (storeDays_.empty()) {
         summary_->setText(QStringLiteral("The store has no recorded day."));
     }
 }
 
-std::vector<std::string> CBackupDlg::ChosenDays() const {
-    std::vector<std::string> chosen;
-    for (int i = 0; i < days_->count(); ++i)
-        if (days_->item(i)->checkState() == Qt::Checked)
-            chosen.push_back(days_->item(i)->data(Qt::UserRole).toString().toStdString());
-    return chosen;
+void CBackupDlg::OnDayActivated(qint64 date) {
+    const std::string day = DayNameOf(date);
+    if (!std::binary_search(storeDays_.begin(), storeDays_.end(), day)) return;  // nothing to copy
+    std::set<std::string> chosen = chosen_;
+    if (!chosen.erase(day)) chosen.insert(day);
+    SetChosen(std::move(chosen));
 }
+
+void CBackupDlg::SetChosen(std::set<std::string> days) {
+    chosen_ = std::move(days);
+    QSet<QDate> dates;
+    for (const std::string& day : chosen_)
+        if (const QDate date = DateOfDay(day); date.isValid()) dates.insert(date);
+    calendar_->SetChosenDays(dates);
+    chosenText_->setText(chosen_.empty()
+                             ? QStringLiteral("No day chosen.")
+                             : QStringLiteral("Chosen (%1): %2").arg(chosen_.size()).arg(DaysAsRanges(chosen_)));
+    UpdateSizes();
+}
+
+std::vector<std::string> CBackupDlg::ChosenDays() const { return {chosen_.begin(), chosen_.end()}; }
+
+QString CBackupDlg::ChosenDaysText() const { return chosenText_->text(); }
 
 void CBackupDlg::SetDestination(const QString& folder) {
     destination_ = folder;
@@ -210,6 +271,14 @@ void CBackupDlg::UpdateSizes() {
     }
     sizes_->setText(text);
     UpdateButtons();
+    GrowToFit();
+}
+
+void CBackupDlg::GrowToFit() {
+    // A window does not follow the height its wrapped texts need for its width: it grows
+    // here, rather than the texts being pressed over the calendar.
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height()) resize(width(), needed);
 }
 
 void CBackupDlg::UpdateButtons() {
@@ -218,7 +287,9 @@ void CBackupDlg::UpdateButtons() {
     cancel_->setEnabled(running);
     close_->setEnabled(!running);
     choose_->setEnabled(!running);
-    days_->setEnabled(!running);
+    calendar_->setEnabled(!running);
+    allDays_->setEnabled(!running);
+    noDay_->setEnabled(!running);
 }
 
 void CBackupDlg::OnStart() {

@@ -1,5 +1,6 @@
 #pragma once
-// The backup dialog of the file-backup command: the store's recorded days (the latest
+// The backup dialog of the file-backup command: the month calendar of the store with its
+// recorded days, where clicking a day adds it to the backup or takes it out (the latest
 // one chosen at first), a destination folder, what the chosen days take and what the
 // destination has free, a progress bar, Cancel, and a final verified or failed summary.
 // The copy itself runs on the backup job's thread.
@@ -7,7 +8,9 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,14 +18,15 @@
 #include "store/display_time.h"
 
 class QLabel;
-class QListWidget;
 class QProgressBar;
 class QPushButton;
 
 namespace tavi {
 
 class CBackupJob;
+class CFICalendar;
 class CFolderBrowser;
+class CStoreReaderCatalogue;
 struct BackupProgress;
 struct BackupReport;
 
@@ -34,12 +38,15 @@ public:
     ~CBackupDlg() override;
 
     void SetDestination(const QString& folder);
-    // The chosen days, "YYYYMMDD".
+    // The chosen days, "YYYYMMDD", ascending.
     std::vector<std::string> ChosenDays() const;
     bool IsRunning() const;
 
     // For tests: what the dialog shows.
-    QListWidget* DayList() const { return days_; }
+    CFICalendar* Calendar() const { return calendar_; }
+    QPushButton* AllDaysButton() const { return allDays_; }
+    QPushButton* NoDayButton() const { return noDay_; }
+    QString ChosenDaysText() const;
     QPushButton* StartButton() const { return start_; }
     QPushButton* CancelButton() const { return cancel_; }
     QString SizeText() const;
@@ -57,8 +64,12 @@ public slots:
 private:
     void BuildLayout();
     void FillDays(DisplayTime latestStart);
+    // A click on a recorded day adds it to the chosen ones or takes it out.
+    void OnDayActivated(qint64 date);
+    void SetChosen(std::set<std::string> days);
     void UpdateSizes();
     void UpdateButtons();
+    void GrowToFit();
     void OnProgress(const BackupProgress& progress);
     void OnFinished(const BackupReport& report);
 
@@ -69,8 +80,15 @@ private:
     CBackupJob* job_ = nullptr;
     std::optional<BackupPlan> plan_;
     bool enoughSpace_ = false;
+    // Marks the calendar's recorded days, by the calendar's own month queries.
+    std::unique_ptr<CStoreReaderCatalogue> catalogue_;
+    std::vector<std::string> storeDays_;  // "YYYYMMDD", ascending
+    std::set<std::string> chosen_;
 
-    QListWidget* days_ = nullptr;
+    CFICalendar* calendar_ = nullptr;
+    QLabel* chosenText_ = nullptr;
+    QPushButton* allDays_ = nullptr;
+    QPushButton* noDay_ = nullptr;
     QLabel* destinationLabel_ = nullptr;
     QPushButton* choose_ = nullptr;
     QLabel* sizes_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <ctime>
+#include <optional>
 
 #include "navigation/calendar_names.h"
 #include "navigation/navigation_look.h"
@@ -58,6 +59,16 @@ QString CFICalendar::HeaderText() const {
 
 void CFICalendar::StepMonth(int delta) { Announce(grid_.StepMonth(delta, store_)); }
 
+void CFICalendar::SetChosenDays(const QSet<QDate>& days) {
+    chosen_ = days;
+    update();
+}
+
+bool CFICalendar::IsChosenCell(int i) const {
+    const DayCell& cell = grid_.Cell(i);
+    return cell.day != 0 && chosen_.contains(QDate(grid_.Year(), grid_.Month(), cell.day));
+}
+
 QPoint CFICalendar::ToClient(QPointF widgetPoint) const {
     return widgetPoint.toPoint() - QPoint(kBorder, kBorder);
 }
@@ -69,6 +80,12 @@ void CFICalendar::Announce(CMonthGrid::Change change) {
     case CMonthGrid::Change::MonthChanged: emit monthChanged(grid_.Date()); break;
     case CMonthGrid::Change::None: break;
     }
+}
+
+void CFICalendar::Activate(int cell) {
+    const std::optional<DisplayTime> midnight =
+        FromCalendar({grid_.Year(), grid_.Month(), grid_.Cell(cell).day, 0, 0, 0});
+    if (midnight) emit dayActivated(*midnight);
 }
 
 void CFICalendar::paintEvent(QPaintEvent*) {
@@ -104,9 +121,14 @@ void CFICalendar::paintEvent(QPaintEvent*) {
         const DayCell& cell = grid_.Cell(i);
         if (cell.day == 0) continue;
         const QString text = QString::asprintf("%2d", cell.day);
+        const CellRect& r = cell.rect;
+        const QRect box(r.left + 3, r.top, r.Width() - 9, r.Height() - 6);
+        if (IsChosenCell(i)) {
+            p.fillRect(box.adjusted(-2, -2, 2, 2), look::kChosenDay);
+            p.fillRect(box, look::kPanel);
+        }
         if (cell.hasData) {
-            const CellRect& r = cell.rect;
-            p.fillRect(QRect(r.left + 3, r.top, r.Width() - 9, r.Height() - 6), look::kRecordedDay);
+            p.fillRect(box, look::kRecordedDay);
             p.setFont(bold);
             p.setPen(look::kRecordedDayText);
         } else {
@@ -137,7 +159,9 @@ void CFICalendar::leaveEvent(QEvent* e) {
 void CFICalendar::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const QPoint c = ToClient(e->position());
+    const int dayCell = grid_.DayCellAt(c.x(), c.y());
     Announce(grid_.Click(c.x(), c.y(), store_));
+    if (dayCell >= 0) Activate(dayCell);
 }
 
 void CFICalendar::keyPressEvent(QKeyEvent* e) {
@@ -147,6 +171,7 @@ void CFICalendar::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Right: delta = +1; break;
     case Qt::Key_Up: delta = -7; break;
     case Qt::Key_Down: delta = +7; break;
+    case Qt::Key_Space: Activate(grid_.SelectedCell()); return;
     default: QWidget::keyPressEvent(e); return;
     }
     Announce(grid_.MoveDay(delta, store_));

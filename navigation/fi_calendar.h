@@ -2,8 +2,11 @@
 // The month calendar of the calendar search dialog: "Month / Year" with "<<" and ">>",
 // the weekday names and a 6 x 7 grid of days. Days with a day map sit on a green box
 // in bold; the selected day is underlined. Picking a day or changing the month is
-// told to the dialog.
+// told to the dialog. A dialog that lets the user choose several days has them drawn
+// framed (SetChosenDays) and hears of every day clicked (dayActivated).
 
+#include <QDate>
+#include <QSet>
 #include <QWidget>
 
 #include "navigation/month_grid.h"
@@ -27,6 +30,9 @@ public:
     void MarkDays(const std::uint8_t (&flags)[31]);
     // "<<" (-1) or ">>" (+1) as if clicked.
     void StepMonth(int delta);
+    // Days drawn framed as chosen, in whatever month is shown; none by default.
+    void SetChosenDays(const QSet<QDate>& days);
+    bool IsChosenCell(int i) const;
 
     DisplayTime Date() const { return grid_.Date(); }
     // "Month / Year" of the shown month.
@@ -41,6 +47,9 @@ signals:
     void monthChanged(qint64 date);
     // A day was picked; its 00:00:00.
     void dayPicked(qint64 date);
+    // A day cell was clicked, the selected one included, or Space was pressed on the
+    // selected day; its 00:00:00. Follows dayPicked when the click also picked it.
+    void dayActivated(qint64 date);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -54,10 +63,12 @@ protected:
 private:
     QPoint ToClient(QPointF widgetPoint) const;
     void Announce(CMonthGrid::Change change);
+    void Activate(int cell);
 
     const IStoreCatalogue* store_;
     CMonthGrid grid_;
     CMonthGrid::Hover hover_ = CMonthGrid::Hover::None;
+    QSet<QDate> chosen_;
 };
 
 }  // namespace tavi

@@ -96,6 +96,12 @@ CMonthGrid::Change CMonthGrid::Click(int x, int y, const IStoreCatalogue* store)
     return Change::None;
 }
 
+int CMonthGrid::DayCellAt(int x, int y) const {
+    for (int i = 0; i < kCells; ++i)
+        if (cells_[i].day != 0 && cells_[i].rect.Contains(x, y)) return i;
+    return -1;
+}
+
 CMonthGrid::Change CMonthGrid::ShowDay(int year, int month, int day,
                                        const IStoreCatalogue* store) {
     const std::optional<DisplayTime> t = FromCalendar({year, month, day, 0, 0, 0});

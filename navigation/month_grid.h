@@ -55,6 +55,8 @@ public:
     // A click at a client point: a day cell that has a day and is not the selected one
     // picks that day (00:00); "<<" and ">>" step the month.
     Change Click(int x, int y, const IStoreCatalogue* store);
+    // The cell under a client point that holds a day, selected or not; -1 for none.
+    int DayCellAt(int x, int y) const;
     // One month back (-1) or forward (+1), keeping the day of the month where the
     // month has it and its last day otherwise. None at the ends of the range of
     // display times.

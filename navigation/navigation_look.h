@@ -18,6 +18,8 @@ inline const QColor kMarkedMinute(255, 0, 0);
 inline const QColor kSelection(0, 0, 0);
 inline const QColor kRecordedDay(0, 250, 0);
 inline const QColor kRecordedDayText(0, 0, 0);
+// The frame of the days a multi-day choice holds.
+inline const QColor kChosenDay(255, 255, 255);
 inline const QColor kSunday(250, 100, 0);
 inline const QColor kSaturday(110, 180, 230);
 inline const QColor kHoveredButton(188, 229, 92);

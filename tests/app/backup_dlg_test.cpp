@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
+#include <QLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -12,6 +12,8 @@
 #include "export/atomic_file.h"
 #include "export/backup_verifier.h"
 #include "main_window_fixture.h"
+#include "navigation/fi_calendar.h"
+#include "navigation/navigation_look.h"
 #include "playback/window_messages.h"
 #include "tools/storewriter/store_generator.h"
 #include "widget_test_main.h"
@@ -36,21 +38,46 @@ void StartPlaying(MainWindow& w) {
     w.Post(WM_PLAYBACK_STARTED);
 }
 
-// Three recorded days of one small channel.
-QString MakeStore(const QTemporaryDir& dir) {
+// One small channel recorded for two minutes at each of the given times.
+QString MakeStore(const QTemporaryDir& dir, std::vector<CalendarTime> starts) {
     StorePlan p;
     p.channels = 1;
     p.width = 16;
     p.height = 16;
     p.framesPerSecond = 2;
     p.audioTracks = 0;
-    p.recordings = {{{2026, 3, 1, 10, 0, 0}, 120}, {{2026, 3, 2, 10, 0, 0}, 120}, {{2026, 3, 3, 11, 30, 0}, 120}};
+    for (const CalendarTime& start : starts) p.recordings.push_back({start, 120});
     const QString folder = dir.filePath(QStringLiteral("card"));
     StoreGenerator(p).Generate(folder.toStdString());
     return folder;
 }
 
-std::vector<std::string> CheckedDays(const CBackupDlg& dlg) { return dlg.ChosenDays(); }
+// Three recorded days of March 2026.
+QString MakeStore(const QTemporaryDir& dir) {
+    return MakeStore(dir, {{2026, 3, 1, 10, 0, 0}, {2026, 3, 2, 10, 0, 0}, {2026, 3, 3, 11, 30, 0}});
+}
+
+using Days = std::vector<std::string>;
+
+int CellOfDay(const CFICalendar& calendar, int day) {
+    for (int i = 0; i < CMonthGrid::kCells; ++i)
+        if (calendar.Grid().Cell(i).day == day) return i;
+    return -1;
+}
+
+QPoint DayPoint(const CFICalendar& calendar, int day) {
+    const CellRect& r = calendar.Grid().Cell(CellOfDay(calendar, day)).rect;
+    return CFICalendar::FromClient(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
+void ClickDay(CBackupDlg& dlg, int day) {
+    QTest::mouseClick(dlg.Calendar(), Qt::LeftButton, {}, DayPoint(*dlg.Calendar(), day));
+}
+
+void ClickMonthButton(CBackupDlg& dlg, const CellRect& r) {
+    QTest::mouseClick(dlg.Calendar(), Qt::LeftButton, {},
+                      CFICalendar::FromClient(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+}
 
 int TemporaryFiles(const QString& folder) {
     int n = 0;
@@ -141,15 +168,30 @@ private slots:
         CBackupDlg dlg(card, latest, browser);
         dlg.show();
 
-        QCOMPARE(dlg.DayList()->count(), 3);
-        QVERIFY(dlg.DayList()->item(2)->text().startsWith(QStringLiteral("2026-03-03")));
-        QCOMPARE(CheckedDays(dlg), std::vector<std::string>{"20260303"});
+        // The latest day's month, its recorded days marked, the latest day chosen.
+        CFICalendar& calendar = *dlg.Calendar();
+        QCOMPARE(calendar.HeaderText(), QStringLiteral("March / 2026"));
+        for (int day = 1; day <= 5; ++day) QCOMPARE(calendar.Grid().Cell(CellOfDay(calendar, day)).hasData, day <= 3);
+        QCOMPARE(calendar.Grid().SelectedCell(), CellOfDay(calendar, 3));
+        QCOMPARE(dlg.ChosenDays(), Days{"20260303"});
+        QCOMPARE(dlg.ChosenDaysText(), QStringLiteral("Chosen (1): 2026-03-03"));
         QVERIFY(dlg.SizeText().contains(QStringLiteral("1 day(s)")));
         QVERIFY(!dlg.StartButton()->isEnabled());  // no destination yet
 
-        dlg.DayList()->item(0)->setCheckState(Qt::Checked);
-        QCOMPARE(CheckedDays(dlg), (std::vector<std::string>{"20260301", "20260303"}));
+        // Clicks add days and take them out again, the selected day included; a day
+        // without recordings is not taken.
+        ClickDay(dlg, 1);
+        QCOMPARE(dlg.ChosenDays(), (Days{"20260301", "20260303"}));
+        QCOMPARE(dlg.ChosenDaysText(), QStringLiteral("Chosen (2): 2026-03-01, 2026-03-03"));
         QVERIFY(dlg.SizeText().contains(QStringLiteral("2 day(s)")));
+        ClickDay(dlg, 2);
+        QCOMPARE(dlg.ChosenDaysText(), QStringLiteral("Chosen (3): 2026-03-01 to 2026-03-03"));
+        ClickDay(dlg, 2);  // now the selected day
+        QCOMPARE(dlg.ChosenDays(), (Days{"20260301", "20260303"}));
+        ClickDay(dlg, 5);
+        QCOMPARE(dlg.ChosenDays(), (Days{"20260301", "20260303"}));
+        for (int day = 1; day <= 5; ++day)
+            QCOMPARE(calendar.IsChosenCell(CellOfDay(calendar, day)), day == 1 || day == 3);
 
         // A destination inside the store is refused before anything starts.
         browser.answer = QDir(card).filePath(QStringLiteral("copy"));
@@ -175,6 +217,8 @@ private slots:
         QVERIFY(QFile::exists(QDir(dest).filePath(QStringLiteral("rdb/20260301"))));
         QVERIFY(!QFile::exists(QDir(dest).filePath(QStringLiteral("rdb/20260302"))));
         QVERIFY(dlg.SizeText().contains(QStringLiteral("Still to copy: 0.0 MB")));
+        // The window has grown for the summary's lines instead of pressing them over the calendar.
+        QVERIFY(dlg.layout()->totalHeightForWidth(dlg.width()) <= dlg.height());
         // For a look at the finished dialog: backup_dlg.png beside the test.
         dlg.grab().save(QStringLiteral("backup_dlg.png"));
     }
@@ -185,11 +229,14 @@ private slots:
         test::ScriptedFolderBrowser browser;
         CBackupDlg dlg(card, 0, browser);
         dlg.show();
-        for (int i = 0; i < dlg.DayList()->count(); ++i) dlg.DayList()->item(i)->setCheckState(Qt::Checked);
+        QTest::mouseClick(dlg.AllDaysButton(), Qt::LeftButton);
+        QCOMPARE(dlg.ChosenDays().size(), std::size_t(3));
         const QString dest = dir.filePath(QStringLiteral("backup"));
         dlg.SetDestination(dest);
         dlg.OnStart();
         QVERIFY(dlg.IsRunning());
+        QVERIFY(!dlg.Calendar()->isEnabled());
+        QVERIFY(!dlg.AllDaysButton()->isEnabled());
         dlg.reject();
         QVERIFY(dlg.isVisible() || !dlg.IsRunning());
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.isVisible(), 60000);
@@ -198,6 +245,60 @@ private slots:
         QVERIFY2(dlg.SummaryText().contains(QStringLiteral("cancelled")), qPrintable(dlg.SummaryText()));
         QCOMPARE(TemporaryFiles(dest), 0);
         QVERIFY(!QFile::exists(QDir(dest).filePath(QStringLiteral("SHA256SUMS"))));
+    }
+
+    void daysAreChosenAcrossMonths() {
+        QTemporaryDir dir;
+        const QString card = MakeStore(dir, {{2026, 2, 27, 9, 0, 0}, {2026, 2, 28, 9, 0, 0}, {2026, 3, 1, 10, 0, 0}});
+        test::ScriptedFolderBrowser browser;
+        // Without a latest start (no recorded minute marked) the last day is chosen.
+        CBackupDlg dlg(card, 0, browser);
+        dlg.show();
+        CFICalendar& calendar = *dlg.Calendar();
+        QCOMPARE(calendar.HeaderText(), QStringLiteral("March / 2026"));
+        QCOMPARE(dlg.ChosenDays(), Days{"20260301"});
+
+        ClickMonthButton(dlg, calendar.Grid().PrevRect());
+        QCOMPARE(calendar.HeaderText(), QStringLiteral("February / 2026"));
+        QVERIFY(calendar.Grid().Cell(CellOfDay(calendar, 28)).hasData);
+        ClickDay(dlg, 28);
+        // Space on the selected day takes it as a click would.
+        calendar.setFocus();
+        QTest::keyClick(&calendar, Qt::Key_Left);
+        QTest::keyClick(&calendar, Qt::Key_Space);
+        QCOMPARE(dlg.ChosenDays(), (Days{"20260227", "20260228", "20260301"}));
+        QCOMPARE(dlg.ChosenDaysText(), QStringLiteral("Chosen (3): 2026-02-27 to 2026-03-01"));
+        QVERIFY(dlg.SizeText().contains(QStringLiteral("3 day(s)")));
+
+        // The chosen days carry a light frame around their green box.
+        const QImage image = calendar.grab().toImage();
+        auto framePixel = [&](int day) {
+            const CellRect& r = calendar.Grid().Cell(CellOfDay(calendar, day)).rect;
+            return image.pixelColor(CFICalendar::FromClient(QPoint(r.left + 2, r.top + 4)));
+        };
+        QCOMPARE(framePixel(28), look::kChosenDay);
+        QCOMPARE(framePixel(26), look::kPanel);
+
+        ClickMonthButton(dlg, calendar.Grid().NextRect());
+        QVERIFY(calendar.IsChosenCell(CellOfDay(calendar, 1)));
+        QTest::mouseClick(dlg.NoDayButton(), Qt::LeftButton);
+        QVERIFY(dlg.ChosenDays().empty());
+        QCOMPARE(dlg.ChosenDaysText(), QStringLiteral("No day chosen."));
+        QCOMPARE(dlg.SizeText(), QStringLiteral("Choose the days to back up."));
+        QVERIFY(!calendar.IsChosenCell(CellOfDay(calendar, 1)));
+        QTest::mouseClick(dlg.AllDaysButton(), Qt::LeftButton);
+        QCOMPARE(dlg.ChosenDays(), (Days{"20260227", "20260228", "20260301"}));
+    }
+
+    void aFolderThatIsNotAStoreOffersNoDay() {
+        QTemporaryDir dir;
+        test::ScriptedFolderBrowser browser;
+        CBackupDlg dlg(dir.path(), 0, browser);
+        QVERIFY(dlg.ChosenDays().empty());
+        QVERIFY(!dlg.SummaryText().isEmpty());
+        QTest::mouseClick(dlg.AllDaysButton(), Qt::LeftButton);
+        QVERIFY(dlg.ChosenDays().empty());
+        QVERIFY(!dlg.StartButton()->isEnabled());
     }
 };
 

@@ -71,6 +71,7 @@ private slots:
     void timeLineKeysAndToolTips();
     void calendarClicksDaysAndMonths();
     void calendarPaintsRecordedDays();
+    void calendarActivatesEveryClickedDayAndFramesChosenOnes();
     void dialogOpensOnTheGivenDayAndAnswersADoubleClickedMinute();
     void dialogSelectAnswersTheCaptionsMinuteAndExitKeepsTheTime();
     void dialogMonthChangeFollowsWithTheTimeLine();
@@ -242,6 +243,44 @@ void NavigationWidgetsTest::calendarPaintsRecordedDays() {
     const CellRect& selected = CellOfDay(calendar, 4)->rect;
     QCOMPARE(image.pixelColor(CFICalendar::FromClient(QPoint(selected.left + 10, selected.bottom - 6))),
              QColor(Qt::black));
+}
+
+// For dialogs that choose several days: every click on a day is told, the selected day's
+// included, while picking stays as it is; chosen days follow the shown month.
+void NavigationWidgetsTest::calendarActivatesEveryClickedDayAndFramesChosenOnes() {
+    FakeStoreCatalogue store;
+    FillMarch(store);
+    CFICalendar calendar(&store, nullptr);
+    calendar.CreateCalendar({10, 10, 220, 180});
+    calendar.setGeometry(10, 10, 220, 180);
+    calendar.show();
+    calendar.BuildMonth(At(2026, 3, 4, 16, 20));
+    QSignalSpy picked(&calendar, &CFICalendar::dayPicked);
+    QSignalSpy activated(&calendar, &CFICalendar::dayActivated);
+
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, CellCentre(CellOfDay(calendar, 4)->rect));
+    QCOMPARE(picked.count(), 0);
+    QCOMPARE(activated.takeFirst().at(0).toLongLong(), At(2026, 3, 4));
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, CellCentre(CellOfDay(calendar, 5)->rect));
+    QCOMPARE(picked.takeFirst().at(0).toLongLong(), At(2026, 3, 5));
+    QCOMPARE(activated.takeFirst().at(0).toLongLong(), At(2026, 3, 5));
+    QTest::keyClick(&calendar, Qt::Key_Space);
+    QCOMPARE(activated.takeFirst().at(0).toLongLong(), At(2026, 3, 5));
+    // Neither a cell without a day nor a month button is a day.
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, CellCentre(calendar.Grid().Cell(41).rect));
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, CellCentre(calendar.Grid().NextRect()));
+    QCOMPARE(activated.count(), 0);
+
+    calendar.SetChosenDays({QDate(2026, 3, 2), QDate(2026, 4, 2)});
+    auto chosen = [&](int day) {
+        return calendar.IsChosenCell(int(CellOfDay(calendar, day) - &calendar.Grid().Cell(0)));
+    };
+    QCOMPARE(calendar.HeaderText(), QStringLiteral("April / 2026"));
+    QVERIFY(chosen(2));
+    QVERIFY(!chosen(3));
+    calendar.StepMonth(-1);
+    QVERIFY(chosen(2));
+    QVERIFY(!chosen(5));
 }
 
 void NavigationWidgetsTest::dialogOpensOnTheGivenDayAndAnswersADoubleClickedMinute() {
