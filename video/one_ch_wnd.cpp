@@ -39,10 +39,7 @@ void CopyPlane(const std::uint8_t* src, int srcStride, int srcWidth, int srcHeig
 COneChWnd::COneChWnd(int channelIndex, VideoTile& tile)
     : channelIndex_(channelIndex),
       tile_(tile),
-      payload_(kVideoPayloadCapacity + AV_INPUT_BUFFER_PADDING_SIZE),
-      planeY_(kMaxPixels),
-      planeU_(kMaxPixels / 4),
-      planeV_(kMaxPixels / 4) {
+      payload_(kVideoPayloadCapacity + AV_INPUT_BUFFER_PADDING_SIZE) {
     OpenDecoder();
 }
 
@@ -116,8 +113,7 @@ void COneChWnd::DecodeFrame(const FrameDescriptor& d) {
     av_packet_unref(packet_);
 
     if (got && Present() != 0 && Signal() != 0 && CopyPlanes()) {
-        const YuvPlanes planes{planeY_.data(), planeU_.data(), planeV_.data()};
-        tile_.NewPicture(planes, d);
+        tile_.NewPicture(planes_, d);
     }
 }
 
@@ -142,18 +138,18 @@ bool COneChWnd::CopyPlanes() {
     }
     // The decoded picture may be smaller or larger than the descriptor says: copy what
     // both have and fill the rest black, never reading or writing past either.
+    const PlanePool::Writable out = planePool_.Take(w, h);
+    if (out.y == nullptr) return false;
     const int pw = picture_->width;
     const int ph = picture_->height;
-    CopyPlane(picture_->data[0], picture_->linesize[0], pw, ph, planeY_.data(), w, h,
-              kBlackLuma);
+    CopyPlane(picture_->data[0], picture_->linesize[0], pw, ph, out.y, w, h, kBlackLuma);
     const int cw = w / 2;
     const int ch = h >> 1;
     const int pcw = (pw + 1) / 2;
     const int pch = (ph + 1) / 2;
-    CopyPlane(picture_->data[1], picture_->linesize[1], pcw, pch, planeU_.data(), cw, ch,
-              kNeutralChroma);
-    CopyPlane(picture_->data[2], picture_->linesize[2], pcw, pch, planeV_.data(), cw, ch,
-              kNeutralChroma);
+    CopyPlane(picture_->data[1], picture_->linesize[1], pcw, pch, out.u, cw, ch, kNeutralChroma);
+    CopyPlane(picture_->data[2], picture_->linesize[2], pcw, pch, out.v, cw, ch, kNeutralChroma);
+    planes_ = out.planes;
     return true;
 }
 

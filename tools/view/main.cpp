@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
         surfaceOptions.renderer.forceBitmap = true;
         surfaceOptions.renderer.forcedBy = QStringLiteral("--renderer bitmap");
     }
+    surfaceOptions.renderer.forceOpenGl = options.forceOpenGl;
     surfaceOptions.firstFormat = options.firstFormat;
 
     QWidget window;
