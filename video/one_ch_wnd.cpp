@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 extern "C" {
@@ -112,7 +113,7 @@ void COneChWnd::DecodeFrame(const FrameDescriptor& d) {
     got = ReceivePicture() || got;
     av_packet_unref(packet_);
 
-    if (got && Present() != 0 && Signal() != 0 && CopyPlanes()) {
+    if (got && Present() != 0 && Signal() != 0 && (ShareDecodedPlanes() || CopyPlanes())) {
         tile_.NewPicture(planes_, d);
     }
 }
@@ -126,6 +127,25 @@ bool COneChWnd::ReceivePicture() {
         got = true;
     }
     return got;
+}
+
+bool COneChWnd::ShareDecodedPlanes() {
+    const int w = width_;
+    const int h = height_;
+    if (w <= 0 || h <= 0 || std::int64_t(w) * h > kMaxPixels) return false;
+    if (picture_->format != AV_PIX_FMT_YUV420P && picture_->format != AV_PIX_FMT_YUVJ420P) {
+        return false;
+    }
+    if (picture_->width != w || picture_->height != h || picture_->linesize[0] != w ||
+        picture_->linesize[1] != w / 2 || picture_->linesize[2] != w / 2 ||
+        picture_->buf[0] == nullptr) {
+        return false;
+    }
+    AVFrame* kept = av_frame_clone(picture_);
+    if (kept == nullptr) return false;
+    const std::shared_ptr<AVFrame> owner(kept, [](AVFrame* frame) { av_frame_free(&frame); });
+    planes_ = YuvPlanes{kept->data[0], kept->data[1], kept->data[2], owner};
+    return true;
 }
 
 bool COneChWnd::CopyPlanes() {

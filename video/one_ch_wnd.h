@@ -3,7 +3,9 @@
 // it, keeps the last picture in three packed 4:2:0 planes and gives it, with the
 // record's descriptor, to the channel's tile while the channel is on screen and has a
 // signal. It draws nothing itself. The planes it hands on carry an owner, so the tile
-// may keep the picture without copying it.
+// may keep the picture without copying it: the decoder's own picture where its rows are
+// already packed (a reference-counted frame the decoder never writes again), otherwise
+// a packed copy.
 //
 // The decoder context is opened once and never flushed or reset: after a seek, a
 // change of direction or a new recording it simply goes on with the next payload,
@@ -53,6 +55,9 @@ private:
     void OpenDecoder();
     void CloseDecoder();
     bool ReceivePicture();
+    // Hands on the decoder's own planes, kept by a reference to the picture, when they
+    // already have the packed layout and the descriptor's size; false otherwise.
+    bool ShareDecodedPlanes();
     bool CopyPlanes();
 
     int channelIndex_;
