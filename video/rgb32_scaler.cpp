@@ -117,10 +117,14 @@ bool Rgb32Scaler::Convert(const YuvPlanes& planes, int width, int height,
     const bool chroma = HasChroma(width, height) && planes.u != nullptr && planes.v != nullptr;
     const std::size_t n = std::size_t(outWidth);
     columns_.resize(n);
+    chromaColumns_.resize(n);
     luma_.resize(n);
     cb_.resize(n);
     cr_.resize(n);
-    for (int x = 0; x < outWidth; ++x) columns_[x] = source.x + Nearest(x, outWidth, source.width);
+    for (int x = 0; x < outWidth; ++x) {
+        columns_[x] = source.x + Nearest(x, outWidth, source.width);
+        chromaColumns_[x] = chroma ? ChromaColumn(columns_[x], width) : 0;
+    }
     if (!chroma) {
         std::fill(cb_.begin(), cb_.end(), kGrey);
         std::fill(cr_.begin(), cr_.end(), kGrey);
@@ -143,9 +147,8 @@ bool Rgb32Scaler::Convert(const YuvPlanes& planes, int width, int height,
             const std::uint8_t* uRow = planes.u + offset;
             const std::uint8_t* vRow = planes.v + offset;
             for (std::size_t x = 0; x < n; ++x) {
-                const int column = ChromaColumn(columns_[x], width);
-                cb_[x] = uRow[column];
-                cr_[x] = vRow[column];
+                cb_[x] = uRow[chromaColumns_[x]];
+                cr_[x] = vRow[chromaColumns_[x]];
             }
         }
         ConvertRow(luma_.data(), cb_.data(), cr_.data(), dst, outWidth, form);

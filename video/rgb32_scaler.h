@@ -41,7 +41,8 @@ public:
     }
 
 private:
-    std::vector<int> columns_;  // source column of each output column
+    std::vector<int> columns_;        // source column of each output column
+    std::vector<int> chromaColumns_;  // its chroma column
     std::vector<std::uint8_t> luma_;
     std::vector<std::uint8_t> cb_;
     std::vector<std::uint8_t> cr_;
