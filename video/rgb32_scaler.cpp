@@ -130,7 +130,14 @@ bool Rgb32Scaler::Convert(const YuvPlanes& planes, int width, int height,
         std::fill(cr_.begin(), cr_.end(), kGrey);
     }
     const std::ptrdiff_t chromaStride = ChromaWidth(width);
+    // Plain pointers: through the vectors the compiler would reload them for every byte.
+    const int* columns = columns_.data();
+    const int* chromaColumns = chromaColumns_.data();
+    std::uint8_t* luma = luma_.data();
+    std::uint8_t* cb = cb_.data();
+    std::uint8_t* cr = cr_.data();
     int lastRow = -1;
+    int lastChromaRow = -1;  // the chroma row cb and cr hold
     for (int r = 0; r < outHeight; ++r) {
         std::uint8_t* dst = out + std::ptrdiff_t(r) * outStride;
         const int row = source.y + Nearest(r, outHeight, source.height);
@@ -141,17 +148,18 @@ bool Rgb32Scaler::Convert(const YuvPlanes& planes, int width, int height,
         }
         lastRow = row;
         const std::uint8_t* lumaRow = planes.y + std::ptrdiff_t(row) * width;
-        for (std::size_t x = 0; x < n; ++x) luma_[x] = lumaRow[columns_[x]];
-        if (chroma) {
-            const std::ptrdiff_t offset = std::ptrdiff_t(ChromaRow(row, height)) * chromaStride;
+        for (std::size_t x = 0; x < n; ++x) luma[x] = lumaRow[columns[x]];
+        if (chroma && ChromaRow(row, height) != lastChromaRow) {
+            lastChromaRow = ChromaRow(row, height);
+            const std::ptrdiff_t offset = std::ptrdiff_t(lastChromaRow) * chromaStride;
             const std::uint8_t* uRow = planes.u + offset;
             const std::uint8_t* vRow = planes.v + offset;
             for (std::size_t x = 0; x < n; ++x) {
-                cb_[x] = uRow[chromaColumns_[x]];
-                cr_[x] = vRow[chromaColumns_[x]];
+                cb[x] = uRow[chromaColumns[x]];
+                cr[x] = vRow[chromaColumns[x]];
             }
         }
-        ConvertRow(luma_.data(), cb_.data(), cr_.data(), dst, outWidth, form);
+        ConvertRow(luma, cb, cr, dst, outWidth, form);
     }
     return true;
 }
