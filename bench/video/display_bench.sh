@@ -110,9 +110,9 @@ awk -v fps=$FPS -v seconds="$SECONDS_MEASURED" -v runs="$RUNS" -v load="$(cut -d
                 dr[i] = 100 * low[path, i] / fps; f1[i] = first[path, i]; m1[i] = mem[path, i]
             }
             printf "  %-32s %s\n", path " path:", stats(c, n[path])
-            printf "    ratio to ffmpeg, same run:     %s  (bitmap target <= 1.6)\n", stats(r, n[path])
-            printf "    pictures drawn, worst channel: %s %%\n", stats(dr, n[path])
-            printf "    launch to first picture, ms:   %s\n", stats(f1, n[path])
-            printf "    peak memory, MiB:              %s\n", stats(m1, n[path])
+            printf "    ratio to ffmpeg, same run:     %s%s\n", stats(r, n[path]), p ? "" : "  (target <= 1.6)"
+            printf "    pictures drawn, worst channel: %s %%%s\n", stats(dr, n[path]), p ? "" : "  (target >= 99.5)"
+            printf "    launch to first picture, ms:   %s%s\n", stats(f1, n[path]), p ? "" : "  (target: median <= 400)"
+            printf "    peak memory, MiB:              %s%s\n", stats(m1, n[path]), p ? "" : "  (target <= 110)"
         }
     }' "$WORK"/ffmpeg.values "$WORK"/bitmap-*.report "$WORK"/opengl-*.report
