@@ -5,8 +5,8 @@
 # would take the bitmap path), and ffmpeg decodes the same H.264 streams on one thread
 # end to end without converting them, alternating in the same run. Prints the CPU time
 # (user + system) per second of playback of each, min/median/max over the runs, the
-# ratios to ffmpeg's, the share of pictures drawn, the time from launch to the first
-# picture on screen and the peak memory.
+# ratios to ffmpeg's, the share of the decoded pictures drawn (worst channel), the time
+# from launch to the first picture on screen and the peak memory.
 #
 # Usage: display_bench.sh TAVI_VIEW TAVI_MKSTORE WORK_FOLDER [SECONDS] [RUNS]
 # SECONDS of measurement (at least 20, default 30) follow 3 seconds of warm-up; RUNS at
@@ -92,8 +92,11 @@ awk -v fps=$FPS -v seconds="$SECONDS_MEASURED" -v runs="$RUNS" -v load="$(cut -d
     FILENAME ~ /ffmpeg.values$/ { if ($1 != "") ff[++nf] = $1; next }
     FNR == 1 { path = (FILENAME ~ /bitmap-/) ? "bitmap" : "opengl"; k = ++n[path] }
     /^channel/ {
+        got = $4; sub("/s", "", got)
         d = $6; sub("/s", "", d)
-        if (!((path, k) in low) || d < low[path, k]) low[path, k] = d
+        share = got > 0 ? 100 * d / got : 0
+        if (share > 100) share = 100  # a picture delivered just before the span, drawn in it
+        if (!((path, k) in low) || share < low[path, k]) low[path, k] = share
     }
     /^cpu:/ { cpu[path, k] = $2 }
     /^first picture:/ { first[path, k] = $3 }
@@ -107,7 +110,7 @@ awk -v fps=$FPS -v seconds="$SECONDS_MEASURED" -v runs="$RUNS" -v load="$(cut -d
             path = p ? "opengl" : "bitmap"
             for (i = 1; i <= n[path]; i++) {
                 c[i] = cpu[path, i]; r[i] = cpu[path, i] / ff[i]
-                dr[i] = 100 * low[path, i] / fps; f1[i] = first[path, i]; m1[i] = mem[path, i]
+                dr[i] = low[path, i]; f1[i] = first[path, i]; m1[i] = mem[path, i]
             }
             printf "  %-32s %s\n", path " path:", stats(c, n[path])
             printf "    ratio to ffmpeg, same run:     %s%s\n", stats(r, n[path]), p ? "" : "  (target <= 1.6)"
