@@ -32,7 +32,7 @@ namespace {
 
 const char* kUsage =
     "usage: tavi-play STORE [--at TIME | --file PATH] [--commands LIST] [--virtual-clock]\n"
-    "                 [--no-pacing] [--audio none|device|wav:FILE] [--frames DIR]\n"
+    "                 [--no-pacing] [--no-crc] [--audio none|device|wav:FILE] [--frames DIR]\n"
     "       tavi-play --help | --version\n"
     "  --at TIME        start at TIME (default: the start of the latest recorded day)\n"
     "  --file PATH      play one data file of the store, as if dropped on the window\n"
@@ -42,6 +42,8 @@ const char* kUsage =
     "                   channel 1..6, capture\n"
     "  --virtual-clock  run on virtual time: no real waiting, the same output every run\n"
     "  --no-pacing      play as fast as possible and end with pictures per second\n"
+    "  --no-crc         still convert every picture, but leave the CRC-32 out of its\n"
+    "                   line (benchmarks: the same work as a decoder writing BGR)\n"
     "  --audio WHERE    the sound: none (default), device (the sound card through SDL;\n"
     "                   SDL_AUDIODRIVER picks the driver) or wav:FILE\n"
     "  --frames DIR     also write every picture as DIR/chN_NNNNNN.ppm\n"
@@ -56,6 +58,7 @@ struct Options {
     std::vector<PlayCommand> commands;
     bool virtualClock = false;
     bool noPacing = false;
+    bool noCrc = false;
     std::string framesDir;
     std::string audio = "none";
 };
@@ -88,6 +91,8 @@ Options ParseOptions(int argc, char** argv) {
             o.virtualClock = true;
         } else if (a == "--no-pacing") {
             o.noPacing = true;
+        } else if (a == "--no-crc") {
+            o.noCrc = true;
         } else if (a == "--audio") {
             o.audio = value();
         } else if (a == "--frames") {
@@ -186,7 +191,7 @@ int Run(const Options& o) {
     std::vector<std::unique_ptr<HeadlessTile>> tiles;
     CDisplayWnd::Decoders decoders;
     for (int ch = 0; ch < kPlayerChannels; ++ch) {
-        tiles.push_back(std::make_unique<HeadlessTile>(ch, out, o.framesDir));
+        tiles.push_back(std::make_unique<HeadlessTile>(ch, out, o.framesDir, !o.noCrc));
         auto decoder = std::make_unique<COneChWnd>(ch, *tiles.back());
         if (!decoder->IsOpen()) FailRun("The video decoder is missing: " + decoder->OpenError() + ".");
         decoders[ch] = std::move(decoder);

@@ -17,7 +17,8 @@ CDisplaySurface::CDisplaySurface(QWidget* parent, const Options& options)
     if (options.renderer.forceBitmap) {
         forcedBitmap_ = options.renderer.forcedBy;
     } else {
-        const COverlayWnd::Options open{options.renderer.overlayOption, options.firstFormat};
+        const COverlayWnd::Options open{options.renderer.overlayOption, options.firstFormat,
+                                        options.renderer.forceOpenGl};
         if (options.capabilities != nullptr) {
             presenter_->OpenPresenter(this, open, *options.capabilities);
         } else {

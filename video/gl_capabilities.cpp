@@ -45,6 +45,14 @@ bool ShowsOpenGlViews(const QString& platform) {
 
 }  // namespace
 
+bool GlCapabilities::SoftwareRasteriser() const {
+    const QString name = QString::fromStdString(renderer).toLower();
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"}) {
+        if (name.contains(QLatin1String(software))) return true;
+    }
+    return false;
+}
+
 GlCapabilities GlCapabilities::Probe() {
     GlCapabilities caps;
     const QString platform = QGuiApplication::platformName();

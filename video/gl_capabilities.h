@@ -22,6 +22,10 @@ struct GlCapabilities {
     // OpenGL 2.0 (or OpenGL ES 2.0) brings the shader programs the presenter needs.
     bool RecentEnough() const { return major >= 2; }
 
+    // The renderer draws on the processor (Mesa's llvmpipe, softpipe, swrast): composing
+    // the whole area through it costs more than each tile painting its own picture.
+    bool SoftwareRasteriser() const;
+
     // Tries OpenGL with the application's default surface format, in a context of its
     // own on an off-screen surface. GUI thread; a QGuiApplication must exist.
     static GlCapabilities Probe();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 extern "C" {
@@ -39,10 +40,7 @@ void CopyPlane(const std::uint8_t* src, int srcStride, int srcWidth, int srcHeig
 COneChWnd::COneChWnd(int channelIndex, VideoTile& tile)
     : channelIndex_(channelIndex),
       tile_(tile),
-      payload_(kVideoPayloadCapacity + AV_INPUT_BUFFER_PADDING_SIZE),
-      planeY_(kMaxPixels),
-      planeU_(kMaxPixels / 4),
-      planeV_(kMaxPixels / 4) {
+      payload_(kVideoPayloadCapacity + AV_INPUT_BUFFER_PADDING_SIZE) {
     OpenDecoder();
 }
 
@@ -119,9 +117,8 @@ void COneChWnd::DecodeFrame(const FrameDescriptor& d) {
     got = ReceivePicture() || got;
     av_packet_unref(packet_);
 
-    if (got && Present() != 0 && Signal() != 0 && CopyPlanes()) {
-        const YuvPlanes planes{planeY_.data(), planeU_.data(), planeV_.data()};
-        tile_.NewPicture(planes, d);
+    if (got && Present() != 0 && Signal() != 0 && (ShareDecodedPlanes() || CopyPlanes())) {
+        tile_.NewPicture(planes_, d);
     }
 }
 
@@ -136,6 +133,25 @@ bool COneChWnd::ReceivePicture() {
     return got;
 }
 
+bool COneChWnd::ShareDecodedPlanes() {
+    const int w = width_;
+    const int h = height_;
+    if (w <= 0 || h <= 0 || std::int64_t(w) * h > kMaxPixels) return false;
+    if (picture_->format != AV_PIX_FMT_YUV420P && picture_->format != AV_PIX_FMT_YUVJ420P) {
+        return false;
+    }
+    if (picture_->width != w || picture_->height != h || picture_->linesize[0] != w ||
+        picture_->linesize[1] != w / 2 || picture_->linesize[2] != w / 2 ||
+        picture_->buf[0] == nullptr) {
+        return false;
+    }
+    AVFrame* kept = av_frame_clone(picture_);
+    if (kept == nullptr) return false;
+    const std::shared_ptr<AVFrame> owner(kept, [](AVFrame* frame) { av_frame_free(&frame); });
+    planes_ = YuvPlanes{kept->data[0], kept->data[1], kept->data[2], owner};
+    return true;
+}
+
 bool COneChWnd::CopyPlanes() {
     const int w = width_;
     const int h = height_;
@@ -146,18 +162,18 @@ bool COneChWnd::CopyPlanes() {
     }
     // The decoded picture may be smaller or larger than the descriptor says: copy what
     // both have and fill the rest black, never reading or writing past either.
+    const PlanePool::Writable out = planePool_.Take(w, h);
+    if (out.y == nullptr) return false;
     const int pw = picture_->width;
     const int ph = picture_->height;
-    CopyPlane(picture_->data[0], picture_->linesize[0], pw, ph, planeY_.data(), w, h,
-              kBlackLuma);
+    CopyPlane(picture_->data[0], picture_->linesize[0], pw, ph, out.y, w, h, kBlackLuma);
     const int cw = w / 2;
     const int ch = h >> 1;
     const int pcw = (pw + 1) / 2;
     const int pch = (ph + 1) / 2;
-    CopyPlane(picture_->data[1], picture_->linesize[1], pcw, pch, planeU_.data(), cw, ch,
-              kNeutralChroma);
-    CopyPlane(picture_->data[2], picture_->linesize[2], pcw, pch, planeV_.data(), cw, ch,
-              kNeutralChroma);
+    CopyPlane(picture_->data[1], picture_->linesize[1], pcw, pch, out.u, cw, ch, kNeutralChroma);
+    CopyPlane(picture_->data[2], picture_->linesize[2], pcw, pch, out.v, cw, ch, kNeutralChroma);
+    planes_ = out.planes;
     return true;
 }
 

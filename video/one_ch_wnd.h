@@ -2,7 +2,10 @@
 // One camera channel's H.264 decoder. It decodes every record the play thread hands
 // it, keeps the last picture in three packed 4:2:0 planes and gives it, with the
 // record's descriptor, to the channel's tile while the channel is on screen and has a
-// signal. It draws nothing itself.
+// signal. It draws nothing itself. The planes it hands on carry an owner, so the tile
+// may keep the picture without copying it: the decoder's own picture where its rows are
+// already packed (a reference-counted frame the decoder never writes again), otherwise
+// a packed copy.
 //
 // The decoder context is opened once and never flushed or reset: after a seek, a
 // change of direction or a new recording it simply goes on with the next payload,
@@ -15,6 +18,7 @@
 #include "playback/channel_decoder.h"
 #include "playback/video_tile.h"
 #include "store/frame_descriptor.h"
+#include "video/plane_pool.h"
 #include "video/yuv_planes.h"
 
 struct AVCodecContext;
@@ -52,6 +56,9 @@ private:
     void OpenDecoder();
     void CloseDecoder();
     bool ReceivePicture();
+    // Hands on the decoder's own planes, kept by a reference to the picture, when they
+    // already have the packed layout and the descriptor's size; false otherwise.
+    bool ShareDecodedPlanes();
     bool CopyPlanes();
 
     int channelIndex_;
@@ -63,9 +70,10 @@ private:
     std::string openError_;
     // The payload with the zeroed padding the decoder's bit readers may read past its end.
     std::vector<std::uint8_t> payload_;
-    std::vector<std::uint8_t> planeY_;
-    std::vector<std::uint8_t> planeU_;
-    std::vector<std::uint8_t> planeV_;
+    // The last picture handed on, in a pool buffer the tile may keep; the next picture
+    // goes into another buffer while the tile still holds this one.
+    PlanePool planePool_;
+    YuvPlanes planes_;
     int width_ = 0;
     int height_ = 0;
 };

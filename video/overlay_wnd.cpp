@@ -41,6 +41,11 @@ bool COverlayWnd::Start(QWidget* host, const Options& options, const GlCapabilit
         failure_ = text;
         return false;
     }
+    if (caps.SoftwareRasteriser() && !options.allowSoftwareGl) {
+        failure_ = "OpenGL draws on the processor (" + caps.renderer +
+                   "), which costs more than the tiles' own painting";
+        return false;
+    }
     // A hardware overlay would need a colour-keyed overlay plane, which OpenGL does
     // not give; asked for or not, the presenter composes off-screen.
     overlayTried_ = options.overlayOption == 1;

@@ -46,6 +46,7 @@ public:
     struct Options {
         int overlayOption = 0;  // "Options"/"Overlay": 1 asks for a hardware overlay
         int firstFormat = 0;    // the surface format tried first (0..3)
+        bool allowSoftwareGl = false;  // start on a software rasteriser too
     };
 
     COverlayWnd();

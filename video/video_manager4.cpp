@@ -22,6 +22,7 @@ void TwoColourText(QPainter& painter, int x, int y, const QString& text) {
 }
 
 // Readies `dither` for a width x height picture unless it already holds one that size.
+// (PrepareBuffer clears the buffer; only a size change pays for that.)
 bool Ready(CDither& dither, int width, int height) {
     if (dither.Buffer() != nullptr && dither.Width() == width && dither.Height() == height) {
         return true;
@@ -50,8 +51,10 @@ bool CVideoManager4::UsesPresenter() const {
 
 // --- play thread ---------------------------------------------------------------------
 
-bool CVideoManager4::PrepareBuffer(int width, int height) {
-    return conversion_.PrepareBuffer(width, height);
+bool CVideoManager4::PrepareBuffer(int, int) {
+    // Nothing to do yet: the buffers are readied for the size of the picture that first
+    // needs them (a capture or a packed picture), not zeroed ahead of every size change.
+    return true;
 }
 
 void CVideoManager4::NewPicture(const YuvPlanes& planes, const FrameDescriptor& d) {
@@ -106,10 +109,17 @@ void CVideoManager4::PresentThroughPresenter(const YuvPlanes& planes, int width,
 
 void CVideoManager4::ConvertForBitmapPath(const YuvPlanes& planes, int width, int height) {
     Frame& frame = frames_.Back();
-    if (!Ready(frame.pixels, width, height)) return;
-    if (frame.pixels.ConvertBgr24(planes, width, height) == nullptr) return;
+    // The full picture stays with the frame: the decoder's own when it can be kept,
+    // otherwise a copy.
+    frame.source = planes.owner ? planes : sourceCopies_.Copy(planes, width, height);
+    if (frame.source.y == nullptr) return;
     frame.width = width;
     frame.height = height;
+    const TileRect tile = Rect();
+    if (tile.width <= 0 || tile.height <= 0 ||
+        !Render(frame, QSize(tile.width, tile.height), VisiblePart(width, height), scaler_)) {
+        frame.image = QImage();  // the paint converts it for the size it has then
+    }
     {
         std::lock_guard lock(textLock_);
         // The bitmap path shows date and time on the small tiles only.
@@ -124,6 +134,28 @@ void CVideoManager4::ConvertForBitmapPath(const YuvPlanes& planes, int width, in
     }
     frames_.Publish();
     RequestRepaint();
+}
+
+bool CVideoManager4::Render(Frame& frame, const QSize& size, const SourceRect& part,
+                            Rgb32Scaler& scaler) {
+    if (frame.source.y == nullptr || size.isEmpty()) return false;
+    // A new image only when the size changes; it is not cleared, every pixel is written.
+    if (frame.image.size() != size || frame.image.format() != QImage::Format_RGB32) {
+        frame.image = QImage(size, QImage::Format_RGB32);
+        if (frame.image.isNull()) return false;
+    }
+    if (!scaler.Convert(frame.source, frame.width, frame.height, part, frame.image.bits(),
+                        int(frame.image.bytesPerLine()), size.width(), size.height())) {
+        return false;
+    }
+    frame.shown = part;
+    return true;
+}
+
+SourceRect CVideoManager4::VisiblePart(int width, int height) const {
+    std::lock_guard lock(zoomLock_);
+    const ZoomRect visible = zoom_.VisibleSource(width, height);
+    return SourceRect{visible.left, visible.top, visible.Width(), visible.Height()};
 }
 
 void CVideoManager4::MakeCaptureBitmap(const YuvPlanes& planes) {
@@ -182,7 +214,8 @@ void CVideoManager4::MakeCaptureBitmap() {
         frames_.Acquire();
         if (!frames_.HasFront()) return;
         const Frame& frame = frames_.Front();
-        bgr = frame.pixels.Buffer();
+        if (frame.source.y == nullptr || !still.PrepareBuffer(frame.width, frame.height)) return;
+        bgr = still.ConvertBgr24(frame.source, frame.width, frame.height);
         width = frame.width;
         height = frame.height;
     }
@@ -247,21 +280,33 @@ QString CVideoManager4::StatusText() const {
 }
 
 void CVideoManager4::SetZoomAnchor(int x, int y) {
+    std::lock_guard lock(zoomLock_);
     zoom_.SetAnchor(x, y, ZoomRect{0, 0, width(), height()});
 }
 
 void CVideoManager4::ZoomIn() {
     frames_.Acquire();
     if (!frames_.HasFront()) return;
-    zoom_.ZoomIn(frames_.Front().width, frames_.Front().height);
+    {
+        std::lock_guard lock(zoomLock_);
+        zoom_.ZoomIn(frames_.Front().width, frames_.Front().height);
+    }
     update();
 }
 
 void CVideoManager4::ZoomOut() {
     frames_.Acquire();
     if (!frames_.HasFront()) return;
-    zoom_.ZoomOut(frames_.Front().width, frames_.Front().height);
+    {
+        std::lock_guard lock(zoomLock_);
+        zoom_.ZoomOut(frames_.Front().width, frames_.Front().height);
+    }
     update();
+}
+
+ChannelZoom CVideoManager4::Zoom() const {
+    std::lock_guard lock(zoomLock_);
+    return zoom_;
 }
 
 void CVideoManager4::paintEvent(QPaintEvent*) {
@@ -296,10 +341,16 @@ void CVideoManager4::DrawStatus(QPainter& painter, const QString& text) {
                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, text);
 }
 
-void CVideoManager4::DrawFrame(QPainter& painter, const Frame& frame) {
-    const ZoomRect src = zoom_.VisibleSource(frame.width, frame.height);
-    renderer_.Draw(painter, rect(), frame.pixels.Buffer(), frame.width, frame.height,
-                   QRect(src.left, src.top, src.Width(), src.Height()));
+void CVideoManager4::DrawFrame(QPainter& painter, Frame& frame) {
+    // Resized or zoomed since the picture was converted (or never converted for a size):
+    // convert it again from the full picture the frame keeps.
+    const SourceRect part = VisiblePart(frame.width, frame.height);
+    const SourceRect& shown = frame.shown;
+    if (frame.image.size() != size() || shown.x != part.x || shown.y != part.y ||
+        shown.width != part.width || shown.height != part.height) {
+        if (!Render(frame, size(), part, paintScaler_)) return;
+    }
+    renderer_.Draw(painter, QPoint(0, 0), frame.image);
     if (frame.date.isEmpty() && frame.time.isEmpty()) return;
     painter.setFont(OsdFonts::Small());
     TwoColourText(painter, 4, 4, frame.date);

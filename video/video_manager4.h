@@ -7,9 +7,12 @@
 //
 // Pictures reach the screen one of two ways. While the shared presenter is active the
 // tile hands each picture to it (the presenter's view lies under the tile, which then
-// paints nothing but the status texts). Otherwise the tile converts each picture to
-// 24-bit BGR on the play thread and draws the newest finished picture itself, scaled,
-// when it paints.
+// paints nothing but the status texts). Otherwise the tile converts each picture once,
+// on the play thread, straight to the tile's size in the 32-bit pixels the painter copies
+// as they are, and paints the newest finished picture 1:1. It keeps the full-size planes
+// of that picture (without copying them when the decoder hands them on with an owner):
+// a paint at another size or zoom converts them again, and a capture converts them to
+// the full-size 24-bit BGR still picture, the only time that picture is made.
 //
 // Threads: the decoder calls PrepareBuffer and NewPicture on the play thread, which
 // never waits for the user-interface thread: finished pictures are handed over through
@@ -31,6 +34,8 @@
 #include "store/frame_descriptor.h"
 #include "video/channel_zoom.h"
 #include "video/dither.h"
+#include "video/plane_pool.h"
+#include "video/rgb32_scaler.h"
 #include "video/still_picture.h"
 #include "video/tile_texts.h"
 #include "video/triple_buffer.h"
@@ -58,7 +63,8 @@ public:
     void Invalidate() override;
     void MakeCaptureBitmap() override;
 
-    // Converts and presents a picture (play thread).
+    // Converts and presents a picture (play thread). The tile-size picture shows the
+    // tile's zoom as it is at that moment.
     void DrawPicture(const YuvPlanes& planes, int width, int height);
     // Takes the still picture from `planes` when a capture is pending (play thread).
     void MakeCaptureBitmap(const YuvPlanes& planes);
@@ -75,7 +81,7 @@ public:
     void SetZoomAnchor(int x, int y);
     void ZoomIn();
     void ZoomOut();
-    ChannelZoom Zoom() const { return zoom_; }
+    ChannelZoom Zoom() const;
 
     // --- observation -----------------------------------------------------------------
     TileRect Rect() const;
@@ -97,8 +103,10 @@ protected:
 private:
     // One finished picture of the bitmap path with the texts drawn over it.
     struct Frame {
-        CDither pixels;  // bottom row first
-        int width = 0;
+        QImage image;         // what the tile shows, at the tile's size, or null
+        SourceRect shown;     // the part of the picture `image` shows
+        YuvPlanes source;     // the full-size picture, kept for repaints and capture
+        int width = 0;        // size of the full picture
         int height = 0;
         QString date;
         QString time;
@@ -106,7 +114,12 @@ private:
 
     void OnPaint(QPainter& painter);
     void DrawStatus(QPainter& painter, const QString& text);
-    void DrawFrame(QPainter& painter, const Frame& frame);
+    void DrawFrame(QPainter& painter, Frame& frame);
+    // The part of a width x height picture the zoom shows now (any thread).
+    SourceRect VisiblePart(int width, int height) const;
+    // Fills frame.image for `size` from the frame's full picture; false when it cannot.
+    static bool Render(Frame& frame, const QSize& size, const SourceRect& part,
+                       Rgb32Scaler& scaler);
     void PresentThroughPresenter(const YuvPlanes& planes, int width, int height);
     void ConvertForBitmapPath(const YuvPlanes& planes, int width, int height);
     void RequestRepaint();
@@ -118,8 +131,12 @@ private:
     COverlayWnd* presenter_;
     CVideoRenderer renderer_;
 
-    // Play thread: the conversion buffer for packed pictures and still pictures.
+    // Play thread: the conversion buffer for packed pictures and still pictures, made
+    // when one of them is first needed; the tile-size conversion; copies of pictures
+    // that come without an owner.
     CDither conversion_;
+    Rgb32Scaler scaler_;
+    PlanePool sourceCopies_;
     int width_ = 0;   // size of the last picture
     int height_ = 0;
 
@@ -141,7 +158,9 @@ private:
     mutable std::mutex rectLock_;
     TileRect rect_;
 
-    ChannelZoom zoom_;  // user-interface thread
+    Rgb32Scaler paintScaler_;  // user-interface thread
+    mutable std::mutex zoomLock_;  // the play thread reads the zoom for each picture
+    ChannelZoom zoom_;
 };
 
 }  // namespace tavi

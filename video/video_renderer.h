@@ -1,10 +1,10 @@
 #pragma once
-// `CVideoRenderer`: a tile's own picture drawing for the bitmap path. It draws a 24-bit
-// BGR picture, bottom row first, stretched into a rectangle of the tile.
+// `CVideoRenderer`: a tile's own picture drawing for the bitmap path. The picture comes
+// already converted to the tile's size in a format the painter copies without converting,
+// so drawing it is one block copy with no scaling.
 
-#include <cstdint>
-
-#include <QRect>
+#include <QImage>
+#include <QPoint>
 
 class QPainter;
 
@@ -14,11 +14,9 @@ class CVideoRenderer {
 public:
     virtual ~CVideoRenderer() = default;
 
-    // Draws the `source` part (picture pixels, top-left origin) of a width x height
-    // picture whose rows of exactly 3 * width bytes run from the bottom row up,
-    // stretched to `dest`. Draws nothing for an empty picture or rectangle.
-    void Draw(QPainter& painter, const QRect& dest, const std::uint8_t* bgr, int width,
-              int height, const QRect& source) const;
+    // Draws `picture` pixel for pixel with its top-left corner at `at`. Draws nothing for
+    // a null picture.
+    void Draw(QPainter& painter, const QPoint& at, const QImage& picture) const;
 };
 
 }  // namespace tavi

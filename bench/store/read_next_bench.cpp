@@ -1,9 +1,11 @@
 // ReadNext over a store of a few hundred megabytes in the page cache, against a plain
-// sequential read of the same data files in the same run. Prints both throughputs and
-// their ratio (ReadNext / plain read; 1.0 means the reader costs nothing extra).
+// sequential read of the same data files in the same run, over several rounds. Prints
+// both throughputs by CPU time (user + system) and the ratio per round (plain read /
+// ReadNext in CPU time; 1.0 means the reader costs nothing extra) as min/median/max.
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -60,7 +62,22 @@ std::vector<std::string> WriteStore(const StoreFolder& folder) {
     return dataFiles;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// CPU time of the process so far, user and system, in seconds.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// "min / median / max" of the values.
+std::string Spread(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    char text[96];
+    std::snprintf(text, sizeof text, "%.3f / %.3f / %.3f", v.front(), median, v.back());
+    return text;
+}
 
 // Plain buffered read of every data file, as a copy tool would do it.
 std::uint64_t PlainRead(const std::vector<std::string>& files) {
@@ -99,21 +116,25 @@ int main() {
     d.audioData = audio.data();
 
     std::uint64_t fileBytes = PlainRead(files), payloadBytes = 0;  // also warms the page cache
-    double plainBest = 1e9, readerBest = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        auto start = std::chrono::steady_clock::now();
+    constexpr int kRounds = 7;
+    std::vector<double> plain, reading, ratio;
+    for (int round = 0; round < kRounds; ++round) {
+        double start = CpuSeconds();
         fileBytes = PlainRead(files);
-        plainBest = std::min(plainBest, Seconds(std::chrono::steady_clock::now() - start));
-        start = std::chrono::steady_clock::now();
+        plain.push_back(CpuSeconds() - start);
+        start = CpuSeconds();
         payloadBytes = ReadAll(reader, d);
-        readerBest = std::min(readerBest, Seconds(std::chrono::steady_clock::now() - start));
+        reading.push_back(CpuSeconds() - start);
+        ratio.push_back(plain.back() / reading.back());
     }
     std::filesystem::remove_all(path);
 
     const double mb = double(fileBytes) / 1e6;
-    std::printf("store: %.0f MB in %d file pairs, %.0f MB of payloads\n", mb, kPairs, double(payloadBytes) / 1e6);
-    std::printf("plain sequential read: %.3f s (%.0f MB/s)\n", plainBest, mb / plainBest);
-    std::printf("ReadNext:              %.3f s (%.0f MB/s)\n", readerBest, mb / readerBest);
-    std::printf("ratio ReadNext / plain read: %.2f (target: at least 0.80)\n", plainBest / readerBest);
+    std::printf("store: %.0f MB in %d file pairs, %.0f MB of payloads; %d rounds\n", mb, kPairs,
+                double(payloadBytes) / 1e6, kRounds);
+    std::printf("CPU s (min / median / max)\n");
+    std::printf("  plain sequential read:  %s\n", Spread(plain).c_str());
+    std::printf("  ReadNext:               %s\n", Spread(reading).c_str());
+    std::printf("ratio plain / ReadNext:   %s (target: at least 0.95)\n", Spread(ratio).c_str());
     return 0;
 }

@@ -258,6 +258,23 @@ TEST_F(TaviPlayCli, WithoutPacingEndsWithPicturesPerSecond) {
     EXPECT_FALSE(Field(o.lines.back(), "picturesPerSecond").empty());
 }
 
+// Without the CRC the same pictures are reported, only the checksum is missing.
+TEST_F(TaviPlayCli, WithoutCrcReportsTheSamePictures) {
+    const Outcome with = RunPlay(Quoted(Store()) + " --virtual-clock", Err());
+    const Outcome without = RunPlay(Quoted(Store()) + " --virtual-clock --no-crc", Err());
+    ASSERT_EQ(without.exitCode, 0) << without.errors;
+    const auto a = Where(with, "picture");
+    const auto b = Where(without, "picture");
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(b.empty());
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        EXPECT_EQ(Field(b[i], "time"), Field(a[i], "time"));
+        EXPECT_FALSE(Field(a[i], "crc32").empty());
+        EXPECT_TRUE(Field(b[i], "crc32").empty()) << b[i];
+        EXPECT_TRUE(Field(b[i], "error").empty()) << b[i];
+    }
+}
+
 TEST_F(TaviPlayCli, WritesFramesAndSound) {
     test::TempFolder out;
     const std::string wav = out / "sound.wav";

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end: tavi-view plays a generated six-channel store in a real window under Xvfb
-# (Mesa's software OpenGL), once through the OpenGL presenter and once on the forced
-# bitmap path. Screenshots of the whole screen show six moving pictures with their
+# (Mesa's software OpenGL): by default, which on a software rasteriser is the bitmap
+# path, once through the OpenGL presenter forced on, and once on the forced bitmap path. Screenshots of the whole screen show six moving pictures with their
 # texts, a channel that loses its signal shows "NO SIGNAL", the wheel zooms one tile
 # only, a double click shows one channel large and another returns to six tiles.
 #
@@ -235,8 +235,9 @@ run() {
     rm -f "$fifo"
 }
 
-run auto "presenter"
-run bitmap "bitmap path"
+run auto "bitmap path: OpenGL draws on the processor"
+run opengl "presenter"
+run bitmap "bitmap path: forced"
 
 echo "screenshots in $OUT"
 ((FAILURES == 0)) || { echo "$FAILURES check(s) failed"; exit 1; }

@@ -114,6 +114,9 @@ void DisplaySurfaceTest::bitmapPathForcedBy_data() {
                                               << "";
     QTest::newRow("setting") << QByteArray() << QString("bitmap") << true << "Options/Renderer";
     QTest::newRow("setting, other value") << QByteArray() << QString("auto") << false << "";
+    // The environment wins: OpenGL asked for there overrides a setting that asks for bitmaps.
+    QTest::newRow("environment opengl over setting") << QByteArray("opengl") << QString("bitmap")
+                                                     << false << "TAVI_RENDERER=opengl";
 }
 
 // The bitmap path can be forced from the environment or the settings; then no

@@ -25,6 +25,7 @@ public:
         return true;
     }
     void NewPicture(const YuvPlanes& planes, const FrameDescriptor& d) override {
+        if (keepPlanes) kept.push_back(planes);
         PackedPicture p;
         p.width = d.width;
         p.height = d.height;
@@ -40,6 +41,8 @@ public:
 
     std::vector<std::pair<int, int>> prepared;
     std::vector<PackedPicture> pictures;
+    bool keepPlanes = false;
+    std::vector<YuvPlanes> kept;  // the planes as handed on, owners included
 };
 
 // A channel decoder fed the way the play thread feeds it: from a reused buffer whose
@@ -254,6 +257,30 @@ TEST(OneChWndTest, PlanesFollowTheDescriptorSizeClippedToThePictureAndBuffers) {
                 ASSERT_EQ(p.u[std::size_t(r) * cw + x],
                           inside ? decoded.u[std::size_t(r) * (decoded.width / 2) + x] : 128);
             }
+        }
+    }
+}
+
+// A tile may keep the planes it was handed (a repaint or a capture converts them again
+// later): whether the decoder shares its own picture (packed rows, as at 640 x 480) or
+// hands on a copy (padded rows, as at 320 x 240), kept pictures never change while the
+// decoder goes on.
+TEST(OneChWndTest, KeptPicturesStayAsTheyWereWhileDecodingGoesOn) {
+    for (const auto& [width, height] : {std::pair{320, 240}, std::pair{640, 480}}) {
+        const auto clip = test::EncodeClip(width, height, 8, 4);
+        Channel ch;
+        ch.tile.keepPlanes = true;
+        for (const EncodedFrame& f : clip) ch.Feed(f);
+        ASSERT_EQ(ch.tile.kept.size(), clip.size()) << width;
+        const auto reference = test::ReferenceDecode(clip);
+        for (std::size_t i = 0; i < clip.size(); ++i) {
+            const YuvPlanes& planes = ch.tile.kept[i];
+            ASSERT_TRUE(planes.owner != nullptr) << width << " picture " << i;
+            const PackedPicture& expected = reference[i];
+            ASSERT_EQ(std::memcmp(planes.y, expected.y.data(), expected.y.size()), 0)
+                << width << " picture " << i;
+            ASSERT_EQ(std::memcmp(planes.v, expected.v.data(), expected.v.size()), 0)
+                << width << " picture " << i;
         }
     }
 }

@@ -20,6 +20,11 @@ GlCapabilities Gl(bool context, int major, std::array<bool, kSurfaceFormats> for
     return caps;
 }
 
+GlCapabilities Named(GlCapabilities caps, const char* renderer) {
+    caps.renderer = renderer;
+    return caps;
+}
+
 constexpr std::array<bool, kSurfaceFormats> kAll{true, true, true, true};
 constexpr std::array<bool, kSurfaceFormats> kNone{false, false, false, false};
 
@@ -44,23 +49,37 @@ void OverlayWndTest::opening_data() {
     QTest::addColumn<int>("format");
     QTest::addColumn<bool>("overlayTried");
     QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("allowSoftwareGl");
     QTest::newRow("no context") << Gl(false, 0, kNone) << 0 << 0 << false << 0 << false
-                                << "no OpenGL context";
+                                << "no OpenGL context" << false;
     QTest::newRow("OpenGL 1.5") << Gl(true, 1, kAll) << 0 << 0 << false << 0 << false
-                                << "too old";
+                                << "too old" << false;
     QTest::newRow("no format works") << Gl(true, 3, kNone) << 0 << 0 << false << 0 << false
-                                     << "no surface format";
-    QTest::newRow("YV12 first") << Gl(true, 2, kAll) << 0 << 0 << true << 0 << false << "";
+                                     << "no surface format" << false;
+    QTest::newRow("YV12 first") << Gl(true, 2, kAll) << 0 << 0 << true << 0 << false << "" << false;
     QTest::newRow("planar unusable: YUY2")
-        << Gl(true, 2, {false, true, true, true}) << 0 << 0 << true << 1 << false << "";
-    QTest::newRow("from UYVY on") << Gl(true, 2, kAll) << 0 << 2 << true << 2 << false << "";
+        << Gl(true, 2, {false, true, true, true}) << 0 << 0 << true << 1 << false << "" << false;
+    QTest::newRow("from UYVY on") << Gl(true, 2, kAll) << 0 << 2 << true << 2 << false << "" << false;
     QTest::newRow("only RGB32 left") << Gl(true, 4, {true, false, false, true}) << 0 << 1
-                                     << true << 3 << false << "";
+                                     << true << 3 << false << "" << false;
     // Asked for, a hardware overlay is not there; the presenter composes off-screen.
     QTest::newRow("overlay asked for") << Gl(true, 4, kAll) << 1 << 0 << true << 0 << true
-                                       << "";
+                                       << "" << false;
     QTest::newRow("overlay option 2") << Gl(true, 4, kAll) << 2 << 0 << true << 0 << false
-                                      << "";
+                                      << "" << false;
+    // On a software rasteriser the tiles paint their own pictures, unless OpenGL is forced.
+    QTest::newRow("llvmpipe") << Named(Gl(true, 4, kAll), "llvmpipe (LLVM 15.0.6, 256 bits)")
+                              << 0 << 0 << false << 0 << false << "draws on the processor"
+                              << false;
+    QTest::newRow("softpipe") << Named(Gl(true, 3, kAll), "softpipe") << 0 << 0 << false << 0
+                              << false << "softpipe" << false;
+    QTest::newRow("swrast") << Named(Gl(true, 2, kAll), "Software Rasterizer (swrast)") << 0 << 0
+                            << false << 0 << false << "swrast" << false;
+    QTest::newRow("llvmpipe, OpenGL forced")
+        << Named(Gl(true, 4, kAll), "llvmpipe (LLVM 15.0.6, 256 bits)") << 0 << 0 << true << 0
+        << false << "" << true;
+    QTest::newRow("real GPU") << Named(Gl(true, 4, kAll), "Mesa Intel(R) UHD Graphics 620")
+                              << 0 << 0 << true << 0 << false << "" << false;
 }
 
 void OverlayWndTest::opening() {
@@ -71,8 +90,10 @@ void OverlayWndTest::opening() {
     QFETCH(int, format);
     QFETCH(bool, overlayTried);
     QFETCH(QString, failure);
+    QFETCH(bool, allowSoftwareGl);
     COverlayWnd presenter;
-    QCOMPARE(presenter.OpenPresenter(nullptr, {overlayOption, firstFormat}, caps), active);
+    QCOMPARE(presenter.OpenPresenter(nullptr, {overlayOption, firstFormat, allowSoftwareGl}, caps),
+             active);
     QCOMPARE(presenter.IsActive(), active);
     QCOMPARE(presenter.OverlayTried(), overlayTried);
     QVERIFY(!presenter.OverlayMode());

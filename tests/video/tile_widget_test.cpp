@@ -1,6 +1,9 @@
 // The video tile as a widget: status texts, on-screen texts and their refresh, the
 // retained picture, and still pictures for capture, on both presentation paths.
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QCoreApplication>
 #include <QWidget>
 #include <QtTest>
@@ -69,6 +72,7 @@ private slots:
     void captureWithTheNextPicture();
     void captureFromTheLastPicture_data();
     void captureFromTheLastPicture();
+    void scaledPictureIsCloseToAScaledReference();
 };
 
 void TileWidgetTest::statusTextOnBlack_data() {
@@ -268,6 +272,60 @@ void TileWidgetTest::captureFromTheLastPicture() {
     const QImage still = rig.tile.CaptureImage();
     QCOMPARE(still.size(), QSize(32, 16));
     QCOMPARE(still.pixelColor(31, 15), test::BitmapColour(145, 54, 34));
+}
+
+// A picture larger than its tile is converted straight to the tile's size: what is on
+// screen stays close to the full-size conversion scaled down smoothly, the right way up
+// and the right way round, and a capture still gives the full-size picture.
+void TileWidgetTest::scaledPictureIsCloseToAScaledReference() {
+    constexpr int kBig = 2;  // the picture is twice the tile's size each way
+    test::Picture picture = test::UniformPicture(kBig * kWidth, kBig * kHeight, 0, 0, 0);
+    const int w = picture.width;
+    const int h = picture.height;
+    for (int r = 0; r < h; ++r) {
+        for (int x = 0; x < w; ++x) picture.y[r * w + x] = std::uint8_t(30 + (150 * x) / w + (50 * r) / h);
+    }
+    for (int r = 0; r < h / 2; ++r) {
+        for (int x = 0; x < w / 2; ++x) {
+            picture.u[r * (w / 2) + x] = std::uint8_t(70 + (120 * r) / (h / 2));
+            picture.v[r * (w / 2) + x] = std::uint8_t(190 - (110 * x) / (w / 2));
+        }
+    }
+    CDither full;
+    QVERIFY(full.PrepareBuffer(w, h));
+    const std::uint8_t* bgr = full.ConvertBgr24(picture.planes(), w, h);
+    QVERIFY(bgr != nullptr);
+    const QImage reference = QImage(bgr, w, h, qsizetype(3) * w, QImage::Format_BGR888)
+                                 .mirrored(false, true)
+                                 .scaled(kWidth, kHeight, Qt::IgnoreAspectRatio,
+                                         Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_RGB32);
+
+    Rig rig(0);
+    rig.tile.SetCapturePending(1);
+    rig.Feed(picture, test::PictureAt(10, 0, 0, w, h));
+    const QImage screen = rig.Screen();
+    QCOMPARE(screen.size(), reference.size());
+    double total = 0;
+    int worst = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const QColor a = screen.pixelColor(x, y);
+            const QColor b = reference.pixelColor(x, y);
+            for (const int d : {a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue()}) {
+                total += std::abs(d);
+                worst = std::max(worst, std::abs(d));
+            }
+        }
+    }
+    QVERIFY2(total / (3.0 * kWidth * kHeight) < 2.0, qPrintable(QString::number(total)));
+    QVERIFY2(worst <= 12, qPrintable(QString::number(worst)));
+
+    const QImage still = rig.tile.CaptureImage();
+    QCOMPARE(still.size(), QSize(w, h));
+    QCOMPARE(still.pixelColor(w - 1, 0), QColor(bgr[3 * ((h - 1) * w + w - 1) + 2],
+                                                bgr[3 * ((h - 1) * w + w - 1) + 1],
+                                                bgr[3 * ((h - 1) * w + w - 1)]));
 }
 
 }  // namespace

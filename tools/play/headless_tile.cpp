@@ -23,8 +23,8 @@ std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
 
 }  // namespace
 
-HeadlessTile::HeadlessTile(int channel, PlayOutput& out, std::string framesDir)
-    : channel_(channel), out_(out), framesDir_(std::move(framesDir)) {}
+HeadlessTile::HeadlessTile(int channel, PlayOutput& out, std::string framesDir, bool withCrc)
+    : channel_(channel), out_(out), framesDir_(std::move(framesDir)), withCrc_(withCrc) {}
 
 bool HeadlessTile::PrepareBuffer(int width, int height) {
     std::lock_guard lock(mutex_);
@@ -58,10 +58,10 @@ void HeadlessTile::NewPicture(const YuvPlanes& planes, const FrameDescriptor& d)
         .Add("time", PictureTime(d.seconds, d.milliseconds))
         .Add("width", width_)
         .Add("height", height_);
-    if (bgr != nullptr) {
-        line.Add("crc32", Crc32(bgr, std::size_t(3) * width_ * height_));
-    } else {
+    if (bgr == nullptr) {
         line.Add("error", "no conversion buffer for this size");
+    } else if (withCrc_) {
+        line.Add("crc32", Crc32(bgr, std::size_t(3) * width_ * height_));
     }
     out_.Print(line);
     if (bgr != nullptr && !framesDir_.empty()) WriteFrame(bgr);

@@ -1,7 +1,8 @@
 #pragma once
 // A video tile without a window: every picture is converted to 24-bit BGR the way the
 // bitmap path would draw it (the form `vectorUnit` selects) and reported as a JSON line
-// with the CRC-32 of those bytes; optionally each picture is also written as a PPM file.
+// with the CRC-32 of those bytes (unless told to leave it out); optionally each picture
+// is also written as a PPM file.
 //
 // The planes handed in belong to the decoder, which overwrites them with its next
 // picture on the play thread. A capture therefore takes the tile's own converted copy
@@ -20,8 +21,9 @@ namespace tavi {
 
 class HeadlessTile final : public VideoTile {
 public:
-    // framesDir: folder for the PPM files, or empty for none.
-    HeadlessTile(int channel, PlayOutput& out, std::string framesDir);
+    // framesDir: folder for the PPM files, or empty for none. withCrc false leaves the
+    // CRC-32 out of the picture lines; the pictures are converted all the same.
+    HeadlessTile(int channel, PlayOutput& out, std::string framesDir, bool withCrc = true);
 
     bool PrepareBuffer(int width, int height) override;
     void NewPicture(const YuvPlanes& planes, const FrameDescriptor& d) override;
@@ -44,6 +46,7 @@ private:
     const int channel_;
     PlayOutput& out_;
     const std::string framesDir_;
+    const bool withCrc_;
     std::mutex mutex_;
     CDither dither_;  // holds the last picture, converted
     int width_ = 0;

@@ -9,7 +9,10 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 #include <QApplication>
@@ -39,6 +42,32 @@ double CpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Milliseconds since the kernel started this process (loading the libraries included),
+// or -1 when /proc cannot tell.
+double MillisecondsSinceLaunch() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Field 22, counted after the command name, which may hold spaces inside its ( ).
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    const double started = std::stod(field) / ticks;
+    return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - started) * 1000.0;
+}
+
+// Peak resident memory of the process in MiB.
+double PeakResidentMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 // Counts of pictures at one moment, for rates over a span.
@@ -76,6 +105,7 @@ void Report(const Sample& from, const Sample& to) {
                     double(to.drawn[ch] - from.drawn[ch]) / wall);
     }
     std::printf("cpu: %.3f s/s over %.1f s\n", (to.cpu - from.cpu) / wall, wall);
+    std::printf("peak memory: %.1f MiB\n", PeakResidentMiB());
     std::fflush(stdout);
 }
 
@@ -112,6 +142,7 @@ int main(int argc, char** argv) {
         surfaceOptions.renderer.forceBitmap = true;
         surfaceOptions.renderer.forcedBy = QStringLiteral("--renderer bitmap");
     }
+    surfaceOptions.renderer.forceOpenGl = options.forceOpenGl;
     surfaceOptions.firstFormat = options.firstFormat;
 
     QWidget window;
@@ -123,6 +154,20 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<CDisplayWnd> controller;
     Sample start;
+    // Launch to the first picture on screen: looked for every 2 ms until it is there.
+    QTimer firstPicture;
+    firstPicture.setInterval(2);
+    QObject::connect(&firstPicture, &QTimer::timeout, [&] {
+        const Sample now = TakeSample(*surface);
+        for (std::uint64_t drawn : now.drawn) {
+            if (drawn == 0) continue;
+            firstPicture.stop();
+            std::printf("first picture: %.0f ms after launch\n", MillisecondsSinceLaunch());
+            std::fflush(stdout);
+            return;
+        }
+    });
+    if (options.report) firstPicture.start();
     auto finish = [&] {
         if (options.report) Report(start, TakeSample(*surface));
         app.quit();

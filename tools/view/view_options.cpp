@@ -27,8 +27,11 @@ as the player shows it. A double click on a tile shows that channel alone, a dou
 click on the single channel returns to six tiles, the wheel zooms the channel under
 the pointer.
 
-  --renderer auto|bitmap   auto: the OpenGL presenter when it starts (default);
-                           bitmap: every tile draws its own pictures
+  --renderer auto|bitmap|opengl
+                           auto: the OpenGL presenter when it starts on a real GPU,
+                           else the bitmap path (default); bitmap: every tile draws
+                           its own pictures; opengl: the presenter even on a
+                           software rasteriser
   --format N               the presenter's first surface format to try: 0 YV12,
                            1 YUY2, 2 UYVY, 3 RGB32 (0)
   --size WxH               size of the playback area (1024x768)
@@ -59,8 +62,11 @@ ViewOptions ParseViewOptions(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--renderer") {
             const std::string& r = value();
-            if (r != "auto" && r != "bitmap") throw std::invalid_argument("--renderer: " + r);
+            if (r != "auto" && r != "bitmap" && r != "opengl") {
+                throw std::invalid_argument("--renderer: " + r);
+            }
             o.forceBitmap = r == "bitmap";
+            o.forceOpenGl = r == "opengl";
         } else if (a == "--format") {
             o.firstFormat = int(Number(a, value(), 0, 3));
         } else if (a == "--size") {

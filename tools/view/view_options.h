@@ -12,6 +12,7 @@ namespace tavi {
 struct ViewOptions {
     std::string store;
     bool forceBitmap = false;
+    bool forceOpenGl = false;
     int firstFormat = 0;
     int width = 1024;
     int height = 768;
