@@ -14,7 +14,8 @@ mkdir -p build-fuzz/corpus build-fuzz/seeds build-fuzz/artifacts
 build-fuzz/fuzz/make-store-seeds build-fuzz/seeds
 fuzzer=build-fuzz/fuzz/store_reader_fuzzer
 if [[ ${1:-} == --merge ]]; then
-  "$fuzzer" -merge=1 -max_len=16384 fuzz/corpus build-fuzz/corpus build-fuzz/seeds
+  # Edges only, not hit counts: the seeds kept in the repo stay few and small.
+  "$fuzzer" -merge=1 -use_counters=0 -max_len=16384 fuzz/corpus build-fuzz/corpus build-fuzz/seeds
   exit 0
 fi
 SECONDS_TO_RUN=${1:-300}

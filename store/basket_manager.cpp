@@ -421,7 +421,16 @@ bool CBasketManager::ReadPrevKey(FrameDescriptor& d) {
 
         for (;;) {
             IndexEntry entry;
-            if (!ReadIndexEntry(entry)) break;
+            if (!ReadIndexEntry(entry)) {
+                // Starting again one entry lower would try every entry past the end of
+                // the index file in turn: billions when a header's count is wrong. They
+                // all fail; go on from the last entry the file holds.
+                const std::int64_t held = std::max<std::int64_t>(
+                    0, (indexFile_.Length() - std::int64_t(kIndexFileHeaderSize)) /
+                           std::int64_t(kIndexEntrySize));
+                if (entryIndex_ > held) entryIndex_ = std::max<std::int64_t>(held, 1);
+                break;
+            }
             if (entry.recordOffset < position_) {
                 if (!dataFile_.Seek(entry.recordOffset)) return false;
                 FrameHeader h;

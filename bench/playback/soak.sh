@@ -59,30 +59,29 @@ TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 log_path=$work/tsan" \
   >"$work/play.jsonl" 2>"$work/play.err" &
 player=$!
 
-# Resident memory every 10 seconds.
+# Resident memory every 10 seconds, from the first sample after start-up.
 : >"$work/rss"
 while kill -0 "$player" 2>/dev/null; do
-  ps -o rss= -p "$player" >>"$work/rss" 2>/dev/null || true
   sleep 10
+  ps -o rss= -p "$player" >>"$work/rss" 2>/dev/null || true
 done
 wait "$player" && status=0 || status=$?
 player=
 
 reports=$(cat "$work"/tsan* 2>/dev/null | grep -c "WARNING: ThreadSanitizer" || true)
 pictures=$(grep -c '"picture"' "$work/play.jsonl" || true)
-sort -n "$work/rss" | awk -v n="$(wc -l <"$work/rss")" '
-  NR == 1 { min = $1 } { v[NR] = $1 } END {
-    printf "rss KiB: min %d, median %d, max %d over %d samples\n", min, v[int((n + 1) / 2)], v[n], n }'
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+samples=$(wc -l <"$work/rss")
+echo "rss KiB: min $(sort -n "$work/rss" | head -1), median $(median <"$work/rss")," \
+  "max $(sort -n "$work/rss" | tail -1) over $samples samples"
 # Flat memory: the median of the last quarter of the samples against that of the second
 # quarter (the first quarter still fills caches and buffers).
-awk '{ v[NR] = $1 } END {
-  q = int(NR / 4); if (q < 1) { print "too few samples for a trend"; exit }
-  split("", a); split("", b)
-  for (i = q + 1; i <= 2 * q; i++) a[i - q] = v[i]
-  for (i = NR - q + 1; i <= NR; i++) b[i - NR + q] = v[i]
-  n = asort(a); m = asort(b)
-  printf "rss trend: last quarter / second quarter = %.3f\n", b[int((m + 1) / 2)] / a[int((n + 1) / 2)] }' \
-  "$work/rss"
+quarter=$((samples / 4))
+if ((quarter > 0)); then
+  second=$(sed -n "$((quarter + 1)),$((2 * quarter))p" "$work/rss" | median)
+  last=$(tail -n "$quarter" "$work/rss" | median)
+  awk -v a="$second" -v b="$last" 'BEGIN { printf "rss trend: last quarter / second quarter = %.3f\n", b / a }'
+fi
 echo "pictures: $pictures, exit status: $status, ThreadSanitizer reports: $reports"
 if ((reports > 0)); then
   cat "$work"/tsan* | head -60

@@ -359,6 +359,36 @@ TEST_F(DamagedPairTest, UnreadableEntryAfterManyPassedOverCostsOneScan) {
     EXPECT_LE(reader.IndexEntriesRead() - before, 2u * kStale);
 }
 
+// An index header that counts far more entries than the file holds: reading forward
+// runs off the real end and leaves the cursor at the count; reading back from there
+// must not try each missing entry in turn.
+TEST_F(DamagedPairTest, ReadingBackFromAWrongEntryCountSkipsTheMissingEntries) {
+    constexpr std::uint32_t kClaimed = 2'000'000;
+    DataFileWriter pair(store.Folder(), 1);
+    std::vector<VideoRecord> keys;
+    for (std::uint32_t s = 0; s < 3; ++s) {
+        keys.push_back(Video(s, true));
+        pair.AppendVideo(keys.back(), Payload(keys.back(), 100));
+    }
+    pair.OverrideEntryCount(kClaimed);
+    pair.Finish();
+
+    ASSERT_TRUE(reader.OpenFile(pair.DataPath()));
+    ASSERT_TRUE(reader.ReadNextKey(d));
+    ASSERT_TRUE(reader.ReadNextKey(d));
+    EXPECT_EQ(d.seconds, FromStoredTime(keys[2].time));
+    EXPECT_FALSE(reader.ReadNextKey(d));  // the end of the index, and no next pair
+    EXPECT_EQ(reader.EntryIndex(), std::int64_t(kClaimed));
+
+    const std::uint64_t before = reader.IndexEntriesRead();
+    ASSERT_TRUE(reader.ReadPrevKey(d));
+    EXPECT_EQ(d.seconds, FromStoredTime(keys[2].time));  // the key frame read last, first
+    EXPECT_EQ(reader.EntryIndex(), 2);
+    ASSERT_TRUE(reader.ReadPrevKey(d));
+    EXPECT_EQ(d.seconds, FromStoredTime(keys[1].time));
+    EXPECT_LE(reader.IndexEntriesRead() - before, 10u);
+}
+
 TEST_F(DamagedPairTest, PairsThatPointAtEachOtherEndTheReadInsteadOfLooping) {
     for (std::uint32_t n : {1u, 2u}) {
         DataFileWriter pair(store.Folder(), n);
