@@ -18,43 +18,9 @@ store_tool=$3
 artifacts=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-for tool in Xvfb xdotool import convert python3; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh installs it)"
-done
-
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
-work=$(mktemp -d)
-pids=()
-player_pid=""
-cleanup() {
-  [[ -n $player_pid ]] && kill "$player_pid" 2>/dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-log=""
-fail() {
-  echo "FAILED: $*"
-  [[ -n $log ]] && { echo "--- player log (last lines)"; tail -n 20 "$log" || true; }
-  exit 1
-}
-
-wait_for() {  # LIMIT_SECONDS COMMAND...: polls every 0.2 s
-  local tries=$(($1 * 5))
-  shift
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
+# shellcheck source=e2e_lib.sh
+source "$here/e2e_lib.sh"
+begin_e2e Xvfb xdotool import convert python3
 
 # --- stores, tiles, display ---------------------------------------------------------------
 "$mkstore" "$work/fixes" --channels 2 --size 320x176 --fps 10 --days 1 --day-seconds 40 \
@@ -65,14 +31,11 @@ wait_for() {  # LIMIT_SECONDS COMMAND...: polls every 0.2 s
 convert -size 256x256 xc:'#cfd8c4' -fill '#9fb58f' -draw 'rectangle 0,120 256,136' \
   "$work/tile.png"
 python3 "$here/tile_server.py" "$work/tile.png" >"$work/port" 2>"$artifacts/tiles.log" &
-pids+=($!)
+other_pids+=($!)
 wait_for 20 test -s "$work/port" || fail "the tile server did not start"
 port=$(head -n 1 "$work/port")
 
-Xvfb -displayfd 5 -screen 0 1280x900x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-pids+=($!)
-wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_display
 
 configure() {  # CONNECTIVITY_URL
   mkdir -p "$work/config/TaviPlayer"
@@ -80,20 +43,12 @@ configure() {  # CONNECTIVITY_URL
     "$port" "$1" >"$work/config/TaviPlayer/TaviPlayer.conf"
 }
 
-origin_x=0
-origin_y=0
 start_player() {  # STORE NAME
-  log="$artifacts/$2.log"
+  player_log="$artifacts/$2.log"
   (cd "$work" && XDG_CONFIG_HOME="$work/config" TAVI_AUDIO=none TAVI_LOG_MAP=1 \
-    TAVI_LOG_MESSAGES=1 exec "$player" "$1") >"$log" 2>&1 &
+    TAVI_LOG_MESSAGES=1 exec "$player" "$1") >"$player_log" 2>&1 &
   player_pid=$!
-  wait_for 60 xdotool search --onlyvisible --name "^TaviPlayer" >/dev/null ||
-    fail "$2: the main window did not appear"
-  local window
-  window=$(xdotool search --onlyvisible --name "^TaviPlayer" | head -n 1)
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  origin_x=$X
-  origin_y=$Y
+  find_player_window 60
 }
 
 stop_player() {
@@ -102,7 +57,7 @@ stop_player() {
   player_pid=""
 }
 
-logged() { grep -q "$1" "$log"; }
+logged() { grep -q "$1" "$player_log"; }
 grab() { import -window root "$work/screen.ppm"; }
 keep() { convert "$work/screen.ppm" "$artifacts/$1.png"; }
 colour_at() {  # X Y in client coordinates of the last grab: r,g,b
@@ -149,7 +104,7 @@ grab
 keep map-shown
 marker=$(count_in_map 'r>0.9&&g<0.5&&b<0.4')
 [[ $marker -gt 20 ]] || fail "no marker in the panel ($marker red pixels)"
-shown=$(grep -o "marker at [-0-9.,]*" "$log" | head -n 1 | cut -d' ' -f3)
+shown=$(grep -o "marker at [-0-9.,]*" "$player_log" | head -n 1 | cut -d' ' -f3)
 expected_positions "$work/fixes" >"$work/expected"
 grep -qx -- "$shown" "$work/expected" ||
   fail "the marker at $shown is no recorded fix (first expected: $(head -n 1 "$work/expected"))"
@@ -179,7 +134,7 @@ configure "http://127.0.0.1:1/"
 start_player "$work/fixes" offline
 wait_for 60 logged WM_PLAYBACK_STARTED || fail "playback did not start offline"
 # Several seconds with fixes, none of which may reach a page.
-side_data_seen() { [[ $(grep -c WM_SIDE_DATA "$log") -ge 6 ]]; }
+side_data_seen() { [[ $(grep -c WM_SIDE_DATA "$player_log") -ge 6 ]]; }
 wait_for 60 side_data_seen || fail "no side data offline"
 grab
 keep offline
