@@ -37,20 +37,20 @@ cleanup() {
     wait 2>/dev/null
 }
 trap cleanup EXIT
-for n in $(seq 91 160); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 +extension GLX -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 50); do
-        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-        kill -0 "$XVFB_PID" 2>/dev/null || break
-        sleep 0.2
-    done
-    if xdpyinfo -display ":$n" >/dev/null 2>&1; then DISPLAY_NUMBER=$n; break; fi
-    kill "$XVFB_PID" 2>/dev/null
-    XVFB_PID=""
+# Xvfb picks a free display number itself and writes it to the file.
+Xvfb -displayfd 4 -screen 0 1280x1024x24 +extension GLX -nolisten tcp \
+    4>"$OUT/display" >"$OUT/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 100); do
+    [[ -s $OUT/display ]] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.2
 done
-[[ -n $XVFB_PID ]] || { echo "skipped: Xvfb does not start"; exit $SKIP; }
+DISPLAY_NUMBER=$(head -n 1 "$OUT/display" 2>/dev/null)
+if [[ -z $DISPLAY_NUMBER ]] || ! xdpyinfo -display ":$DISPLAY_NUMBER" >/dev/null 2>&1; then
+    echo "skipped: Xvfb does not start"
+    exit $SKIP
+fi
 export DISPLAY=":$DISPLAY_NUMBER" LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
 unset TAVI_RENDERER
 
