@@ -170,11 +170,10 @@ cp "$work/screen.ppm" "$work/before-hover.ppm"
 xdotool mousemove $((origin_x + 45)) $((origin_y + 50))
 folder_lit() {
   grab
-  local diff
-  diff=$(compare -metric AE -fuzz 2% \
-    <(convert "$work/before-hover.ppm" -crop "30x30+$((origin_x + 30))+$((origin_y + 35))" +repage ppm:-) \
-    <(convert "$work/screen.ppm" -crop "30x30+$((origin_x + 30))+$((origin_y + 35))" +repage ppm:-) \
-    null: 2>&1 || true)
+  local area="30x30+$((origin_x + 30))+$((origin_y + 35))" diff
+  convert "$work/before-hover.ppm" -crop "$area" +repage "$work/folder-before.ppm"
+  convert "$work/screen.ppm" -crop "$area" +repage "$work/folder-now.ppm"
+  diff=$(compare -metric AE -fuzz 2% "$work/folder-before.ppm" "$work/folder-now.ppm" null: 2>&1 || true)
   [[ ${diff%% *} -gt 20 ]]
 }
 wait_for 15 folder_lit || fail "the folder button did not light under the pointer"
