@@ -21,8 +21,9 @@ std::unique_ptr<IAudioDevice> ChosenAudioDevice() {
 
 }  // namespace
 
-CDisplayWndControl::CDisplayWndControl(CPlaybackArea& area, const CMessagePoster& poster)
-    : area_(area), sink_(poster), surface_(new CDisplaySurface(&area)) {
+CDisplayWndControl::CDisplayWndControl(CPlaybackArea& area, const CMessagePoster& poster,
+                                       CBasketManager& store)
+    : area_(area), sink_(poster), reader_(store), surface_(new CDisplaySurface(&area)) {
     surface_->setVisible(!area.IsIdle());
     QObject::connect(surface_, &CDisplaySurface::channelSelectRequested, &area,
                      &CPlaybackArea::channelChosen);

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's playback commands carried out by the playback engine, playing the
-// process's store into the playback area and posting its messages to the main window.
+// store it is handed into the playback area and posting its messages to the main window.
 
 #include <QWidget>
 
@@ -13,14 +13,15 @@
 #include "playback/basket_reader.h"
 #include "playback/display_wnd.h"
 #include "playback/system_clock.h"
+#include "store/basket_manager.h"
 #include "video/display_surface.h"
 
 namespace tavi {
 
 class CDisplayWndControl final : public IPlaybackControl {
 public:
-    // The area must outlive this object; the pictures become its child.
-    CDisplayWndControl(CPlaybackArea& area, const CMessagePoster& poster);
+    // The area and the store must outlive this object; the pictures become the area's child.
+    CDisplayWndControl(CPlaybackArea& area, const CMessagePoster& poster, CBasketManager& store);
     ~CDisplayWndControl() override;
 
     bool PlayFrom(DisplayTime time, int typeMask) override;

@@ -14,7 +14,7 @@ namespace tavi {
 // The still pictures of a capture request are taken from it as from any capture source.
 class IPlaybackControl : public ICaptureSource {
 public:
-    virtual ~IPlaybackControl() = default;
+    ~IPlaybackControl() override = default;
 
     virtual bool PlayFrom(DisplayTime time, int typeMask) = 0;
     // False when the reader does not accept the file.

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's store queries answered by the process's one store reader, which
-// this object creates, publishes and owns.
+// the program owns and the playback engine reads from too.
 
 #include "app/store_catalogue.h"
 #include "store/basket_manager.h"
@@ -9,6 +9,9 @@ namespace tavi {
 
 class CStoreReaderCatalogue : public IStoreCatalogue {
 public:
+    // The reader must outlive this object.
+    explicit CStoreReaderCatalogue(CBasketManager& reader) : reader_(reader) {}
+
     bool SetRoot(const std::string& folder) override { return reader_.SetRoot(folder); }
     DisplayTime LatestStartTime() const override { return reader_.LatestStartTime(); }
     bool GetMonthDays(DisplayTime time, std::uint8_t flags[31]) const override {
@@ -19,7 +22,7 @@ public:
     }
 
 private:
-    CBasketManager reader_;
+    CBasketManager& reader_;
 };
 
 }  // namespace tavi

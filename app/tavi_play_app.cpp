@@ -44,10 +44,15 @@ int CTaviPlayApp::InitInstance(const PlayerOptions& options) {
 
     CFolderBrowser folderBrowser;
     CMessageBox messageBox;
+    // The one store reader of the process: the window's catalogue queries and the play
+    // thread's reads go to it. It outlives the window and so the engine.
+    CBasketManager storeReader;
     MainWindowServices services;
-    services.createStore = [] { return std::make_unique<CStoreReaderCatalogue>(); };
-    services.createPlayback = [](CPlaybackArea& area, const CMessagePoster& poster) {
-        return std::make_unique<CDisplayWndControl>(area, poster);
+    services.createStore = [&storeReader] {
+        return std::make_unique<CStoreReaderCatalogue>(storeReader);
+    };
+    services.createPlayback = [&storeReader](CPlaybackArea& area, const CMessagePoster& poster) {
+        return std::make_unique<CDisplayWndControl>(area, poster, storeReader);
     };
     services.runBackup = [&folderBrowser](QWidget* owner, const QString& folder, DisplayTime latestStart) {
         CBackupDlg dialog(folder, latestStart, folderBrowser, owner);

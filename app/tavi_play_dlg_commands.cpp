@@ -15,6 +15,7 @@
 #include "app/playback_area.h"
 #include "app/playback_control.h"
 #include "app/store_catalogue.h"
+#include "app/transport_commands.h"
 #include "app/tavi_play_dlg.h"
 #include "app/x_skin_button.h"
 #include "navigation/cal_search_dlg.h"
@@ -304,56 +305,15 @@ void CTaviPlayDlg::MarkTransport(int id) {
 }
 
 void CTaviPlayDlg::OnTransport(int id) {
-    using enum PlaybackState;
-    if (!mirror_.Accepts(id)) {
+    const TransportCommand* command = FindTransportCommand(id);
+    if (!command) return;
+    if (!command->accepts(mirror_.Value())) {
         // The button switched itself on when clicked; the state it shows has not changed.
         MarkTransport(mirror_.MarkedButton());
         return;
     }
-    switch (id) {
-    case kIdReversePlay:
-        mirror_.Set(ReversePlay);
-        playback_->SetState(ReversePlay);
-        break;
-    case kIdForwardPlay:
-        mirror_.Set(Play);
-        playback_->SetState(Play);
-        break;
-    case kIdStepBackward:
-        mirror_.Set(StepBackward);
-        playback_->Step(StepBackward);
-        break;
-    case kIdStepForward:
-        mirror_.Set(StepForward);
-        playback_->Step(StepForward);
-        break;
-    case kIdPause:
-        mirror_.Set(Paused);
-        playback_->Pause();
-        break;
-    case kIdStop:
-        // The buttons follow once the play thread reports its end.
-        mirror_.Set(Stopped);
-        playback_->Stop();
-        break;
-    case kIdFastBackward:
-        mirror_.Set(FastBackward);
-        playback_->SetTrickState(FastBackward);
-        break;
-    case kIdSlowBackward:
-        mirror_.Set(SlowBackward);
-        playback_->SetTrickState(SlowBackward);
-        break;
-    case kIdSlowForward:
-        mirror_.Set(SlowForward);
-        playback_->SetTrickState(SlowForward);
-        break;
-    case kIdFastForward:
-        mirror_.Set(FastForward);
-        playback_->SetTrickState(FastForward);
-        break;
-    default: return;
-    }
+    mirror_.Set(command->next);
+    command->tellEngine(*playback_);
     MarkTransport(mirror_.MarkedButton());
 }
 

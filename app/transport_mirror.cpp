@@ -1,26 +1,13 @@
 #include "app/transport_mirror.h"
 
 #include "app/control_ids.h"
+#include "app/transport_commands.h"
 
 namespace tavi {
 
 bool CTransportMirror::Accepts(int id) const {
-    const int m = int(value_);
-    const int stopped = int(PlaybackState::Stopped);
-    switch (id) {
-    // Forward play never starts a stopped playback: that is the open and drop paths' job.
-    case kIdForwardPlay: return m >= 2 && m != stopped;
-    case kIdPause: return m > 0 && m != stopped;
-    case kIdReversePlay:
-    case kIdStepBackward:
-    case kIdStepForward:
-    case kIdStop:
-    case kIdFastBackward:
-    case kIdSlowBackward:
-    case kIdSlowForward:
-    case kIdFastForward: return m > 0;
-    default: return false;
-    }
+    const TransportCommand* command = FindTransportCommand(id);
+    return command && command->accepts(value_);
 }
 
 int CTransportMirror::MarkedButtonFor(PlaybackState mirror) {

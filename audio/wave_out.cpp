@@ -1,6 +1,5 @@
 #include "audio/wave_out.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -16,8 +15,6 @@ struct CWaveOut::Block {
 };
 
 namespace {
-
-std::atomic<CWaveOut*> g_instance{nullptr};
 
 // A device that stops handing blocks back must not hold Close() for ever: allow the
 // queued sound's playing time and this much more.
@@ -41,18 +38,9 @@ constexpr std::chrono::milliseconds BlockPlayingTime() {
 
 }  // namespace
 
-CWaveOut::CWaveOut(std::unique_ptr<IAudioDevice> device) : device_(std::move(device)) {
-    CWaveOut* none = nullptr;
-    g_instance.compare_exchange_strong(none, this);
-}
+CWaveOut::CWaveOut(std::unique_ptr<IAudioDevice> device) : device_(std::move(device)) {}
 
-CWaveOut::~CWaveOut() {
-    Close();
-    CWaveOut* self = this;
-    g_instance.compare_exchange_strong(self, nullptr);
-}
-
-CWaveOut* CWaveOut::Instance() { return g_instance.load(); }
+CWaveOut::~CWaveOut() { Close(); }
 
 bool CWaveOut::Open() {
     {

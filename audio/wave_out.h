@@ -30,9 +30,6 @@ public:
     CWaveOut(const CWaveOut&) = delete;
     CWaveOut& operator=(const CWaveOut&) = delete;
 
-    // The process-wide output: the first one constructed, until it is destroyed.
-    static CWaveOut* Instance();
-
     // Opens the device and allocates the blocks; true when already open. When the
     // device cannot be opened this writes one sentence to stderr and returns false;
     // every Write() then fails at once.

@@ -33,7 +33,7 @@ CSnapshotDlg::CSnapshotDlg(QWidget* owner, ICaptureSource& stills, CSettingsStor
       settings_(settings),
       browser_(browser),
       messages_(messages),
-      sideData_(std::move(sideData)) {
+      sideData_(sideData) {
     setWindowTitle(QStringLiteral("Image Capture"));
     setModal(true);
     PlaceControls();

@@ -6,9 +6,9 @@
 namespace tavi {
 
 QString CSnapshotPath::LoadOrCreate() {
-    const QString stored = settings_.GetString(kSection, kEntry);
+    QString stored = settings_.GetString(kSection, kEntry);
     if (!stored.isEmpty()) return stored;
-    const QString folder = DefaultFolder();
+    QString folder = DefaultFolder();
     // A folder that cannot be made shows when the pictures are saved.
     QDir().mkpath(folder);
     Store(folder);

@@ -109,14 +109,14 @@ QString CIpcSocketServer::Listen(const QString& path) {
     // the file is never open to others, not even for a moment.
     ::fchmod(fd, S_IRUSR | S_IWUSR);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        const QString reason = Reason("cannot create the socket file", errno);
+        QString reason = Reason("cannot create the socket file", errno);
         ::close(fd);
         return reason;
     }
     struct stat made {};
     if (::chmod(native.constData(), S_IRUSR | S_IWUSR) != 0 || ::lstat(native.constData(), &made) != 0 ||
         ::listen(fd, SOMAXCONN) != 0) {
-        const QString reason = Reason("cannot listen on the socket", errno);
+        QString reason = Reason("cannot listen on the socket", errno);
         ::close(fd);
         ::unlink(native.constData());
         return reason;

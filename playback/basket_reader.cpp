@@ -8,33 +8,16 @@ bool BasketReader::IsPlayableFile(const std::string& path) {
     return CBasketManager::IsPlayableFile(path);
 }
 
-bool BasketReader::OpenAt(DisplayTime time) {
-    CBasketManager* store = CBasketManager::Instance();
-    return store != nullptr && store->OpenAt(time);
-}
+bool BasketReader::OpenAt(DisplayTime time) { return store_.OpenAt(time); }
 
-bool BasketReader::OpenFile(const std::string& path) {
-    CBasketManager* store = CBasketManager::Instance();
-    return store != nullptr && store->OpenFile(path);
-}
+bool BasketReader::OpenFile(const std::string& path) { return store_.OpenFile(path); }
 
-void BasketReader::Close() {
-    if (CBasketManager* store = CBasketManager::Instance()) store->Close();
-}
+void BasketReader::Close() { store_.Close(); }
 
-bool BasketReader::ReadNext(FrameDescriptor& d) {
-    CBasketManager* store = CBasketManager::Instance();
-    return store != nullptr && store->ReadNext(d);
-}
+bool BasketReader::ReadNext(FrameDescriptor& d) { return store_.ReadNext(d); }
 
-bool BasketReader::ReadNextKey(FrameDescriptor& d) {
-    CBasketManager* store = CBasketManager::Instance();
-    return store != nullptr && store->ReadNextKey(d);
-}
+bool BasketReader::ReadNextKey(FrameDescriptor& d) { return store_.ReadNextKey(d); }
 
-bool BasketReader::ReadPrevKey(FrameDescriptor& d) {
-    CBasketManager* store = CBasketManager::Instance();
-    return store != nullptr && store->ReadPrevKey(d);
-}
+bool BasketReader::ReadPrevKey(FrameDescriptor& d) { return store_.ReadPrevKey(d); }
 
 }  // namespace tavi

@@ -1,13 +1,17 @@
 #pragma once
-// The engine's store reader in the player: the process-wide CBasketManager, looked up
-// at every call. Without a CBasketManager every operation fails.
+// The engine's store reader in the player: the CBasketManager it is handed, which must
+// outlive it.
 
 #include "playback/store_reader.h"
 
 namespace tavi {
 
+class CBasketManager;
+
 class BasketReader final : public StoreReader {
 public:
+    explicit BasketReader(CBasketManager& store) : store_(store) {}
+
     bool IsPlayableFile(const std::string& path) override;
     bool OpenAt(DisplayTime time) override;
     bool OpenFile(const std::string& path) override;
@@ -15,6 +19,9 @@ public:
     bool ReadNext(FrameDescriptor& d) override;
     bool ReadNextKey(FrameDescriptor& d) override;
     bool ReadPrevKey(FrameDescriptor& d) override;
+
+private:
+    CBasketManager& store_;
 };
 
 }  // namespace tavi

@@ -1,6 +1,6 @@
 #pragma once
-// The store operations the engine uses. In the player they go to the process-wide
-// CBasketManager (basket_reader.h); tests give scripted records.
+// The store operations the engine uses. In the player they go to the CBasketManager
+// the engine is handed (basket_reader.h); tests give scripted records.
 
 #include <string>
 

@@ -4,16 +4,10 @@
 #include "store/basket_manager.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace tavi {
 
 namespace {
-
-// The first reader made stays the process's reader while it lives; readers made later
-// for other work (a backup, an export, on another thread) neither take its place nor
-// clear it when they go.
-std::atomic<CBasketManager*> g_instance{nullptr};
 
 void FillVideo(FrameDescriptor& d, const FrameHeader& h, const VideoHeader& v, const SideData* side) {
     d.channel = h.channel;
@@ -45,18 +39,9 @@ void FillAudio(FrameDescriptor& d, const FrameHeader& h) {
 // Outcome of reading the rest of a record after its FrameHeader.
 enum class CBasketManager::Body { Read, Short, TooLarge };
 
-CBasketManager::CBasketManager() {
-    CBasketManager* none = nullptr;
-    g_instance.compare_exchange_strong(none, this);
-}
+CBasketManager::CBasketManager() = default;
 
-CBasketManager::~CBasketManager() {
-    Close();
-    CBasketManager* self = this;
-    g_instance.compare_exchange_strong(self, nullptr);
-}
-
-CBasketManager* CBasketManager::Instance() { return g_instance.load(); }
+CBasketManager::~CBasketManager() { Close(); }
 
 void CBasketManager::Close() {
     CloseFiles();

@@ -27,10 +27,6 @@ public:
     CBasketManager(const CBasketManager&) = delete;
     CBasketManager& operator=(const CBasketManager&) = delete;
 
-    // The process-wide reader: the first one made that still exists, or null. Readers
-    // made while it exists work on their own and are not reachable here.
-    static CBasketManager* Instance();
-
     // --- catalogue ---------------------------------------------------------------
     // Sets the store folder. A path longer than kRootPathCapacity is refused (false)
     // and leaves the previous folder in place. Day maps are kept while the folder and

@@ -187,7 +187,7 @@ int Run(const Options& o) {
 
     PlayOutput out;
     JsonMessageSink sink(out);
-    BasketReader reader;
+    BasketReader reader(store);
     std::vector<std::unique_ptr<HeadlessTile>> tiles;
     CDisplayWnd::Decoders decoders;
     for (int ch = 0; ch < kPlayerChannels; ++ch) {

@@ -51,7 +51,7 @@ void AddChannelKey(std::vector<Picture>& out, int upId, int downId, int number) 
 
 // A telemetry panel picture at its own size and at twice that size for screens that
 // scale by two.
-void AddPanelPicture(std::vector<Picture>& out, int id, std::function<QImage(int)> draw) {
+void AddPanelPicture(std::vector<Picture>& out, int id, const std::function<QImage(int)>& draw) {
     out.push_back({QString::number(id), [=] { return draw(1); }});
     out.push_back({QString::number(id) + QStringLiteral("@2x"), [=] { return draw(2); }});
 }

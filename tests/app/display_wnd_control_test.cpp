@@ -11,6 +11,7 @@
 #include "app/window_message_sink.h"
 #include "platform/posted_message.h"
 #include "playback/window_messages.h"
+#include "store/basket_manager.h"
 #include "widget_test_main.h"
 
 using namespace tavi;
@@ -63,7 +64,8 @@ void DisplayWndControlTest::screenPointsFindTheirTiles() {
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);
     Receiver receiver;
-    CDisplayWndControl control(*area, CMessagePoster(&receiver));
+    CBasketManager store;
+    CDisplayWndControl control(*area, CMessagePoster(&receiver), store);
     control.Resize(area->width(), area->height());
 
     const QPoint global = area->mapToGlobal(at);

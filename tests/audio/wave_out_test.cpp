@@ -250,15 +250,5 @@ TEST(WaveOutTest, RefusedBlocksAreDroppedAndReportedOnce) {
     EXPECT_EQ(o.out->FreeCount(), CWaveOut::kBlockCount);
 }
 
-TEST(WaveOutTest, FirstOutputIsTheProcessWideOne) {
-    ASSERT_EQ(CWaveOut::Instance(), nullptr);
-    {
-        CWaveOut first(nullptr);
-        CWaveOut second(nullptr);
-        EXPECT_EQ(CWaveOut::Instance(), &first);
-    }
-    EXPECT_EQ(CWaveOut::Instance(), nullptr);
-}
-
 }  // namespace
 }  // namespace tavi

@@ -180,15 +180,19 @@ shortcut_list() { xdotool search --onlyvisible --name "^Keyboard shortcuts$" >/d
 wait_for 15 shortcut_list || fail "F1 did not show the shortcut list"
 grab
 keep shortcut-list
-list=$(xdotool search --onlyvisible --name "^Keyboard shortcuts$" | head -n 1)
-xdotool windowclose "$list" 2>/dev/null || xdotool windowunmap "$list"
-wait_for 15 bash -c "! xdotool search --onlyvisible --name '^Keyboard shortcuts$' >/dev/null 2>&1" ||
-  fail "the shortcut list did not close"
-if [[ $mode == wm ]]; then
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-else
-  xdotool windowfocus --sync "$window"
-fi
+close_shortcut_list() {
+  local list
+  list=$(xdotool search --onlyvisible --name "^Keyboard shortcuts$" | head -n 1)
+  xdotool windowclose "$list" 2>/dev/null || xdotool windowunmap "$list"
+  wait_for 15 bash -c "! xdotool search --onlyvisible --name '^Keyboard shortcuts$' >/dev/null 2>&1" ||
+    fail "the shortcut list did not close"
+  if [[ $mode == wm ]]; then
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+  else
+    xdotool windowfocus --sync "$window"
+  fi
+}
+close_shortcut_list
 
 # A tooltip names the key: rest the pointer on the pause button.
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
@@ -210,10 +214,13 @@ xdotool mousemove $((X + 500)) $((Y + 200))
 
 # Stop; play stays refused while stopped, so Space changes nothing.
 press s "\| Stopped \| store$" stopped
+# The window takes its keys in order: once F1's list is up, Space has been handled.
 since=$(status_count)
 key space
-sleep 1
+key F1
+wait_for 15 shortcut_list || fail "F1 did not show the shortcut list after Space"
 if status_since "$since" "\| (Play|Paused) \|"; then fail "Space started playback from a stop"; fi
+close_shortcut_list
 echo "ok ($mode): Space is refused while stopped"
 
 # --- the window's place is remembered ---------------------------------------------------------

@@ -161,9 +161,23 @@ click 1010
 wait_for 60 logged WM_PLAYBACK_ENDED || fail "playback did not end"
 expect_marked 1014 ended
 
-# Forward play is refused while stopped: the stop button stays marked.
+# Forward play is refused while stopped: the stop button stays marked. The window takes
+# its input in order, so once the folder button lights under the pointer moved there
+# after the click, the click has been handled.
 click 1010
-sleep 0.5
+grab
+cp "$work/screen.ppm" "$work/before-hover.ppm"
+xdotool mousemove $((origin_x + 45)) $((origin_y + 50))
+folder_lit() {
+  grab
+  local area="30x30+$((origin_x + 30))+$((origin_y + 35))" diff
+  convert "$work/before-hover.ppm" -crop "$area" +repage "$work/folder-before.ppm"
+  convert "$work/screen.ppm" -crop "$area" +repage "$work/folder-now.ppm"
+  diff=$(compare -metric AE -fuzz 2% "$work/folder-before.ppm" "$work/folder-now.ppm" null: 2>&1 || true)
+  [[ ${diff%% *} -gt 20 ]]
+}
+wait_for 15 folder_lit || fail "the folder button did not light under the pointer"
+xdotool mousemove $((origin_x + 500)) $((origin_y + 200))
 expect_marked 1014 play-refused-while-stopped
 
 # --- exit -----------------------------------------------------------------------------------

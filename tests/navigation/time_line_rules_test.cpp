@@ -209,7 +209,8 @@ protected:
     }
 
     std::filesystem::path root;
-    CStoreReaderCatalogue reader;
+    CBasketManager store;
+    CStoreReaderCatalogue reader{store};
     CTimeLineModel line{At(2026, 1, 1)};
 };
 

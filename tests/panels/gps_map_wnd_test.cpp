@@ -32,7 +32,7 @@ SideData Fix(std::uint8_t gpsValid, const char* latitude, const char* longitude)
     block.gpsValid = gpsValid;
     std::strncpy(block.latitude, latitude, sizeof block.latitude - 1);
     std::strncpy(block.longitude, longitude, sizeof block.longitude - 1);
-    std::strncpy(block.heading, "090", sizeof block.heading - 1);
+    std::memcpy(block.heading, "090", 3);  // the rest of the field stays zero
     return block;
 }
 

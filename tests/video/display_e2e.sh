@@ -37,20 +37,20 @@ cleanup() {
     wait 2>/dev/null
 }
 trap cleanup EXIT
-for n in $(seq 91 160); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 +extension GLX -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 50); do
-        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
-        kill -0 "$XVFB_PID" 2>/dev/null || break
-        sleep 0.2
-    done
-    if xdpyinfo -display ":$n" >/dev/null 2>&1; then DISPLAY_NUMBER=$n; break; fi
-    kill "$XVFB_PID" 2>/dev/null
-    XVFB_PID=""
+# Xvfb picks a free display number itself and writes it to the file.
+Xvfb -displayfd 4 -screen 0 1280x1024x24 +extension GLX -nolisten tcp \
+    4>"$OUT/display" >"$OUT/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 100); do
+    [[ -s $OUT/display ]] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.2
 done
-[[ -n $XVFB_PID ]] || { echo "skipped: Xvfb does not start"; exit $SKIP; }
+DISPLAY_NUMBER=$(head -n 1 "$OUT/display" 2>/dev/null)
+if [[ -z $DISPLAY_NUMBER ]] || ! xdpyinfo -display ":$DISPLAY_NUMBER" >/dev/null 2>&1; then
+    echo "skipped: Xvfb does not start"
+    exit $SKIP
+fi
 export DISPLAY=":$DISPLAY_NUMBER" LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
 unset TAVI_RENDERER
 
@@ -105,6 +105,41 @@ has_picture() {  # varied and not dark, unlike a status text on black
     read -r mean deviation _ <<<"$s"
     above "$deviation" 0.03 && above "$mean" 0.1
 }
+moved() {  # image image "x y w h": the tile's picture changed between the two
+    above "$(difference "$1" "$2" "$3")" 0.002
+}
+looks_same() {  # image image "x y w h"
+    above 0.005 "$(difference "$1" "$2" "$3")"
+}
+# Takes screenshot NAME until the check (run after every shot) holds or the seconds run
+# out; the last screenshot stays for the checks that follow.
+shoot_until() {  # seconds name check...
+    local end=$((SECONDS + $1)) name=$2
+    shift 2
+    while :; do
+        shot "$name"
+        "$@" && return 0
+        ((SECONDS < end)) || return 1
+        sleep 0.3
+    done
+}
+# Takes screenshot NAME until two in a row look the same, within the seconds.
+settle() {  # seconds name
+    local end=$((SECONDS + $1)) image=$OUT/$2.png next=$OUT/$2-next.png
+    shot "$2"
+    while ((SECONDS < end)); do
+        sleep 0.3
+        shot "$2-next"
+        if looks_same "$image" "$next" "0 0 $AREA_W $AREA_H"; then rm -f "$next"; return 0; fi
+        mv "$next" "$image"
+    done
+    return 1
+}
+every_tile() {  # check image...: the check holds for all six tiles
+    local check=$1 ch
+    shift
+    for ch in 0 1 2 3 4 5; do "$check" "$@" "${TILES[$ch]}" || return 1; done
+}
 no_signal() {  # black with white letters
     local s mean max
     s=$(stat_of "$1" "$2")
@@ -133,10 +168,9 @@ run() {
     WIN_Y=$Y
 
     # Six moving pictures.
-    sleep 3
-    shot "$mode-playing-1"
-    sleep 1
-    shot "$mode-playing-2"
+    local playing1=$OUT/$mode-playing-1.png playing2=$OUT/$mode-playing-2.png
+    shoot_until 30 "$mode-playing-1" every_tile has_picture "$playing1"
+    shoot_until 15 "$mode-playing-2" every_tile moved "$playing1" "$playing2"
     for ch in 0 1 2 3 4 5; do
         if has_picture "$OUT/$mode-playing-1.png" "${TILES[$ch]}" &&
            above "$(difference "$OUT/$mode-playing-1.png" "$OUT/$mode-playing-2.png" "${TILES[$ch]}")" 0.002; then
@@ -167,14 +201,13 @@ run() {
         fail "$mode: channel 4 stays without pictures after its signal returned"
 
     # Paused, the wheel over channel 5 zooms that tile and no other.
+    local whole="0 0 $AREA_W $AREA_H"
     echo pause >&3
     wait_log "$log" "^paused" 10 || fail "$mode: pause not taken"
-    sleep 1.5
-    shot "$mode-paused"
+    settle 15 "$mode-paused" || fail "$mode: the pictures move on while paused"
     xdotool mousemove $((WIN_X + 500)) $((WIN_Y + 500)) click 5 click 5
     wait_log "$log" "channel 5 zoom 2" 10 || fail "$mode: the wheel did not zoom channel 5"
-    sleep 1
-    shot "$mode-zoomed"
+    shoot_until 15 "$mode-zoomed" moved "$OUT/$mode-paused.png" "$OUT/$mode-zoomed.png" "${TILES[4]}"
     for ch in 0 1 2 3 4 5; do
         local d
         d=$(difference "$OUT/$mode-paused.png" "$OUT/$mode-zoomed.png" "${TILES[$ch]}")
@@ -188,11 +221,8 @@ run() {
 
     # Covered and uncovered while paused: the same pictures again.
     xdotool windowunmap --sync "$win"
-    sleep 0.5
     xdotool windowmap --sync "$win"
-    sleep 1.5
-    shot "$mode-uncovered"
-    local whole="0 0 $AREA_W $AREA_H"
+    shoot_until 15 "$mode-uncovered" looks_same "$OUT/$mode-zoomed.png" "$OUT/$mode-uncovered.png" "$whole"
     local d
     d=$(difference "$OUT/$mode-zoomed.png" "$OUT/$mode-uncovered.png" "$whole")
     above 0.005 "$d" && pass "$mode: uncovered while paused shows the last pictures" ||
@@ -201,31 +231,30 @@ run() {
     # A double click on channel 2 shows it alone, large; another returns to six tiles.
     xdotool mousemove $((WIN_X + 600)) $((WIN_Y + 200)) click --repeat 2 --delay 80 1
     wait_log "$log" "channel 2 alone" 10 || fail "$mode: double click did not select channel 2"
-    sleep 1.5
-    shot "$mode-single"
-    convert "$OUT/$mode-single.png" -crop "${AREA_W}x${AREA_H}+$WIN_X+$WIN_Y" +repage \
-        -resize '400x400!' "$OUT/$mode-single-small.png"
     crop "$OUT/$mode-zoomed.png" "${TILES[1]}" "$OUT/$mode-tile-2.png"
-    d=$(compare -metric RMSE "$OUT/$mode-single-small.png" "$OUT/$mode-tile-2.png" null: 2>&1 |
-        sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
-    above 0.08 "$d" && pass "$mode: layout 1 shows channel 2 over the whole area" ||
+    single_shows_channel_2() {
+        convert "$OUT/$mode-single.png" -crop "${AREA_W}x${AREA_H}+$WIN_X+$WIN_Y" +repage \
+            -resize '400x400!' "$OUT/$mode-single-small.png"
+        d=$(compare -metric RMSE "$OUT/$mode-single-small.png" "$OUT/$mode-tile-2.png" null: 2>&1 |
+            sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
+        above 0.08 "$d"
+    }
+    shoot_until 15 "$mode-single" single_shows_channel_2 && pass "$mode: layout 1 shows channel 2 over the whole area" ||
         fail "$mode: the single layout does not show channel 2's picture ($d)"
     xdotool click --repeat 2 --delay 80 1
     wait_log "$log" "six tiles" 10 || fail "$mode: double click did not return to six tiles"
-    sleep 1.5
-    shot "$mode-six-again"
-    d=$(difference "$OUT/$mode-zoomed.png" "$OUT/$mode-six-again.png" "$whole")
-    above 0.01 "$d" && pass "$mode: six tiles again, as before" ||
+    six_tiles_again() {
+        d=$(difference "$OUT/$mode-zoomed.png" "$OUT/$mode-six-again.png" "$whole")
+        above 0.01 "$d"
+    }
+    shoot_until 15 "$mode-six-again" six_tiles_again && pass "$mode: six tiles again, as before" ||
         fail "$mode: six tiles look different after the round trip ($d)"
 
     # And it plays on.
     echo play >&3
     wait_log "$log" "^playing" 10 || fail "$mode: play not taken"
-    sleep 2
     shot "$mode-resumed-1"
-    sleep 1
-    shot "$mode-resumed-2"
-    above "$(difference "$OUT/$mode-resumed-1.png" "$OUT/$mode-resumed-2.png" "${TILES[0]}")" 0.002 &&
+    shoot_until 15 "$mode-resumed-2" moved "$OUT/$mode-resumed-1.png" "$OUT/$mode-resumed-2.png" "${TILES[0]}" &&
         pass "$mode: playing again" || fail "$mode: pictures stand still after play"
 
     echo quit >&3

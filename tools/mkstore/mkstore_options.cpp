@@ -309,7 +309,7 @@ MkstoreOptions ParseMkstoreOptions(const std::vector<std::string>& args) {
         const auto it = handlers.find(arg);
         if (it != handlers.end()) {
             it->second(arg);
-        } else if (arg.rfind("-", 0) == 0) {
+        } else if (arg.rfind('-', 0) == 0) {
             Fail(arg, "unknown option (see --help)");
         } else if (o.outputFolder.empty()) {
             o.outputFolder = arg;

@@ -76,11 +76,14 @@ struct Canvas {
 
 // Sky from deep blue at the top to pale at the horizon.
 void DrawSky(Canvas& c, int horizon, std::uint8_t u, std::uint8_t v) {
+    // The scene's tint, in whole steps.
+    const int uTint = (u - 128) / 6;
+    const int vTint = (v - 128) / 6;
     for (int y = 0; y < horizon; ++y) {
         const double k = double(y) / std::max(1, horizon);
         c.Span(y, 0, c.w(),
-               Colour{std::uint8_t(110 + 95 * k), std::uint8_t(160 - 25 * k + (u - 128) / 6),
-                      std::uint8_t(112 + 10 * k + (v - 128) / 6)});
+               Colour{std::uint8_t(110 + 95 * k), std::uint8_t(160 - 25 * k + uTint),
+                      std::uint8_t(112 + 10 * k + vTint)});
     }
 }
 

@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     });
 
     SystemClock clock;
-    BasketReader reader;
+    BasketReader reader(store);
     CDisplayWnd::Decoders decoders;
     for (int ch = 0; ch < kPlayerChannels; ++ch) {
         decoders[ch] = std::make_unique<COneChWnd>(ch, surface->Tile(ch));
