@@ -78,7 +78,7 @@ QString DaysAsRanges(const std::set<std::string>& days) {
 CBackupDlg::CBackupDlg(const QString& storeFolder, DisplayTime latestStart, CFolderBrowser& folderBrowser,
                        QWidget* parent)
     : QDialog(parent), store_(storeFolder), latestStart_(latestStart), folderBrowser_(folderBrowser),
-      job_(new CBackupJob(this)), catalogue_(std::make_unique<CStoreReaderCatalogue>()) {
+      job_(new CBackupJob(this)), catalogue_(std::make_unique<CStoreReaderCatalogue>(calendarReader_)) {
     catalogue_->SetRoot(storeFolder.toStdString());
     setWindowTitle(QStringLiteral("Back up recordings"));
     setObjectName(QStringLiteral("backupDialog"));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "export/backup_plan.h"
+#include "store/basket_manager.h"
 #include "store/display_time.h"
 
 class QLabel;
@@ -80,7 +81,9 @@ private:
     CBackupJob* job_ = nullptr;
     std::optional<BackupPlan> plan_;
     bool enoughSpace_ = false;
-    // Marks the calendar's recorded days, by the calendar's own month queries.
+    // Marks the calendar's recorded days, by the calendar's own month queries on a
+    // reader of the chosen store of its own, apart from playback's.
+    CBasketManager calendarReader_;
     std::unique_ptr<CStoreReaderCatalogue> catalogue_;
     std::vector<std::string> storeDays_;  // "YYYYMMDD", ascending
     std::set<std::string> chosen_;
