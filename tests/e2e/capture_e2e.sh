@@ -72,9 +72,9 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 TAVI_LOG_MESSAGES=1 TAVI_AUDIO=none "$player" "$work/store" >"$artifacts/player.log" 2>&1 &
 player_pid=$!
 
-window_up() { xdotool search --onlyvisible --name "^Tavi Player$" >/dev/null 2>&1; }
+window_up() { xdotool search --onlyvisible --name "^TaviPlayer" >/dev/null 2>&1; }
 wait_for 30 window_up || fail "the main window did not appear"
-window=$(xdotool search --onlyvisible --name "^Tavi Player$" | head -n 1)
+window=$(xdotool search --onlyvisible --name "^TaviPlayer" | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 origin_x=$X
 origin_y=$Y
@@ -121,7 +121,7 @@ wait_for 30 six_files || fail "six pictures did not appear in $pictures"
 # keep it and close it with Return.
 box_up() {
   local id
-  for id in $(xdotool search --onlyvisible --name "^Tavi Player$" 2>/dev/null); do
+  for id in $(xdotool search --onlyvisible --name "^TaviPlayer" 2>/dev/null); do
     [[ $id != "$window" ]] && return 0
   done
   return 1

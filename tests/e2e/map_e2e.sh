@@ -87,10 +87,10 @@ start_player() {  # STORE NAME
   (cd "$work" && XDG_CONFIG_HOME="$work/config" TAVI_AUDIO=none TAVI_LOG_MAP=1 \
     TAVI_LOG_MESSAGES=1 exec "$player" "$1") >"$log" 2>&1 &
   player_pid=$!
-  wait_for 60 xdotool search --onlyvisible --name "^Tavi Player$" >/dev/null ||
+  wait_for 60 xdotool search --onlyvisible --name "^TaviPlayer" >/dev/null ||
     fail "$2: the main window did not appear"
   local window
-  window=$(xdotool search --onlyvisible --name "^Tavi Player$" | head -n 1)
+  window=$(xdotool search --onlyvisible --name "^TaviPlayer" | head -n 1)
   eval "$(xdotool getwindowgeometry --shell "$window")"
   origin_x=$X
   origin_y=$Y

@@ -74,9 +74,9 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 TAVI_AUDIO=none TAVI_LOG_MESSAGES=1 "$player" "$work/store" >"$artifacts/player.log" 2>&1 &
 player_pid=$!
 
-window_up() { xdotool search --onlyvisible --name "^Tavi Player$" >/dev/null 2>&1; }
+window_up() { xdotool search --onlyvisible --name "^TaviPlayer" >/dev/null 2>&1; }
 wait_for 30 window_up || fail "the main window did not appear"
-window=$(xdotool search --onlyvisible --name "^Tavi Player$" | head -n 1)
+window=$(xdotool search --onlyvisible --name "^TaviPlayer" | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
 origin_x=$X
 origin_y=$Y

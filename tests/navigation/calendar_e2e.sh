@@ -72,8 +72,10 @@ player_pid=$!
 
 window_up() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 window_gone() { ! window_up "$1"; }
-wait_for 30 window_up "Tavi Player" || fail "the main window did not appear"
-window=$(xdotool search --onlyvisible --name "^Tavi Player$" | head -n 1)
+# The title names the store and the picture's time once playback runs.
+main_window_up() { xdotool search --onlyvisible --name "^TaviPlayer" >/dev/null 2>&1; }
+wait_for 30 main_window_up || fail "the main window did not appear"
+window=$(xdotool search --onlyvisible --name "^TaviPlayer" | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
 ox=$X
 oy=$Y
