@@ -180,19 +180,15 @@ shortcut_list() { xdotool search --onlyvisible --name "^Keyboard shortcuts$" >/d
 wait_for 15 shortcut_list || fail "F1 did not show the shortcut list"
 grab
 keep shortcut-list
-close_shortcut_list() {
-  local list
-  list=$(xdotool search --onlyvisible --name "^Keyboard shortcuts$" | head -n 1)
-  xdotool windowclose "$list" 2>/dev/null || xdotool windowunmap "$list"
-  wait_for 15 bash -c "! xdotool search --onlyvisible --name '^Keyboard shortcuts$' >/dev/null 2>&1" ||
-    fail "the shortcut list did not close"
-  if [[ $mode == wm ]]; then
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-  else
-    xdotool windowfocus --sync "$window"
-  fi
-}
-close_shortcut_list
+list=$(xdotool search --onlyvisible --name "^Keyboard shortcuts$" | head -n 1)
+xdotool windowclose "$list" 2>/dev/null || xdotool windowunmap "$list"
+wait_for 15 bash -c "! xdotool search --onlyvisible --name '^Keyboard shortcuts$' >/dev/null 2>&1" ||
+  fail "the shortcut list did not close"
+if [[ $mode == wm ]]; then
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+else
+  xdotool windowfocus --sync "$window"
+fi
 
 # A tooltip names the key: rest the pointer on the pause button.
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
@@ -214,13 +210,18 @@ xdotool mousemove $((X + 500)) $((Y + 200))
 
 # Stop; play stays refused while stopped, so Space changes nothing.
 press s "\| Stopped \| store$" stopped
-# The window takes its keys in order: once F1's list is up, Space has been handled.
+# The window takes its keys in order: once F has changed the arrangement, Space has
+# been handled. F again puts the arrangement back.
 since=$(status_count)
+grab
+cp "$work/screen.png" "$work/stopped.png"
 key space
-key F1
-wait_for 15 shortcut_list || fail "F1 did not show the shortcut list after Space"
+key f
+wait_for 15 screen_differs "$work/stopped.png" || fail "F did not change the arrangement after Space"
 if status_since "$since" "\| (Play|Paused) \|"; then fail "Space started playback from a stop"; fi
-close_shortcut_list
+cp "$work/screen.png" "$work/stopped-full.png"
+key f
+wait_for 15 screen_differs "$work/stopped-full.png" || fail "F did not put the arrangement back"
 echo "ok ($mode): Space is refused while stopped"
 
 # --- the window's place is remembered ---------------------------------------------------------
