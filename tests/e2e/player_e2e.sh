@@ -12,45 +12,9 @@ player=$1
 mkstore=$2
 artifacts=$3
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh installs it)"
-done
-
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
-work=$(mktemp -d)
-xvfb_pid=""
-player_pid=""
-cleanup() {
-  [[ -n $player_pid ]] && kill "$player_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*"
-  echo "--- player log (last lines)"
-  tail -n 20 "$artifacts/player.log" 2>/dev/null || true
-  exit 1
-}
-
-# Polls a command every 0.2 s until it succeeds; false after `limit` seconds.
-wait_for() {
-  local limit=$1
-  shift
-  local tries=$((limit * 5))
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+begin_e2e Xvfb xdotool import convert
 
 # --- a small store: six channels, twenty seconds ---------------------------------------
 "$mkstore" "$work/store" --channels 6 --size 320x176 --fps 10 --days 1 --day-seconds 20 \
@@ -58,20 +22,12 @@ wait_for() {
   fail "the store writer failed (see mkstore.log)"
 
 # --- a display of our own ---------------------------------------------------------------
-Xvfb -displayfd 5 -screen 0 1280x900x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_display
 
 TAVI_LOG_MESSAGES=1 "$player" "$work/store" >"$artifacts/player.log" 2>&1 &
 player_pid=$!
 
-window_up() { xdotool search --onlyvisible --name "^TaviPlayer" >/dev/null 2>&1; }
-wait_for 30 window_up || fail "the main window did not appear"
-window=$(xdotool search --onlyvisible --name "^TaviPlayer" | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
-origin_x=$X
-origin_y=$Y
+find_player_window
 [[ $WIDTH -ge 1020 && $HEIGHT -ge 760 ]] || fail "window is ${WIDTH}x${HEIGHT}"
 
 logged() { grep -q "$1" "$artifacts/player.log"; }
