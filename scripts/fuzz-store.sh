@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTAVI_FUZZ=ON \
+# Warnings stay warnings here: clang warns of other things than the compiler the
+# project's -Werror build is kept clean with.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTAVI_FUZZ=ON -DTAVI_WERROR=OFF \
   -DTAVI_SANITIZE=address,undefined -DTAVI_GUI=OFF -DTAVI_TESTS=OFF -DTAVI_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz --target store_reader_fuzzer make-store-seeds
