@@ -160,20 +160,25 @@ SourceRect CVideoManager4::VisiblePart(int width, int height) const {
 
 void CVideoManager4::MakeCaptureBitmap(const YuvPlanes& planes) {
     if (CapturePending() == 0 || planes.y == nullptr || width_ <= 0 || height_ <= 0) return;
+    const DisplayTime time = LastTime();
+    // The request is served under the hand-over lock: a still taken meanwhile ends the
+    // request for good, and no picture converted for an earlier request arrives after it.
+    std::lock_guard lock(captureLock_);
+    if (CapturePending() == 0) return;
     SetCapturePending(0);
     // The conversion buffer must hold the whole picture, whatever it last held.
     if (!Ready(conversion_, width_, height_)) return;
-    if (const std::uint8_t* bgr = conversion_.ConvertBgr24(planes, width_, height_)) {
-        StoreCapture(bgr, width_, height_, LastTime());
-    }
+    if (const std::uint8_t* bgr = conversion_.ConvertBgr24(planes, width_, height_))
+        KeepCapture(StillOf(bgr, width_, height_), time);
 }
 
-void CVideoManager4::StoreCapture(const std::uint8_t* bgr, int width, int height,
-                                  DisplayTime time) {
+QImage CVideoManager4::StillOf(const std::uint8_t* bgr, int width, int height) {
     // The rows run bottom-up; the still picture is kept top row first.
-    QImage still = QImage(bgr, width, height, qsizetype(3) * width, QImage::Format_BGR888)
-                       .mirrored(false, true);
-    std::lock_guard lock(captureLock_);
+    return QImage(bgr, width, height, qsizetype(3) * width, QImage::Format_BGR888)
+        .mirrored(false, true);
+}
+
+void CVideoManager4::KeepCapture(QImage still, DisplayTime time) {
     captureImage_ = std::move(still);
     captureTime_ = time;
     SetCaptureReady(1);
@@ -221,8 +226,11 @@ void CVideoManager4::MakeCaptureBitmap() {
     }
     // Without a picture the request stays pending until one comes.
     if (bgr == nullptr || width <= 0 || height <= 0) return;
+    const DisplayTime time = LastTime();
+    QImage picture = StillOf(bgr, width, height);
+    std::lock_guard lock(captureLock_);
     SetCapturePending(0);
-    StoreCapture(bgr, width, height, LastTime());
+    KeepCapture(std::move(picture), time);
 }
 
 QImage CVideoManager4::CaptureImage() const {

@@ -123,7 +123,9 @@ private:
     void PresentThroughPresenter(const YuvPlanes& planes, int width, int height);
     void ConvertForBitmapPath(const YuvPlanes& planes, int width, int height);
     void RequestRepaint();
-    void StoreCapture(const std::uint8_t* bgr, int width, int height, DisplayTime time);
+    static QImage StillOf(const std::uint8_t* bgr, int width, int height);
+    // Keeps the still for TakeCapture; the caller holds captureLock_.
+    void KeepCapture(QImage still, DisplayTime time);
     // Time of the last picture (any thread).
     DisplayTime LastTime() const;
 
