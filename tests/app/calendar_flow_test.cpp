@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "tests/recorder_time.h"
 #include "navigation/cal_search_dlg.h"
 #include "navigation/fi_calendar.h"
 #include "navigation/time_line.h"
@@ -27,9 +28,7 @@ using tavi::test::MainWindow;
 
 namespace {
 
-DisplayTime At(int y, int mo, int d, int h = 0, int mi = 0) {
-    return *FromCalendar(CalendarTime{y, mo, d, h, mi, 0});
-}
+using test::At;
 
 std::string Seek(const char* call, DisplayTime t, int mask) {
     return std::string(call) + " " + std::to_string(t) + " " + std::to_string(mask);

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include "tests/recorder_time.h"
 #include "app/playback_area.h"
 #include "playback/window_messages.h"
 #include "main_window_fixture.h"
@@ -40,15 +41,6 @@ void Reach(MainWindow& w, PlaybackState mirror) {
     QCOMPARE(w.dlg->Mirror(), int(mirror));
 }
 
-QString MakeStore(const QTemporaryDir& dir, const QString& name, bool marker) {
-    const QString folder = dir.filePath(name);
-    QDir().mkpath(folder);
-    if (marker) {
-        QFile file(QDir(folder).filePath(QStringLiteral("bktmgr.udf")));
-        file.open(QIODevice::WriteOnly);
-    }
-    return folder;
-}
 
 void Drop(QWidget* target, const QStringList& paths) {
     QMimeData data;
@@ -68,9 +60,8 @@ void Wheel(QWidget* dlg, QPoint at, int delta) {
     QApplication::sendEvent(dlg, &e);
 }
 
-DisplayTime At(int y, int mo, int d, int h, int mi) {
-    return *FromCalendar(CalendarTime{y, mo, d, h, mi, 0});
-}
+using test::At;
+using test::MakeStoreFolder;
 
 }  // namespace
 
@@ -201,7 +192,7 @@ void CommandsTest::openFolder() {
     QFETCH(bool, opens);
     QFETCH(QString, box);
     QTemporaryDir dir;
-    const QString previous = MakeStore(dir, QStringLiteral("previous"), true);
+    const QString previous = MakeStoreFolder(dir, QStringLiteral("previous"), true);
     MainWindow w;
     w.store->latest = At(2026, 3, 14, 9, 26);
     w.browser.answer = previous;
@@ -212,7 +203,7 @@ void CommandsTest::openFolder() {
     w.store->roots.clear();
 
     w.browser.answer.reset();
-    if (!choice.isEmpty()) w.browser.answer = MakeStore(dir, choice, marker);
+    if (!choice.isEmpty()) w.browser.answer = MakeStoreFolder(dir, choice, marker);
     w.Click(kIdOpenFolder);
     QCOMPARE(w.browser.titles.last(), QStringLiteral("Select playback directory ..."));
     // The box keeps its text and names the folder on a second line.
@@ -240,7 +231,7 @@ void CommandsTest::openStoreWithNothingRecorded() {
     MainWindow w;
     w.store->latest = 0;
     w.playback->playFromResult = false;
-    w.browser.answer = MakeStore(dir, QStringLiteral("blank"), true);
+    w.browser.answer = MakeStoreFolder(dir, QStringLiteral("blank"), true);
     w.Click(kIdOpenFolder);
     QCOMPARE(w.TakeCalls(), (Calls{"Stop", "PlayFrom 0 37"}));
     QVERIFY(w.boxes.texts.isEmpty());
@@ -279,7 +270,7 @@ void CommandsTest::droppedFiles() {
 
 void CommandsTest::pathFromTheCommandLine() {
     QTemporaryDir dir;
-    const QString store = MakeStore(dir, QStringLiteral("store"), true);
+    const QString store = MakeStoreFolder(dir, QStringLiteral("store"), true);
     MainWindow w;
     w.store->latest = At(2026, 3, 14, 9, 26);
     w.dlg->OpenPath(store);
@@ -464,7 +455,7 @@ void CommandsTest::seekRecordedMinute() {
     fourteenth.Mark(5, 9, 50, 0x02);  // a type the event word does not include
     w.store->days[test::FakeStoreCatalogue::Key(2026, 3, 2)].Mark(1, 23, 0, 0x04);
     w.store->latest = At(2026, 3, 14, 9, 26);
-    w.dlg->OpenPath(MakeStore(dir, QStringLiteral("store"), true));
+    w.dlg->OpenPath(MakeStoreFolder(dir, QStringLiteral("store"), true));
     w.Post(WM_PLAYBACK_STARTED);  // a running playback is moved, a stopped one started
     w.TakeCalls();
     w.Post(WM_SEEK_RECORDED_MINUTE, from, direction);

@@ -3,6 +3,9 @@
 // browser and a message-box recorder, shown on the offscreen platform.
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -119,5 +122,16 @@ struct MainWindow {
         return calls;
     }
 };
+
+// A folder that is a store by its marker file only (or, without the marker, is not).
+inline QString MakeStoreFolder(const QTemporaryDir& dir, const QString& name, bool marker) {
+    const QString folder = dir.filePath(name);
+    QDir().mkpath(folder);
+    if (marker) {
+        QFile file(QDir(folder).filePath(QStringLiteral("bktmgr.udf")));
+        file.open(QIODevice::WriteOnly);
+    }
+    return folder;
+}
 
 }  // namespace tavi::test

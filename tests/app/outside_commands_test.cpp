@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "tests/recorder_time.h"
 #include "app/engine_message_tap.h"
 #include "app/mpris_bridge.h"
 #include "app/outside_commands.h"
@@ -25,19 +26,9 @@ using tavi::test::MainWindow;
 
 namespace {
 
-DisplayTime At(int y, int mo, int d, int h, int mi) {
-    return *FromCalendar(CalendarTime{y, mo, d, h, mi, 0});
-}
+using test::At;
+using test::MakeStoreFolder;
 
-QString MakeStore(const QTemporaryDir& dir, const QString& name, bool marker) {
-    const QString folder = dir.filePath(name);
-    QDir().mkpath(folder);
-    if (marker) {
-        QFile file(QDir(folder).filePath(QStringLiteral("bktmgr.udf")));
-        file.open(QIODevice::WriteOnly);
-    }
-    return folder;
-}
 
 // Brings the window's mirror to a state the way a user would.
 void Reach(MainWindow& w, PlaybackState mirror) {
@@ -285,7 +276,7 @@ void OutsideCommandsTest::seekRecordedMinute() {
     fourteenth.Mark(2, 9, 40, 0x20);
     w.store->days[test::FakeStoreCatalogue::Key(2026, 3, 2)].Mark(1, 23, 0, 0x04);
     w.store->latest = At(2026, 3, 14, 9, 26);
-    w.dlg->OpenPath(MakeStore(dir, QStringLiteral("store"), true));
+    w.dlg->OpenPath(MakeStoreFolder(dir, QStringLiteral("store"), true));
     w.Post(WM_PLAYBACK_STARTED);  // a running playback is moved, a stopped one started
     w.TakeCalls();
     COutsideCommands commands(*w.dlg);
@@ -303,13 +294,13 @@ void OutsideCommandsTest::open() {
     // Refused as the folder button refuses it, box included; the reply does not wait.
     QCOMPARE(ErrorOf(open(dir.filePath(QStringLiteral("gone")))),
              QStringLiteral("no such file or folder: ") + dir.filePath(QStringLiteral("gone")));
-    const QString empty = MakeStore(dir, QStringLiteral("empty"), false);
+    const QString empty = MakeStoreFolder(dir, QStringLiteral("empty"), false);
     QCOMPARE(ErrorOf(open(empty)), QStringLiteral("There is no valid recorded files."));
     QTRY_COMPARE(w.boxes.texts, QStringList{QStringLiteral("There is no valid recorded files.\n") + empty});
     QCOMPARE(w.TakeCalls(), Calls{});
     QCOMPARE(w.dlg->OpenedPath(), QString());
 
-    const QString store = MakeStore(dir, QStringLiteral("store"), true);
+    const QString store = MakeStoreFolder(dir, QStringLiteral("store"), true);
     w.playback->playFromResult = false;  // as the engine finds nothing to open at time 0
     QCOMPARE(ErrorOf(open(store)), QStringLiteral("the store has no recorded day: nothing to play"));
     w.playback->playFromResult = true;
@@ -343,7 +334,7 @@ void OutsideCommandsTest::statusShowsTheWindow() {
     QVERIFY(status[QStringLiteral("side_data")].isNull());
     QCOMPARE(status[QStringLiteral("store")].toString(), QString());
 
-    const QString store = MakeStore(dir, QStringLiteral("store"), true);
+    const QString store = MakeStoreFolder(dir, QStringLiteral("store"), true);
     w.store->latest = At(2026, 3, 14, 9, 26);
     w.dlg->OpenPath(store);
     w.Post(WM_PLAYBACK_STARTED);
@@ -421,7 +412,7 @@ void OutsideCommandsTest::mediaControlsFollowTheMirror() {
     QCOMPARE(w.TakeCalls(), Calls{});
 
     w.store->latest = At(2026, 3, 14, 9, 26);
-    w.dlg->OpenPath(MakeStore(dir, QStringLiteral("store"), true));
+    w.dlg->OpenPath(MakeStoreFolder(dir, QStringLiteral("store"), true));
     w.Post(WM_PLAYBACK_STARTED);
     w.TakeCalls();
     status = media.Status();

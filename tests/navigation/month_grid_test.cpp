@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/recorder_time.h"
 #include "fake_store_catalogue.h"
 #include "navigation/month_grid.h"
 #include "navigation/recording_types.h"
@@ -13,9 +14,7 @@ namespace {
 using test::FakeStoreCatalogue;
 using Change = CMonthGrid::Change;
 
-DisplayTime At(int y, int mo, int d, int h = 0, int mi = 0) {
-    return *FromCalendar(CalendarTime{y, mo, d, h, mi, 0});
-}
+using test::At;
 
 // The dialog's rectangle for the calendar.
 constexpr CellRect kDialogRect{10, 10, 220, 180};

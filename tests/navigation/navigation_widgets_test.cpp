@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "tests/recorder_time.h"
 #include "fake_store_catalogue.h"
 #include "navigation/cal_search_dlg.h"
 #include "navigation/fi_calendar.h"
@@ -20,9 +21,7 @@ using test::FakeStoreCatalogue;
 
 namespace {
 
-DisplayTime At(int y, int mo, int d, int h = 0, int mi = 0) {
-    return *FromCalendar(CalendarTime{y, mo, d, h, mi, 0});
-}
+using test::At;
 
 // Client points of the time line at 574 client pixels: hour and minute cells.
 QPoint HourPoint(int hour) { return CTimeLine::FromClient(QPoint(10 + hour * 23 + 11, 20)); }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "tests/recorder_time.h"
 #include "app/store_reader_catalogue.h"
 #include "fake_store_catalogue.h"
 #include "navigation/time_line_geometry.h"
@@ -17,9 +18,7 @@ namespace {
 
 using test::FakeStoreCatalogue;
 
-DisplayTime At(int y, int mo, int d, int h = 0, int mi = 0) {
-    return *FromCalendar(CalendarTime{y, mo, d, h, mi, 0});
-}
+using test::At;
 
 TEST(TimeLineGeometry, ClientWidth574GivesHourCells23AndMinuteCells9) {
     const CTimeLineGeometry g(574);
