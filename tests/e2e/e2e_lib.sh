@@ -55,9 +55,10 @@ wait_for() {
   return 1
 }
 
-# Starts Xvfb on a display number it chooses itself and exports DISPLAY.
+# start_display [WxHxDEPTH]: starts Xvfb on a display number it chooses itself and
+# exports DISPLAY.
 start_display() {
-  Xvfb -displayfd 5 -screen 0 1280x900x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+  Xvfb -displayfd 5 -screen 0 "${1:-1280x900x24}" -nolisten tcp 5>"$work/display" 2>/dev/null &
   xvfb_pid=$!
   wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n 1 "$work/display")"

@@ -14,50 +14,20 @@ mkstore=$2
 artifacts=$3
 mode=$4
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
 tools=(Xvfb xdotool import convert compare)
 [[ $mode == wm ]] && tools+=(openbox)
-for tool in "${tools[@]}"; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh installs it)"
-done
-
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
-work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-player_pid=""
-cleanup() {
-  [[ -n $player_pid ]] && kill "$player_pid" 2>/dev/null || true
-  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+begin_e2e "${tools[@]}"
 
 log=$artifacts/player.log
+# The shared fail, plus a screenshot and the mode.
 fail() {
   echo "FAILED ($mode): $*"
   grab 2>/dev/null && keep "FAILED" 2>/dev/null || true
   echo "--- player log (last lines)"
   tail -n 25 "$log" 2>/dev/null || true
   exit 1
-}
-
-# Polls a command every 0.2 s until it succeeds; false after `limit` seconds.
-wait_for() {
-  local limit=$1
-  shift
-  local tries=$((limit * 5))
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
 }
 
 grab() { import -window root "$work/screen.png"; }
@@ -73,13 +43,10 @@ keep() {  # NAME: keeps the last grab as the next numbered screenshot
   fail "the store writer failed (see mkstore.log)"
 
 # --- a display of our own, and a window manager on it when asked --------------------------
-Xvfb -displayfd 5 -screen 0 1400x1000x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_display 1400x1000x24
 if [[ $mode == wm ]]; then
   openbox --sm-disable >"$artifacts/openbox.log" 2>&1 &
-  wm_pid=$!
+  other_pids+=($!)
   wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
   wait_for 20 wm_up || fail "openbox did not start"
 fi
