@@ -14,7 +14,7 @@
 #include "playback/display_wnd.h"
 #include "playback/system_clock.h"
 #include "store/basket_manager.h"
-#include "video/display_surface.h"
+#include "display/display_surface.h"
 
 namespace tavi {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "video/still_picture.h"
+#include "display/still_picture.h"
 
 namespace tavi {
 

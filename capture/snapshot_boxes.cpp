@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "video/osd_fonts.h"
+#include "display/osd_fonts.h"
 
 namespace tavi {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "store/frame_descriptor.h"
-#include "video/yuv_planes.h"
+#include "store/yuv_planes.h"
 
 namespace tavi {
 

@@ -19,7 +19,7 @@
 #include "playback/video_tile.h"
 #include "store/frame_descriptor.h"
 #include "video/plane_pool.h"
-#include "video/yuv_planes.h"
+#include "store/yuv_planes.h"
 
 struct AVCodecContext;
 struct AVFrame;

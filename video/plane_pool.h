@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "video/yuv_planes.h"
+#include "store/yuv_planes.h"
 
 namespace tavi {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "video/dither.h"
-#include "video/yuv_planes.h"
+#include "store/yuv_planes.h"
 
 namespace tavi {
 

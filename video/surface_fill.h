@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "video/yuv_planes.h"
+#include "store/yuv_planes.h"
 
 namespace tavi {
 

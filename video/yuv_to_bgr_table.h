@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "video/yuv_planes.h"
+#include "store/yuv_planes.h"
 
 namespace tavi {
 

@@ -22,7 +22,7 @@ extern "C" {
 
 #include "store/display_time.h"
 #include "video/cpu_features.h"
-#include "video/yuv_planes.h"
+#include "store/yuv_planes.h"
 #include "video/yuv_to_bgr_fast.h"
 #include "video/yuv_to_bgr_table.h"
 #include "video/yuv_to_yuy2.h"

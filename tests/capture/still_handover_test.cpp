@@ -15,7 +15,7 @@
 
 #include "store/display_time.h"
 #include "store/frame_descriptor.h"
-#include "video/video_manager4.h"
+#include "display/video_manager4.h"
 
 namespace tavi {
 namespace {

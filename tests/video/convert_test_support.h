@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "video/yuv_planes.h"
+#include "store/yuv_planes.h"
 
 namespace tavi::test {
 

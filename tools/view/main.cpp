@@ -30,7 +30,7 @@
 #include "tools/usage_error.h"
 #include "tools/view/queued_message_sink.h"
 #include "tools/view/view_options.h"
-#include "video/display_surface.h"
+#include "display/display_surface.h"
 #include "video/one_ch_wnd.h"
 
 namespace {

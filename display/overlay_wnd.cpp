@@ -1,0 +1,214 @@
+#include "display/overlay_wnd.h"
+
+#include <cstdio>
+
+#include <QWidget>
+
+#include "playback/tile_layout.h"
+#include "display/overlay_view.h"
+
+namespace tavi {
+
+COverlayWnd::COverlayWnd() = default;
+
+COverlayWnd::~COverlayWnd() { delete view_.data(); }
+
+bool COverlayWnd::OpenPresenter(QWidget* host, const Options& options) {
+    return OpenPresenter(host, options, GlCapabilities::Probe());
+}
+
+bool COverlayWnd::OpenPresenter(QWidget* host, const Options& options,
+                                const GlCapabilities& caps) {
+    if (active_ || !failure_.empty()) return active_;  // started once, for good
+    if (!Start(host, options, caps)) {
+        active_ = false;
+        return false;
+    }
+    active_ = true;
+    return true;
+}
+
+bool COverlayWnd::Start(QWidget* host, const Options& options, const GlCapabilities& caps) {
+    renderer_ = caps.renderer;
+    if (!caps.context) {
+        failure_ = caps.failure.empty() ? "no OpenGL" : caps.failure;
+        return false;
+    }
+    if (!caps.RecentEnough()) {
+        char text[96];
+        std::snprintf(text, sizeof text, "OpenGL %d.%d is too old (2.0 is needed)", caps.major,
+                      caps.minor);
+        failure_ = text;
+        return false;
+    }
+    if (caps.SoftwareRasteriser() && !options.allowSoftwareGl) {
+        failure_ = "OpenGL draws on the processor (" + caps.renderer +
+                   "), which costs more than the tiles' own painting";
+        return false;
+    }
+    // A hardware overlay would need a colour-keyed overlay plane, which OpenGL does
+    // not give; asked for or not, the presenter composes off-screen.
+    overlayTried_ = options.overlayOption == 1;
+
+    int chosen = -1;
+    for (int i = std::max(options.firstFormat, 0); i < kSurfaceFormats; ++i) {
+        if (caps.formats[i]) {
+            chosen = i;
+            break;
+        }
+    }
+    if (chosen < 0) {
+        failure_ = "no surface format works with this OpenGL";
+        return false;
+    }
+    format_ = SurfaceFormatAt(chosen);
+    for (auto& surface : surfaces_) {
+        surface = std::make_unique<ChannelSurface>(format_, kInitialSurfaceWidth,
+                                                   kInitialSurfaceHeight);
+    }
+    if (host != nullptr) {
+        view_ = new OverlayView(*this, host);
+        view_->setGeometry(0, 0, host->width(), host->height());
+        view_->lower();  // under the tiles, which show the status texts
+        view_->show();
+    }
+    return true;
+}
+
+std::string COverlayWnd::Description() const {
+    if (!active_) {
+        return "bitmap path: " + (failure_.empty() ? std::string("presenter not started")
+                                                   : failure_);
+    }
+    std::string text = "presenter: OpenGL";
+    if (!renderer_.empty()) text += " (" + renderer_ + ")";
+    text += std::string(", ") + SurfaceFormatName(format_) + " surfaces, off-screen";
+    if (overlayTried_) text += "; no hardware overlay available";
+    return text;
+}
+
+QWidget* COverlayWnd::View() const { return view_.data(); }
+
+void COverlayWnd::Fail(const std::string& why) {
+    failure_ = why;
+    active_ = false;
+}
+
+// --- tiles ---------------------------------------------------------------------------
+
+bool COverlayWnd::PresentChannel(int channel, const YuvPlanes& planes, int width, int height) {
+    if (!active_ || !ValidChannel(channel) || !surfaces_[channel]) return false;
+    if (!surfaces_[channel]->Present(planes, width, height)) return false;
+    RequestRedraw();
+    return true;
+}
+
+bool COverlayWnd::PresentChannel(int channel, const std::uint8_t* yuy2, int width,
+                                 int height) {
+    if (!active_ || !ValidChannel(channel) || !surfaces_[channel]) return false;
+    if (!surfaces_[channel]->Present(yuy2, width, height)) return false;
+    RequestRedraw();
+    return true;
+}
+
+void COverlayWnd::SetOsdTexts(int channel, const OsdTexts& texts) {
+    if (!ValidChannel(channel)) return;
+    std::lock_guard lock(textLock_);
+    textSlots_[channel].Set(texts);
+}
+
+void COverlayWnd::RequestRedraw() {
+    if (OverlayView* view = view_.data()) view->RequestRedraw();
+}
+
+// --- controller ----------------------------------------------------------------------
+
+void COverlayWnd::Resize(int width, int height) {
+    {
+        std::lock_guard lock(surfaceLock_);
+        areaWidth_ = width;
+        areaHeight_ = height;
+    }
+    if (QWidget* view = view_.data()) view->setGeometry(0, 0, width, height);
+}
+
+void COverlayWnd::SetLayout(int layoutCode, int selectedChannel) {
+    {
+        std::lock_guard lock(surfaceLock_);
+        layoutCode_ = layoutCode;
+        if (ValidChannel(selectedChannel)) selectedChannel_ = selectedChannel;
+    }
+    if (QWidget* view = view_.data()) view->update();
+}
+
+int COverlayWnd::LayoutCode() const {
+    std::lock_guard lock(surfaceLock_);
+    return layoutCode_;
+}
+
+int COverlayWnd::SelectedChannel() const {
+    std::lock_guard lock(surfaceLock_);
+    return selectedChannel_;
+}
+
+bool COverlayWnd::ChannelShown(int channel) const {
+    std::lock_guard lock(surfaceLock_);
+    return ValidChannel(channel) && (layoutCode_ == kLayoutSix || channel == selectedChannel_);
+}
+
+TileRect COverlayWnd::ChannelRect(int channel) const {
+    std::lock_guard lock(surfaceLock_);
+    if (!ValidChannel(channel)) return {};
+    if (layoutCode_ == kLayoutSingle) {
+        return channel == selectedChannel_ ? SingleTileLayout(areaWidth_, areaHeight_)
+                                           : TileRect{};
+    }
+    return SixTileLayout(areaWidth_, areaHeight_)[channel];
+}
+
+// --- zoom ----------------------------------------------------------------------------
+
+void COverlayWnd::SetZoomAnchor(int x, int y) {
+    {
+        std::lock_guard lock(surfaceLock_);
+        if (layoutCode_ != kLayoutSingle) return;
+        const TileRect r = SingleTileLayout(areaWidth_, areaHeight_);
+        zoom_[selectedChannel_].SetAnchor(x, y, ZoomRect{r.x, r.y, r.x + r.width, r.y + r.height});
+    }
+}
+
+void COverlayWnd::ZoomIn(int channel) {
+    if (!ValidChannel(channel) || !surfaces_[channel]) return;
+    {
+        std::lock_guard lock(surfaceLock_);
+        zoom_[channel].ZoomIn(surfaces_[channel]->Width(), surfaces_[channel]->Height());
+    }
+    if (QWidget* view = view_.data()) view->update();
+}
+
+void COverlayWnd::ZoomOut(int channel) {
+    if (!ValidChannel(channel) || !surfaces_[channel]) return;
+    {
+        std::lock_guard lock(surfaceLock_);
+        zoom_[channel].ZoomOut(surfaces_[channel]->Width(), surfaces_[channel]->Height());
+    }
+    if (QWidget* view = view_.data()) view->update();
+}
+
+ChannelZoom COverlayWnd::Zoom(int channel) const {
+    std::lock_guard lock(surfaceLock_);
+    return ValidChannel(channel) ? zoom_[channel] : ChannelZoom{};
+}
+
+// --- drawing side --------------------------------------------------------------------
+
+ChannelSurface* COverlayWnd::Surface(int channel) {
+    return ValidChannel(channel) ? surfaces_[channel].get() : nullptr;
+}
+
+OsdTextSlot COverlayWnd::OsdSlot(int channel) const {
+    std::lock_guard lock(textLock_);
+    return ValidChannel(channel) ? textSlots_[channel] : OsdTextSlot{};
+}
+
+}  // namespace tavi

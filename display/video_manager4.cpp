@@ -1,0 +1,368 @@
+#include "display/video_manager4.h"
+
+#include <QPainter>
+#include <QThread>
+
+#include "display/osd_fonts.h"
+#include "display/overlay_wnd.h"
+#include "display/surface_capture.h"
+
+namespace tavi {
+
+namespace {
+
+// Draws a text with its cell's top-left corner at (x, y), white, then black one pixel
+// down and right.
+void TwoColourText(QPainter& painter, int x, int y, const QString& text) {
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawText(QRect(x, y, 4096, 256), flags, text);
+    painter.setPen(QColor(0, 0, 0));
+    painter.drawText(QRect(x + 1, y + 1, 4096, 256), flags, text);
+}
+
+// Readies `dither` for a width x height picture unless it already holds one that size.
+// (PrepareBuffer clears the buffer; only a size change pays for that.)
+bool Ready(CDither& dither, int width, int height) {
+    if (dither.Buffer() != nullptr && dither.Width() == width && dither.Height() == height) {
+        return true;
+    }
+    return dither.PrepareBuffer(width, height);
+}
+
+}  // namespace
+
+CVideoManager4::CVideoManager4(int channelIndex, COverlayWnd* presenter, QWidget* parent)
+    : QWidget(parent), channelIndex_(channelIndex), presenter_(presenter) {
+    setObjectName(QStringLiteral("Video Window %1").arg(channelIndex + 1));
+    // Clicks and the wheel belong to the playback area, which routes them by position.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Under the presenter the tile stays see-through except for its status texts.
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+    hide();
+}
+
+CVideoManager4::~CVideoManager4() = default;
+
+bool CVideoManager4::UsesPresenter() const {
+    return presenter_ != nullptr && presenter_->IsActive();
+}
+
+// --- play thread ---------------------------------------------------------------------
+
+bool CVideoManager4::PrepareBuffer(int, int) {
+    // Nothing to do yet: the buffers are readied for the size of the picture that first
+    // needs them (a capture or a packed picture), not zeroed ahead of every size change.
+    return true;
+}
+
+void CVideoManager4::NewPicture(const YuvPlanes& planes, const FrameDescriptor& d) {
+    ++received_;
+    {
+        std::lock_guard lock(textLock_);
+        texts_.Take(d);
+    }
+    width_ = d.width;
+    height_ = d.height;
+    MakeCaptureBitmap(planes);
+    DrawPicture(planes, width_, height_);
+}
+
+void CVideoManager4::DrawPicture(const YuvPlanes& planes, int width, int height) {
+    if (planes.y == nullptr || planes.u == nullptr || planes.v == nullptr || width <= 0 ||
+        height <= 0) {
+        return;
+    }
+    if (UsesPresenter()) {
+        PresentThroughPresenter(planes, width, height);
+    } else {
+        ConvertForBitmapPath(planes, width, height);
+    }
+}
+
+void CVideoManager4::PresentThroughPresenter(const YuvPlanes& planes, int width, int height) {
+    if (!onScreen_) return;
+    // Pictures again after a status text: the tile must clear it to let them through.
+    if (statusShown_) RequestRepaint();
+    std::lock_guard presenting(presenter_->PresentationLock());
+    if (TakesPlanes(presenter_->Format())) {
+        presenter_->PresentChannel(channelIndex_, planes, width, height);
+    } else if (Ready(conversion_, width, height)) {
+        if (const std::uint8_t* packed = conversion_.ConvertYuy2(planes, width, height)) {
+            presenter_->PresentChannel(channelIndex_, packed, width, height);
+        }
+    }
+    // The presenter draws the texts with every picture; they change once a second.
+    std::lock_guard lock(textLock_);
+    if (texts_.TimeChanged()) {
+        OsdTexts osd;
+        osd.caption = texts_.Caption();
+        osd.date = texts_.Date();
+        osd.timeLine = texts_.ShownTime();
+        osd.currentTime = texts_.CurrentTime();
+        osd.voltage = texts_.Voltage();
+        presenter_->SetOsdTexts(channelIndex_, osd);
+        texts_.MarkShown();
+    }
+}
+
+void CVideoManager4::ConvertForBitmapPath(const YuvPlanes& planes, int width, int height) {
+    Frame& frame = frames_.Back();
+    // The full picture stays with the frame: the decoder's own when it can be kept,
+    // otherwise a copy.
+    frame.source = planes.owner ? planes : sourceCopies_.Copy(planes, width, height);
+    if (frame.source.y == nullptr) return;
+    frame.width = width;
+    frame.height = height;
+    const TileRect tile = Rect();
+    if (tile.width <= 0 || tile.height <= 0 ||
+        !Render(frame, QSize(tile.width, tile.height), VisiblePart(width, height), scaler_)) {
+        frame.image = QImage();  // the paint converts it for the size it has then
+    }
+    {
+        std::lock_guard lock(textLock_);
+        // The bitmap path shows date and time on the small tiles only.
+        if (channelIndex_ >= 2) {
+            frame.date = QString::fromStdString(texts_.Date());
+            frame.time = QString::fromStdString(texts_.CurrentTime());
+        } else {
+            frame.date.clear();
+            frame.time.clear();
+        }
+        texts_.MarkShown();
+    }
+    frames_.Publish();
+    RequestRepaint();
+}
+
+bool CVideoManager4::Render(Frame& frame, const QSize& size, const SourceRect& part,
+                            Rgb32Scaler& scaler) {
+    if (frame.source.y == nullptr || size.isEmpty()) return false;
+    // A new image only when the size changes; it is not cleared, every pixel is written.
+    if (frame.image.size() != size || frame.image.format() != QImage::Format_RGB32) {
+        frame.image = QImage(size, QImage::Format_RGB32);
+        if (frame.image.isNull()) return false;
+    }
+    if (!scaler.Convert(frame.source, frame.width, frame.height, part, frame.image.bits(),
+                        int(frame.image.bytesPerLine()), size.width(), size.height())) {
+        return false;
+    }
+    frame.shown = part;
+    return true;
+}
+
+SourceRect CVideoManager4::VisiblePart(int width, int height) const {
+    std::lock_guard lock(zoomLock_);
+    const ZoomRect visible = zoom_.VisibleSource(width, height);
+    return SourceRect{visible.left, visible.top, visible.Width(), visible.Height()};
+}
+
+void CVideoManager4::MakeCaptureBitmap(const YuvPlanes& planes) {
+    if (CapturePending() == 0 || planes.y == nullptr || width_ <= 0 || height_ <= 0) return;
+    const DisplayTime time = LastTime();
+    // The request is served under the hand-over lock: a still taken meanwhile ends the
+    // request for good, and no picture converted for an earlier request arrives after it.
+    std::lock_guard lock(captureLock_);
+    if (CapturePending() == 0) return;
+    SetCapturePending(0);
+    // The conversion buffer must hold the whole picture, whatever it last held.
+    if (!Ready(conversion_, width_, height_)) return;
+    if (const std::uint8_t* bgr = conversion_.ConvertBgr24(planes, width_, height_))
+        KeepCapture(StillOf(bgr, width_, height_), time);
+}
+
+QImage CVideoManager4::StillOf(const std::uint8_t* bgr, int width, int height) {
+    // The rows run bottom-up; the still picture is kept top row first.
+    return QImage(bgr, width, height, qsizetype(3) * width, QImage::Format_BGR888)
+        .mirrored(false, true);
+}
+
+void CVideoManager4::KeepCapture(QImage still, DisplayTime time) {
+    captureImage_ = std::move(still);
+    captureTime_ = time;
+    SetCaptureReady(1);
+}
+
+DisplayTime CVideoManager4::LastTime() const {
+    std::lock_guard lock(textLock_);
+    return texts_.LastTime();
+}
+
+void CVideoManager4::RequestRepaint() {
+    if (repaintQueued_.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            repaintQueued_ = false;
+            update();
+        },
+        Qt::QueuedConnection);
+}
+
+// --- user-interface thread -----------------------------------------------------------
+
+void CVideoManager4::MakeCaptureBitmap() {
+    if (CapturePending() == 0) return;
+    CDither still;
+    const std::uint8_t* bgr = nullptr;
+    int width = 0;
+    int height = 0;
+    if (UsesPresenter()) {
+        ChannelSurface* surface = presenter_->Surface(channelIndex_);
+        const SurfacePicture* picture = surface != nullptr ? surface->Latest() : nullptr;
+        if (picture == nullptr) return;
+        bgr = SurfaceToBgr24(*picture, surface->Format(), still);
+        width = picture->width;
+        height = picture->height;
+    } else {
+        frames_.Acquire();
+        if (!frames_.HasFront()) return;
+        const Frame& frame = frames_.Front();
+        if (frame.source.y == nullptr || !still.PrepareBuffer(frame.width, frame.height)) return;
+        bgr = still.ConvertBgr24(frame.source, frame.width, frame.height);
+        width = frame.width;
+        height = frame.height;
+    }
+    // Without a picture the request stays pending until one comes.
+    if (bgr == nullptr || width <= 0 || height <= 0) return;
+    const DisplayTime time = LastTime();
+    QImage picture = StillOf(bgr, width, height);
+    std::lock_guard lock(captureLock_);
+    SetCapturePending(0);
+    KeepCapture(std::move(picture), time);
+}
+
+QImage CVideoManager4::CaptureImage() const {
+    std::lock_guard lock(captureLock_);
+    return captureImage_;
+}
+
+std::optional<StillPicture> CVideoManager4::TakeCapture() {
+    std::lock_guard lock(captureLock_);
+    const bool ready = CaptureReady() != 0;
+    SetCapturePending(0);
+    SetCaptureReady(0);
+    if (!ready || captureImage_.isNull()) return std::nullopt;
+    return StillPicture{captureImage_, captureTime_};
+}
+
+void CVideoManager4::Place(const TileRect& rect) {
+    {
+        std::lock_guard lock(rectLock_);
+        rect_ = rect;
+    }
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, rect] { Place(rect); }, Qt::QueuedConnection);
+        return;
+    }
+    setGeometry(rect.x, rect.y, rect.width, rect.height);
+}
+
+void CVideoManager4::SetVisible(bool visible) {
+    onScreen_ = visible;
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, visible] { setVisible(visible); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    setVisible(visible);
+}
+
+void CVideoManager4::Invalidate() { RequestRepaint(); }
+
+TileRect CVideoManager4::Rect() const {
+    std::lock_guard lock(rectLock_);
+    return rect_;
+}
+
+TileTexts CVideoManager4::Texts() const {
+    std::lock_guard lock(textLock_);
+    return texts_;
+}
+
+QString CVideoManager4::StatusText() const {
+    if (Enabled() == 0) return QStringLiteral("DISABLED");
+    if (Signal() == 0) return QStringLiteral("NO SIGNAL");
+    return {};
+}
+
+void CVideoManager4::SetZoomAnchor(int x, int y) {
+    std::lock_guard lock(zoomLock_);
+    zoom_.SetAnchor(x, y, ZoomRect{0, 0, width(), height()});
+}
+
+void CVideoManager4::ZoomIn() {
+    frames_.Acquire();
+    if (!frames_.HasFront()) return;
+    {
+        std::lock_guard lock(zoomLock_);
+        zoom_.ZoomIn(frames_.Front().width, frames_.Front().height);
+    }
+    update();
+}
+
+void CVideoManager4::ZoomOut() {
+    frames_.Acquire();
+    if (!frames_.HasFront()) return;
+    {
+        std::lock_guard lock(zoomLock_);
+        zoom_.ZoomOut(frames_.Front().width, frames_.Front().height);
+    }
+    update();
+}
+
+ChannelZoom CVideoManager4::Zoom() const {
+    std::lock_guard lock(zoomLock_);
+    return zoom_;
+}
+
+void CVideoManager4::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    OnPaint(painter);
+}
+
+void CVideoManager4::OnPaint(QPainter& painter) {
+    const QString status = StatusText();
+    statusShown_ = !status.isEmpty();
+    if (!status.isEmpty()) {
+        DrawStatus(painter, status);
+        return;
+    }
+    // The presenter's view below shows the picture.
+    if (UsesPresenter()) return;
+    if (frames_.Acquire()) ++drawn_;
+    if (!frames_.HasFront()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    DrawFrame(painter, frames_.Front());
+}
+
+void CVideoManager4::DrawStatus(QPainter& painter, const QString& text) {
+    painter.fillRect(rect(), Qt::black);
+    painter.setFont(OsdFonts::Status());
+    painter.setPen(QColor(255, 255, 255));
+    const int cx = width() / 2;
+    const int cy = height() / 2;
+    painter.drawText(QRect(cx - 50, cy - 15, 100, 25),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, text);
+}
+
+void CVideoManager4::DrawFrame(QPainter& painter, Frame& frame) {
+    // Resized or zoomed since the picture was converted (or never converted for a size):
+    // convert it again from the full picture the frame keeps.
+    const SourceRect part = VisiblePart(frame.width, frame.height);
+    const SourceRect& shown = frame.shown;
+    if (frame.image.size() != size() || shown.x != part.x || shown.y != part.y ||
+        shown.width != part.width || shown.height != part.height) {
+        if (!Render(frame, size(), part, paintScaler_)) return;
+    }
+    renderer_.Draw(painter, QPoint(0, 0), frame.image);
+    if (frame.date.isEmpty() && frame.time.isEmpty()) return;
+    painter.setFont(OsdFonts::Small());
+    TwoColourText(painter, 4, 4, frame.date);
+    TwoColourText(painter, 4, 16, frame.time);
+}
+
+}  // namespace tavi

@@ -1,0 +1,168 @@
+#pragma once
+// `CVideoManager4`: one channel's video tile. A child widget of the playback area,
+// placed by the controller's layout, that shows the channel's last picture scaled to
+// the tile with its on-screen texts, or "DISABLED" / "NO SIGNAL" on black while the
+// recorder reports the channel off or without a signal. It also keeps a still picture
+// for image capture.
+//
+// Pictures reach the screen one of two ways. While the shared presenter is active the
+// tile hands each picture to it (the presenter's view lies under the tile, which then
+// paints nothing but the status texts). Otherwise the tile converts each picture once,
+// on the play thread, straight to the tile's size in the 32-bit pixels the painter copies
+// as they are, and paints the newest finished picture 1:1. It keeps the full-size planes
+// of that picture (without copying them when the decoder hands them on with an owner):
+// a paint at another size or zoom converts them again, and a capture converts them to
+// the full-size 24-bit BGR still picture, the only time that picture is made.
+//
+// Threads: the decoder calls PrepareBuffer and NewPicture on the play thread, which
+// never waits for the user-interface thread: finished pictures are handed over through
+// a three-slot exchange and the repaint is requested with a queued call. Place,
+// SetVisible and the zoom run on the user-interface thread; Invalidate on any thread.
+// MakeCaptureBitmap() (no picture) runs on the user-interface thread.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include "playback/video_tile.h"
+#include "store/frame_descriptor.h"
+#include "display/channel_zoom.h"
+#include "video/dither.h"
+#include "video/plane_pool.h"
+#include "video/rgb32_scaler.h"
+#include "display/still_picture.h"
+#include "display/tile_texts.h"
+#include "display/triple_buffer.h"
+#include "display/video_renderer.h"
+#include "store/yuv_planes.h"
+
+namespace tavi {
+
+class COverlayWnd;
+
+class CVideoManager4 final : public QWidget, public VideoTile {
+    Q_OBJECT
+public:
+    // `presenter` may be null (bitmap path only); it must outlive the tile.
+    CVideoManager4(int channelIndex, COverlayWnd* presenter, QWidget* parent);
+    ~CVideoManager4() override;
+
+    int ChannelIndex() const { return channelIndex_; }
+
+    // --- VideoTile -------------------------------------------------------------------
+    bool PrepareBuffer(int width, int height) override;
+    void NewPicture(const YuvPlanes& planes, const FrameDescriptor& d) override;
+    void Place(const TileRect& rect) override;
+    void SetVisible(bool visible) override;
+    void Invalidate() override;
+    void MakeCaptureBitmap() override;
+
+    // Converts and presents a picture (play thread). The tile-size picture shows the
+    // tile's zoom as it is at that moment.
+    void DrawPicture(const YuvPlanes& planes, int width, int height);
+    // Takes the still picture from `planes` when a capture is pending (play thread).
+    void MakeCaptureBitmap(const YuvPlanes& planes);
+
+    // --- capture (user-interface thread) ---------------------------------------------
+    // The last still picture (top row first), or a null image.
+    QImage CaptureImage() const;
+    // Hands over the still picture of the last capture request, once, and ends the
+    // request: empty when no picture was ready. Atomic with respect to a capture the
+    // play thread completes at the same moment.
+    std::optional<StillPicture> TakeCapture();
+
+    // --- zoom on the bitmap path (user-interface thread) -----------------------------
+    void SetZoomAnchor(int x, int y);
+    void ZoomIn();
+    void ZoomOut();
+    ChannelZoom Zoom() const;
+
+    // --- observation -----------------------------------------------------------------
+    TileRect Rect() const;
+    // The texts as the last picture left them.
+    TileTexts Texts() const;
+    // Pictures the decoder handed to the tile.
+    std::uint64_t ReceivedPictures() const { return received_.load(); }
+    // Pictures of this tile that reached the screen on the bitmap path.
+    std::uint64_t DrawnPictures() const { return drawn_.load(); }
+    // Whether the next picture goes through the presenter.
+    bool UsesPresenter() const;
+
+    // The status text a paint shows now, or an empty string.
+    QString StatusText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // One finished picture of the bitmap path with the texts drawn over it.
+    struct Frame {
+        QImage image;         // what the tile shows, at the tile's size, or null
+        SourceRect shown;     // the part of the picture `image` shows
+        YuvPlanes source;     // the full-size picture, kept for repaints and capture
+        int width = 0;        // size of the full picture
+        int height = 0;
+        QString date;
+        QString time;
+    };
+
+    void OnPaint(QPainter& painter);
+    void DrawStatus(QPainter& painter, const QString& text);
+    void DrawFrame(QPainter& painter, Frame& frame);
+    // The part of a width x height picture the zoom shows now (any thread).
+    SourceRect VisiblePart(int width, int height) const;
+    // Fills frame.image for `size` from the frame's full picture; false when it cannot.
+    static bool Render(Frame& frame, const QSize& size, const SourceRect& part,
+                       Rgb32Scaler& scaler);
+    void PresentThroughPresenter(const YuvPlanes& planes, int width, int height);
+    void ConvertForBitmapPath(const YuvPlanes& planes, int width, int height);
+    void RequestRepaint();
+    static QImage StillOf(const std::uint8_t* bgr, int width, int height);
+    // Keeps the still for TakeCapture; the caller holds captureLock_.
+    void KeepCapture(QImage still, DisplayTime time);
+    // Time of the last picture (any thread).
+    DisplayTime LastTime() const;
+
+    const int channelIndex_;
+    COverlayWnd* presenter_;
+    CVideoRenderer renderer_;
+
+    // Play thread: the conversion buffer for packed pictures and still pictures, made
+    // when one of them is first needed; the tile-size conversion; copies of pictures
+    // that come without an owner.
+    CDither conversion_;
+    Rgb32Scaler scaler_;
+    PlanePool sourceCopies_;
+    int width_ = 0;   // size of the last picture
+    int height_ = 0;
+
+    mutable std::mutex textLock_;
+    TileTexts texts_;
+
+    TripleBuffer<Frame> frames_;
+    std::atomic<bool> repaintQueued_{false};
+    std::atomic<bool> onScreen_{false};
+    std::atomic<bool> statusShown_{false};  // the last paint showed a status text
+    std::atomic<std::uint64_t> received_{0};
+    std::atomic<std::uint64_t> drawn_{0};
+
+    // Guards the still picture and the hand-over of captureReady with it.
+    mutable std::mutex captureLock_;
+    QImage captureImage_;
+    DisplayTime captureTime_ = 0;
+
+    mutable std::mutex rectLock_;
+    TileRect rect_;
+
+    Rgb32Scaler paintScaler_;  // user-interface thread
+    mutable std::mutex zoomLock_;  // the play thread reads the zoom for each picture
+    ChannelZoom zoom_;
+};
+
+}  // namespace tavi

@@ -1,0 +1,322 @@
+// The playback area's display surface: which path draws the pictures, and how clicks,
+// double clicks and the wheel reach the controller and the main window.
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include "display_test_support.h"
+#include "display/display_surface.h"
+#include "display/renderer_settings.h"
+
+namespace tavi {
+namespace {
+
+constexpr int kAreaWidth = 603;  // six tiles leave a 3-pixel gap at the right
+constexpr int kAreaHeight = 600;
+
+GlCapabilities NoContext() {
+    GlCapabilities caps;
+    caps.failure = "no OpenGL context can be created";
+    return caps;
+}
+
+GlCapabilities TooOld() {
+    GlCapabilities caps;
+    caps.context = true;
+    caps.major = 1;
+    caps.minor = 4;
+    return caps;
+}
+
+// A surface with the engine's controller attached, as the main window sets them up.
+struct Area {
+    test::SilentSink sink;
+    SystemClock clock;
+    test::EmptyStore store;
+    CDisplaySurface surface;
+    std::unique_ptr<CDisplayWnd> controller;
+
+    explicit Area(const CDisplaySurface::Options& options) : surface(nullptr, options) {
+        CDisplayWnd::Decoders decoders;
+        for (int ch = 0; ch < kPlayerChannels; ++ch) {
+            decoders[ch] = std::make_unique<test::TileOnlyDecoder>(surface.Tile(ch));
+        }
+        controller = std::make_unique<CDisplayWnd>(sink, clock, store, std::move(decoders),
+                                                   surface.EnginePresenter());
+        surface.resize(kAreaWidth, kAreaHeight);
+        surface.AttachController(controller.get());
+        surface.show();
+        QCoreApplication::processEvents();
+    }
+    ~Area() { controller.reset(); }
+
+    // Every channel gets a picture, so that there is something to zoom.
+    void FeedAll() {
+        const test::Picture p = test::UniformPicture(320, 240, 126, 128, 128);
+        for (int ch = 0; ch < kPlayerChannels; ++ch) {
+            surface.Tile(ch).PrepareBuffer(320, 240);
+            surface.Tile(ch).NewPicture(p.planes(), test::PictureAt(9, 0, 0, 320, 240));
+        }
+        QCoreApplication::processEvents();
+        surface.grab();  // paints every tile once
+    }
+    QPoint CentreOf(int channel) const {
+        const TileRect r = controller->TileRectOf(channel);
+        return QPoint(r.x + r.width / 2, r.y + r.height / 2);
+    }
+    void Wheel(QPoint local, int delta) {
+        const QPoint global = surface.mapToGlobal(local);
+        QWheelEvent event(QPointF(local), QPointF(global), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&surface, &event);
+    }
+};
+
+CDisplaySurface::Options BitmapOptions() {
+    CDisplaySurface::Options options;
+    options.renderer.forceBitmap = true;
+    options.renderer.forcedBy = QStringLiteral("the test");
+    return options;
+}
+
+class DisplaySurfaceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void bitmapPathForcedBy_data();
+    void bitmapPathForcedBy();
+    void presenterUnavailable_data();
+    void presenterUnavailable();
+    void offScreenWindowSystemGetsNoPresenter();
+    void followsItsParentsSize();
+    void doubleClickShowsThatChannelAlone();
+    void doubleClickOnTheSingleChannelReturnsToSix();
+    void doubleClickBetweenTilesKeepsTheSelection();
+    void rightClickAsksForTheMenu();
+    void wheelZoomsTheChannelUnderThePointer();
+    void wheelInTheSingleLayoutZoomsTheSelectedChannel();
+};
+
+void DisplaySurfaceTest::bitmapPathForcedBy_data() {
+    QTest::addColumn<QByteArray>("environment");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("forced");
+    QTest::addColumn<QString>("by");
+    QTest::newRow("nothing") << QByteArray() << QString() << false << "";
+    QTest::newRow("environment") << QByteArray("bitmap") << QString() << true << "TAVI_RENDERER";
+    QTest::newRow("environment, other case") << QByteArray("Bitmap") << QString() << true
+                                             << "TAVI_RENDERER";
+    QTest::newRow("environment, other value") << QByteArray("opengl") << QString() << false
+                                              << "";
+    QTest::newRow("setting") << QByteArray() << QString("bitmap") << true << "Options/Renderer";
+    QTest::newRow("setting, other value") << QByteArray() << QString("auto") << false << "";
+    // The environment wins: OpenGL asked for there overrides a setting that asks for bitmaps.
+    QTest::newRow("environment opengl over setting") << QByteArray("opengl") << QString("bitmap")
+                                                     << false << "TAVI_RENDERER=opengl";
+}
+
+// The bitmap path can be forced from the environment or the settings; then no
+// presenter starts and every tile draws its pictures itself.
+void DisplaySurfaceTest::bitmapPathForcedBy() {
+    QFETCH(QByteArray, environment);
+    QFETCH(QString, setting);
+    QFETCH(bool, forced);
+    QFETCH(QString, by);
+    qputenv("TAVI_RENDERER", environment);
+    {
+        QSettings settings(QStringLiteral("TaviPlayer"), QStringLiteral("TaviPlayer"));
+        settings.remove(QStringLiteral("Options/Renderer"));
+        if (!setting.isEmpty()) settings.setValue(QStringLiteral("Options/Renderer"), setting);
+    }
+    const RendererSettings read = RendererSettings::Read();
+    qunsetenv("TAVI_RENDERER");
+    QSettings(QStringLiteral("TaviPlayer"), QStringLiteral("TaviPlayer"))
+        .remove(QStringLiteral("Options/Renderer"));
+    QCOMPARE(read.forceBitmap, forced);
+    QVERIFY(read.forcedBy.contains(by));
+    if (!forced) return;
+
+    CDisplaySurface::Options options;
+    options.renderer = read;
+    options.capabilities = nullptr;  // a forced bitmap path never looks at OpenGL
+    Area area(options);
+    QVERIFY(!area.surface.PresenterActive());
+    QVERIFY(area.surface.RendererDescription().contains(by));
+    area.FeedAll();
+    const QImage screen = area.surface.grab().toImage();
+    const QPoint centre = area.CentreOf(0);
+    QCOMPARE(screen.pixelColor(centre), test::BitmapColour(126, 128, 128));
+    QVERIFY(!area.surface.TileWidget(0).UsesPresenter());
+}
+
+void DisplaySurfaceTest::presenterUnavailable_data() {
+    QTest::addColumn<GlCapabilities>("caps");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no OpenGL") << NoContext() << "no OpenGL context";
+    QTest::newRow("OpenGL too old") << TooOld() << "too old";
+}
+
+// Without a usable OpenGL the presenter stays off and the tiles draw.
+void DisplaySurfaceTest::presenterUnavailable() {
+    QFETCH(GlCapabilities, caps);
+    QFETCH(QString, reason);
+    CDisplaySurface::Options options;
+    options.renderer = RendererSettings{};
+    options.capabilities = &caps;
+    Area area(options);
+    QVERIFY(!area.surface.PresenterActive());
+    QVERIFY(area.surface.Overlay().View() == nullptr);
+    QVERIFY(area.surface.RendererDescription().contains(reason));
+    area.FeedAll();
+    const QImage screen = area.surface.grab().toImage();
+    for (int ch = 0; ch < kPlayerChannels; ++ch) {
+        QCOMPARE(screen.pixelColor(area.CentreOf(ch)), test::BitmapColour(126, 128, 128));
+        QVERIFY(area.surface.TileWidget(ch).DrawnPictures() > 0);
+    }
+}
+
+// Qt's off-screen window system may give an OpenGL context yet cannot show an OpenGL
+// view: the machine's own check refuses it and the tiles draw.
+void DisplaySurfaceTest::offScreenWindowSystemGetsNoPresenter() {
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+        QSKIP("runs on the off-screen window system only");
+    }
+    const GlCapabilities caps = GlCapabilities::Probe();
+    QVERIFY(!caps.context);
+    QVERIFY(QString::fromStdString(caps.failure).contains(QStringLiteral("offscreen")));
+    CDisplaySurface::Options options;
+    options.renderer = RendererSettings{};
+    Area area(options);
+    QVERIFY(!area.surface.PresenterActive());
+    area.FeedAll();
+    QCOMPARE(area.surface.grab().toImage().pixelColor(area.CentreOf(5)),
+             test::BitmapColour(126, 128, 128));
+}
+
+// Put into the main window's playback area, the surface fills it through every resize
+// and the tiles are laid out again for the new size.
+void DisplaySurfaceTest::followsItsParentsSize() {
+    QWidget playbackArea;
+    playbackArea.resize(400, 300);
+    auto* surface = new CDisplaySurface(&playbackArea, BitmapOptions());
+    QCOMPARE(surface->geometry(), QRect(0, 0, 400, 300));
+    test::SilentSink sink;
+    SystemClock clock;
+    test::EmptyStore store;
+    CDisplayWnd::Decoders decoders;
+    for (int ch = 0; ch < kPlayerChannels; ++ch) {
+        decoders[ch] = std::make_unique<test::TileOnlyDecoder>(surface->Tile(ch));
+    }
+    CDisplayWnd controller(sink, clock, store, std::move(decoders), surface->EnginePresenter());
+    surface->AttachController(&controller);
+    playbackArea.show();
+    QCOMPARE(surface->TileWidget(1).geometry(), QRect(200, 0, 200, 200));
+
+    playbackArea.resize(800, 600);
+    QCoreApplication::processEvents();
+    QCOMPARE(surface->geometry(), QRect(0, 0, 800, 600));
+    QCOMPARE(surface->TileWidget(1).geometry(), QRect(400, 0, 400, 400));
+    QCOMPARE(surface->TileWidget(5).geometry(), QRect(600, 400, 200, 200));
+    surface->AttachController(nullptr);
+}
+
+void DisplaySurfaceTest::doubleClickShowsThatChannelAlone() {
+    Area area(BitmapOptions());
+    QSignalSpy select(&area.surface, &CDisplaySurface::channelSelectRequested);
+    QSignalSpy toggle(&area.surface, &CDisplaySurface::layoutToggleRequested);
+    QTest::mouseDClick(&area.surface, Qt::LeftButton, {}, area.CentreOf(3));
+    QCOMPARE(select.size(), 1);
+    QCOMPARE(select.front().front().toInt(), 3);
+    QVERIFY(toggle.isEmpty());
+}
+
+void DisplaySurfaceTest::doubleClickOnTheSingleChannelReturnsToSix() {
+    Area area(BitmapOptions());
+    area.controller->SetSelectedChannel(3);
+    area.controller->Relayout(kLayoutSingle);
+    QSignalSpy select(&area.surface, &CDisplaySurface::channelSelectRequested);
+    QSignalSpy toggle(&area.surface, &CDisplaySurface::layoutToggleRequested);
+    QTest::mouseDClick(&area.surface, Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(toggle.size(), 1);
+    QVERIFY(select.isEmpty());
+}
+
+void DisplaySurfaceTest::doubleClickBetweenTilesKeepsTheSelection() {
+    Area area(BitmapOptions());
+    QSignalSpy select(&area.surface, &CDisplaySurface::channelSelectRequested);
+    QSignalSpy toggle(&area.surface, &CDisplaySurface::layoutToggleRequested);
+    QTest::mouseDClick(&area.surface, Qt::LeftButton, {}, QPoint(kAreaWidth - 1, kAreaHeight - 5));
+    QVERIFY(select.isEmpty());
+    QVERIFY(toggle.isEmpty());
+}
+
+// A right click asks for the context menu at the screen point; it anchors the zoom only
+// where one channel fills the area.
+void DisplaySurfaceTest::rightClickAsksForTheMenu() {
+    Area area(BitmapOptions());
+    area.FeedAll();
+    QSignalSpy menu(&area.surface, &CDisplaySurface::contextMenuRequested);
+    const QPoint at = area.CentreOf(4);
+    QTest::mouseClick(&area.surface, Qt::RightButton, {}, at);
+    QCOMPARE(menu.size(), 1);
+    QCOMPARE(menu.front().front().toPoint(), area.surface.mapToGlobal(at));
+    for (int ch = 0; ch < kPlayerChannels; ++ch) {
+        QCOMPARE(area.surface.TileWidget(ch).Zoom().AnchorX(), 0);
+    }
+
+    area.controller->SetSelectedChannel(4);
+    area.controller->Relayout(kLayoutSingle);
+    QTest::mouseClick(&area.surface, Qt::RightButton, {}, QPoint(100, 50));
+    QCOMPARE(menu.size(), 2);
+    QCOMPARE(area.surface.TileWidget(4).Zoom().AnchorX(), 100);
+    QCOMPARE(area.surface.TileWidget(4).Zoom().AnchorY(), 50);
+}
+
+void DisplaySurfaceTest::wheelZoomsTheChannelUnderThePointer() {
+    Area area(BitmapOptions());
+    area.FeedAll();
+    QSignalSpy zoomed(&area.surface, &CDisplaySurface::channelZoomed);
+    const QImage before = area.surface.grab().toImage();
+
+    area.Wheel(area.CentreOf(4), -120);  // towards the user: in
+    QCOMPARE(zoomed.size(), 1);
+    QCOMPARE(zoomed.front().at(0).toInt(), 4);
+    for (int ch = 0; ch < kPlayerChannels; ++ch) {
+        QCOMPARE(area.surface.TileWidget(ch).Zoom().Level(), ch == 4 ? 1 : 0);
+    }
+    area.Wheel(area.CentreOf(4), 120);  // away from the user: out
+    QCOMPARE(area.surface.TileWidget(4).Zoom().Level(), 0);
+
+    // Over no tile nothing happens; a sideways turn is no zoom.
+    area.Wheel(QPoint(kAreaWidth - 1, kAreaHeight - 5), -120);
+    area.Wheel(area.CentreOf(2), 0);
+    QCOMPARE(zoomed.size(), 2);
+    QCOMPARE(area.surface.WheelZoom(area.surface.mapToGlobal(QPoint(-5, 10)), -120), -1);
+    QCOMPARE(area.surface.grab().toImage(), before);
+}
+
+void DisplaySurfaceTest::wheelInTheSingleLayoutZoomsTheSelectedChannel() {
+    Area area(BitmapOptions());
+    area.FeedAll();
+    area.controller->SetSelectedChannel(5);
+    area.controller->Relayout(kLayoutSingle);
+    area.Wheel(QPoint(10, 10), -120);
+    area.Wheel(QPoint(10, 10), -120);
+    QCOMPARE(area.surface.TileWidget(5).Zoom().Level(), 2);
+    QCOMPARE(area.surface.TileWidget(0).Zoom().Level(), 0);
+}
+
+}  // namespace
+
+int RunDisplaySurfaceTests(int argc, char** argv) {
+    DisplaySurfaceTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace tavi
+
+#include "display_surface_test.moc"

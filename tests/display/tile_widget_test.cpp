@@ -1,0 +1,340 @@
+// The video tile as a widget: status texts, on-screen texts and their refresh, the
+// retained picture, and still pictures for capture, on both presentation paths.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <QtTest>
+
+#include "display_test_support.h"
+#include "display/overlay_wnd.h"
+#include "display/video_manager4.h"
+
+namespace tavi {
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+// A picture of one colour that the tile can be handed as often as needed.
+struct Uniform {
+    test::Picture picture;
+    explicit Uniform(std::uint8_t y, std::uint8_t u = 128, std::uint8_t v = 128,
+                     int width = kWidth, int height = kHeight)
+        : picture(test::UniformPicture(width, height, y, u, v)) {}
+};
+
+// An OpenGL that would work, for a presenter that draws nowhere.
+GlCapabilities WorkingGl() {
+    GlCapabilities caps;
+    caps.context = true;
+    caps.major = 3;
+    caps.minor = 0;
+    caps.formats = {true, true, true, true};
+    return caps;
+}
+
+class TileWidgetTest : public QObject {
+    Q_OBJECT
+
+private:
+    // A shown tile on a parent, on the bitmap path unless a presenter is given.
+    struct Rig {
+        QWidget parent;
+        CVideoManager4 tile;
+        explicit Rig(int channel, COverlayWnd* presenter = nullptr)
+            : tile(channel, presenter, &parent) {
+            parent.resize(kWidth, kHeight);
+            tile.Place(TileRect{0, 0, kWidth, kHeight});
+            tile.SetVisible(true);
+            parent.show();
+        }
+        void Feed(const test::Picture& p, const FrameDescriptor& d) {
+            tile.PrepareBuffer(p.width, p.height);
+            tile.NewPicture(p.planes(), d);
+            QCoreApplication::processEvents();
+        }
+        QImage Screen() { return tile.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    };
+
+private slots:
+    void statusTextOnBlack_data();
+    void statusTextOnBlack();
+    void statusTextsDiffer();
+    void dateAndTimeOnTheSmallTilesOnly_data();
+    void dateAndTimeOnTheSmallTilesOnly();
+    void shownTextsChangeOncePerSecond();
+    void presenterGetsTextsOncePerSecond();
+    void repaintShowsTheLastPictureAgain();
+    void captureWithTheNextPicture_data();
+    void captureWithTheNextPicture();
+    void captureFromTheLastPicture_data();
+    void captureFromTheLastPicture();
+    void scaledPictureIsCloseToAScaledReference();
+};
+
+void TileWidgetTest::statusTextOnBlack_data() {
+    QTest::addColumn<int>("enabled");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("disabled") << 0 << 1 << "DISABLED";
+    QTest::newRow("disabled, no signal") << 0 << 0 << "DISABLED";
+    QTest::newRow("no signal") << 1 << 0 << "NO SIGNAL";
+    QTest::newRow("enabled with signal") << 1 << 1 << "";
+}
+
+// Whatever picture was drawn last, a channel that is off or without a signal paints its
+// status in white on black.
+void TileWidgetTest::statusTextOnBlack() {
+    QFETCH(int, enabled);
+    QFETCH(int, signal);
+    QFETCH(QString, status);
+    Rig rig(2);
+    const Uniform white(235);
+    rig.Feed(white.picture, test::PictureAt(9, 0, 0, kWidth, kHeight));
+    rig.tile.SetEnabled(std::uint32_t(enabled));
+    rig.tile.SetSignal(std::uint32_t(signal));
+    const QImage screen = rig.Screen();
+
+    QCOMPARE(rig.tile.StatusText(), status);
+    const QRect corner(kWidth - 20, kHeight - 20, 10, 10);
+    const QRect textBox(kWidth / 2 - 50, kHeight / 2 - 15, 100, 25);
+    if (status.isEmpty()) {
+        QVERIFY(test::AllPixels(screen, corner, test::BitmapColour(235, 128, 128)));
+    } else {
+        QVERIFY(test::AllPixels(screen, corner, Qt::black));
+        QVERIFY(test::HasPixelsBrighterThan(screen, textBox, 200));
+        QVERIFY(!test::HasPixelsBrighterThan(screen, QRect(0, 0, kWidth, 60), 30));
+    }
+}
+
+void TileWidgetTest::statusTextsDiffer() {
+    Rig rig(0);
+    rig.tile.SetEnabled(0);
+    const QImage disabled = rig.Screen();
+    rig.tile.SetEnabled(1);
+    rig.tile.SetSignal(0);
+    const QImage noSignal = rig.Screen();
+    QVERIFY(disabled != noSignal);
+}
+
+void TileWidgetTest::dateAndTimeOnTheSmallTilesOnly_data() {
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<bool>("texts");
+    for (int ch = 0; ch < 6; ++ch) {
+        QTest::addRow("channel %d", ch) << ch << (ch >= 2);
+    }
+}
+
+// On the bitmap path the two large tiles show the bare picture; the four small ones
+// carry the date and the time in two colours at their top-left corner.
+void TileWidgetTest::dateAndTimeOnTheSmallTilesOnly() {
+    QFETCH(int, channel);
+    QFETCH(bool, texts);
+    Rig rig(channel);
+    const Uniform grey(126);
+    rig.Feed(grey.picture, test::PictureAt(9, 30, 15, kWidth, kHeight));
+    const QImage screen = rig.Screen();
+    const QRect textArea(0, 0, 90, 32);
+    QCOMPARE(test::HasTwoColourText(screen, textArea), texts);
+    QCOMPARE(test::AllPixels(screen, textArea, test::BitmapColour(126, 128, 128)), !texts);
+    // Nothing is written anywhere else, voltage and caption included.
+    QVERIFY(test::AllPixels(screen, QRect(0, 40, kWidth, kHeight - 40),
+                            test::BitmapColour(126, 128, 128)));
+}
+
+// The texts on screen follow the recording's seconds, not the pictures: a second
+// picture of the same second leaves them as they were.
+void TileWidgetTest::shownTextsChangeOncePerSecond() {
+    Rig rig(3);
+    const Uniform grey(126);
+    const QRect textArea(0, 0, 90, 32);
+    rig.Feed(grey.picture, test::PictureAt(23, 59, 59, kWidth, kHeight, "FRONT", 1200));
+    const QImage first = rig.Screen().copy(textArea);
+    rig.Feed(grey.picture, test::PictureAt(23, 59, 59, kWidth, kHeight, "REAR", 1300));
+    QCOMPARE(rig.Screen().copy(textArea), first);
+    QCOMPARE(rig.tile.Texts().Caption(), std::string("FRONT"));
+    QCOMPARE(rig.tile.Texts().Voltage(), std::string("13.00 V"));
+
+    rig.Feed(grey.picture, test::PictureAt(0, 0, 0, kWidth, kHeight, "REAR", 1300));
+    QVERIFY(rig.Screen().copy(textArea) != first);
+    QCOMPARE(rig.tile.Texts().Caption(), std::string("REAR"));
+    QCOMPARE(rig.tile.Texts().CurrentTime(), std::string("00:00:00"));
+}
+
+// Through the presenter the texts are handed over when the time text changes, so the
+// voltage on screen also changes only once per second.
+void TileWidgetTest::presenterGetsTextsOncePerSecond() {
+    COverlayWnd presenter;
+    QVERIFY(presenter.OpenPresenter(nullptr, {}, WorkingGl()));
+    Rig rig(4, &presenter);
+    const Uniform grey(126);
+    rig.Feed(grey.picture, test::PictureAt(12, 0, 0, kWidth, kHeight, "CAM5", 1200));
+    OsdTextSlot slot = presenter.OsdSlot(4);
+    QCOMPARE(slot.Caption(), std::string_view("CAM5"));
+    QCOMPARE(slot.Date(), std::string_view("2026/03/01"));
+    QCOMPARE(slot.CurrentTime(), std::string_view("12:00:00"));
+    QCOMPARE(slot.Voltage(), std::string_view("12.00 V"));
+
+    rig.Feed(grey.picture, test::PictureAt(12, 0, 0, kWidth, kHeight, "OTHER", 1375));
+    slot = presenter.OsdSlot(4);
+    QCOMPARE(slot.Caption(), std::string_view("CAM5"));
+    QCOMPARE(slot.Voltage(), std::string_view("12.00 V"));
+
+    rig.Feed(grey.picture, test::PictureAt(12, 0, 1, kWidth, kHeight, "OTHER", 1375));
+    slot = presenter.OsdSlot(4);
+    QCOMPARE(slot.Caption(), std::string_view("OTHER"));
+    QCOMPARE(slot.Voltage(), std::string_view("13.75 V"));
+    QCOMPARE(slot.CurrentTime(), std::string_view("12:00:01"));
+    QCOMPARE(slot.TimeLine(), std::string_view("12:00:00"));  // the time shown until now
+    // The tile itself draws nothing over the presenter's picture.
+    QVERIFY(rig.tile.UsesPresenter());
+    QCOMPARE(rig.tile.DrawnPictures(), std::uint64_t(0));
+}
+
+// Covering and uncovering a tile (paused, or after the end) shows its last picture
+// again; the tile keeps it, and nothing is converted again.
+void TileWidgetTest::repaintShowsTheLastPictureAgain() {
+    Rig rig(1);
+    const Uniform red(82, 90, 240);
+    rig.Feed(red.picture, test::PictureAt(10, 0, 0, kWidth, kHeight));
+    const QImage before = rig.Screen();
+    QVERIFY(test::AllPixels(before, QRect(0, 0, kWidth, kHeight), test::BitmapColour(82, 90, 240)));
+    rig.tile.hide();
+    rig.tile.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.Screen(), before);
+    QCOMPARE(rig.tile.ReceivedPictures(), std::uint64_t(1));
+}
+
+void TileWidgetTest::captureWithTheNextPicture_data() {
+    QTest::addColumn<bool>("presenter");
+    QTest::newRow("bitmap path") << false;
+    QTest::newRow("presenter") << true;
+}
+
+// A capture requested while playing is completed by the channel's next picture.
+void TileWidgetTest::captureWithTheNextPicture() {
+    QFETCH(bool, presenter);
+    COverlayWnd overlay;
+    if (presenter) QVERIFY(overlay.OpenPresenter(nullptr, {}, WorkingGl()));
+    Rig rig(0, presenter ? &overlay : nullptr);
+    const Uniform blue(41, 240, 110, 64, 48);
+    rig.Feed(blue.picture, test::PictureAt(10, 0, 0, 64, 48));
+    QCOMPARE(rig.tile.CaptureReady(), 0u);  // nothing was asked for
+
+    rig.tile.SetCapturePending(1);
+    rig.tile.SetCaptureReady(0);
+    rig.Feed(blue.picture, test::PictureAt(10, 0, 0, 64, 48));
+    QCOMPARE(rig.tile.CapturePending(), 0u);
+    QCOMPARE(rig.tile.CaptureReady(), 1u);
+    const QImage still = rig.tile.CaptureImage();
+    QCOMPARE(still.size(), QSize(64, 48));
+    QCOMPARE(still.pixelColor(10, 10), test::BitmapColour(41, 240, 110));
+}
+
+void TileWidgetTest::captureFromTheLastPicture_data() {
+    QTest::addColumn<bool>("presenter");
+    QTest::addColumn<int>("format");
+    QTest::newRow("bitmap path") << false << 0;
+    QTest::newRow("presenter, YV12") << true << 0;
+    QTest::newRow("presenter, YUY2") << true << 1;
+    QTest::newRow("presenter, UYVY") << true << 2;
+}
+
+// While paused no picture comes: the still picture is taken at once from the last one
+// shown. Before any picture, the request stays pending.
+void TileWidgetTest::captureFromTheLastPicture() {
+    QFETCH(bool, presenter);
+    QFETCH(int, format);
+    COverlayWnd overlay;
+    if (presenter) {
+        QVERIFY(overlay.OpenPresenter(nullptr, COverlayWnd::Options{0, format}, WorkingGl()));
+        QCOMPARE(int(overlay.Format()), format);
+    }
+    Rig rig(5, presenter ? &overlay : nullptr);
+    rig.tile.SetCapturePending(1);
+    rig.tile.MakeCaptureBitmap();
+    QCOMPARE(rig.tile.CapturePending(), 1u);
+    QCOMPARE(rig.tile.CaptureReady(), 0u);
+    QVERIFY(rig.tile.CaptureImage().isNull());
+
+    rig.tile.SetCapturePending(0);
+    const Uniform green(145, 54, 34, 32, 16);
+    rig.Feed(green.picture, test::PictureAt(10, 0, 0, 32, 16));
+    rig.Screen();
+    rig.tile.SetCapturePending(1);
+    rig.tile.MakeCaptureBitmap();
+    QCOMPARE(rig.tile.CapturePending(), 0u);
+    QCOMPARE(rig.tile.CaptureReady(), 1u);
+    const QImage still = rig.tile.CaptureImage();
+    QCOMPARE(still.size(), QSize(32, 16));
+    QCOMPARE(still.pixelColor(31, 15), test::BitmapColour(145, 54, 34));
+}
+
+// A picture larger than its tile is converted straight to the tile's size: what is on
+// screen stays close to the full-size conversion scaled down smoothly, the right way up
+// and the right way round, and a capture still gives the full-size picture.
+void TileWidgetTest::scaledPictureIsCloseToAScaledReference() {
+    constexpr int kBig = 2;  // the picture is twice the tile's size each way
+    test::Picture picture = test::UniformPicture(kBig * kWidth, kBig * kHeight, 0, 0, 0);
+    const int w = picture.width;
+    const int h = picture.height;
+    for (int r = 0; r < h; ++r) {
+        for (int x = 0; x < w; ++x) picture.y[r * w + x] = std::uint8_t(30 + (150 * x) / w + (50 * r) / h);
+    }
+    for (int r = 0; r < h / 2; ++r) {
+        for (int x = 0; x < w / 2; ++x) {
+            picture.u[r * (w / 2) + x] = std::uint8_t(70 + (120 * r) / (h / 2));
+            picture.v[r * (w / 2) + x] = std::uint8_t(190 - (110 * x) / (w / 2));
+        }
+    }
+    CDither full;
+    QVERIFY(full.PrepareBuffer(w, h));
+    const std::uint8_t* bgr = full.ConvertBgr24(picture.planes(), w, h);
+    QVERIFY(bgr != nullptr);
+    const QImage reference = QImage(bgr, w, h, qsizetype(3) * w, QImage::Format_BGR888)
+                                 .mirrored(false, true)
+                                 .scaled(kWidth, kHeight, Qt::IgnoreAspectRatio,
+                                         Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_RGB32);
+
+    Rig rig(0);
+    rig.tile.SetCapturePending(1);
+    rig.Feed(picture, test::PictureAt(10, 0, 0, w, h));
+    const QImage screen = rig.Screen();
+    QCOMPARE(screen.size(), reference.size());
+    double total = 0;
+    int worst = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const QColor a = screen.pixelColor(x, y);
+            const QColor b = reference.pixelColor(x, y);
+            for (const int d : {a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue()}) {
+                total += std::abs(d);
+                worst = std::max(worst, std::abs(d));
+            }
+        }
+    }
+    QVERIFY2(total / (3.0 * kWidth * kHeight) < 2.0, qPrintable(QString::number(total)));
+    QVERIFY2(worst <= 12, qPrintable(QString::number(worst)));
+
+    const QImage still = rig.tile.CaptureImage();
+    QCOMPARE(still.size(), QSize(w, h));
+    QCOMPARE(still.pixelColor(w - 1, 0), QColor(bgr[3 * ((h - 1) * w + w - 1) + 2],
+                                                bgr[3 * ((h - 1) * w + w - 1) + 1],
+                                                bgr[3 * ((h - 1) * w + w - 1)]));
+}
+
+}  // namespace
+
+int RunTileWidgetTests(int argc, char** argv) {
+    TileWidgetTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace tavi
+
+#include "tile_widget_test.moc"
