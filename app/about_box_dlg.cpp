@@ -14,8 +14,7 @@ CAboutBoxDlg::CAboutBoxDlg(QWidget* parent) : QDialog(parent) {
     icon->setPixmap(QIcon(QStringLiteral(":/bitmaps/128.png")).pixmap(32, 32));
     icon->setGeometry(8, 16, 32, 32);
 
-    version_ =
-        new QLabel(QStringLiteral("%1 Player Version %2").arg(kProductWord, kVersion), this);
+    version_ = new QLabel(QStringLiteral("%1 Player Version %2").arg(kProductWord, kVersion), this);
     version_->setObjectName(QStringLiteral("version"));
     version_->setGeometry(45, 14, 200, 18);
     update_ =

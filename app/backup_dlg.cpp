@@ -28,7 +28,8 @@ constexpr CellRect kCalendarRect{10, 10, 220, 180};
 constexpr QSize kCalendarSize(220, 196);
 
 QString Bytes(std::uint64_t bytes) {
-    if (bytes >= 1000ull * 1000 * 1000) return QStringLiteral("%1 GB").arg(double(bytes) / 1e9, 0, 'f', 2);
+    if (bytes >= 1000ull * 1000 * 1000)
+        return QStringLiteral("%1 GB").arg(double(bytes) / 1e9, 0, 'f', 2);
     return QStringLiteral("%1 MB").arg(double(bytes) / 1e6, 0, 'f', 1);
 }
 
@@ -67,7 +68,8 @@ QString DaysAsRanges(const std::set<std::string>& days) {
             if (!date.isValid() || DateOfDay(*next) != date.addDays(1)) break;
             last = next;
         }
-        parts << (last == it ? IsoText(*it) : QStringLiteral("%1 to %2").arg(IsoText(*it), IsoText(*last)));
+        parts << (last == it ? IsoText(*it)
+                             : QStringLiteral("%1 to %2").arg(IsoText(*it), IsoText(*last)));
         it = std::next(last);
     }
     return parts.join(QStringLiteral(", "));
@@ -75,10 +77,14 @@ QString DaysAsRanges(const std::set<std::string>& days) {
 
 }  // namespace
 
-CBackupDlg::CBackupDlg(const QString& storeFolder, DisplayTime latestStart, CFolderBrowser& folderBrowser,
-                       QWidget* parent)
-    : QDialog(parent), store_(storeFolder), latestStart_(latestStart), folderBrowser_(folderBrowser),
-      job_(new CBackupJob(this)), catalogue_(std::make_unique<CStoreReaderCatalogue>(calendarReader_)) {
+CBackupDlg::CBackupDlg(const QString& storeFolder, DisplayTime latestStart,
+                       CFolderBrowser& folderBrowser, QWidget* parent)
+    : QDialog(parent),
+      store_(storeFolder),
+      latestStart_(latestStart),
+      folderBrowser_(folderBrowser),
+      job_(new CBackupJob(this)),
+      catalogue_(std::make_unique<CStoreReaderCatalogue>(calendarReader_)) {
     catalogue_->SetRoot(storeFolder.toStdString());
     setWindowTitle(QStringLiteral("Back up recordings"));
     setObjectName(QStringLiteral("backupDialog"));
@@ -94,13 +100,15 @@ CBackupDlg::~CBackupDlg() = default;
 
 void CBackupDlg::BuildLayout() {
     auto* layout = new QVBoxLayout(this);
-    auto* source = new QLabel(QStringLiteral("Store: %1").arg(QDir::toNativeSeparators(store_)), this);
+    auto* source =
+        new QLabel(QStringLiteral("Store: %1").arg(QDir::toNativeSeparators(store_)), this);
     source->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(source);
 
     layout->addWidget(new QLabel(
-        QStringLiteral("Green days have recordings, framed days go into the backup: click a day to add it "
-                       "or take it out."),
+        QStringLiteral(
+            "Green days have recordings, framed days go into the backup: click a day to add it "
+            "or take it out."),
         this));
     auto* days = new QHBoxLayout;
     calendar_ = new CFICalendar(catalogue_.get(), this);
@@ -185,10 +193,12 @@ void CBackupDlg::FillDays(DisplayTime latestStart) {
         // The latest start names the latest day with recorded minutes; a store whose maps
         // mark none still opens on its last day.
         std::string latest = DayNameOf(latestStart);
-        if (!std::binary_search(storeDays_.begin(), storeDays_.end(), latest)) latest = storeDays_.back();
+        if (!std::binary_search(storeDays_.begin(), storeDays_.end(), latest))
+            latest = storeDays_.back();
         chosen.insert(latest);
-        const std::optional<DisplayTime> shown =
-            DayNameOf(latestStart) == latest ? std::optional<DisplayTime>(latestStart) : MidnightOf(latest);
+        const std::optional<DisplayTime> shown = DayNameOf(latestStart) == latest
+                                                     ? std::optional<DisplayTime>(latestStart)
+                                                     : MidnightOf(latest);
         if (shown) calendar_->BuildMonth(*shown);
     }
     SetChosen(std::move(chosen));
@@ -213,9 +223,10 @@ void CBackupDlg::SetChosen(std::set<std::string> days) {
     for (const std::string& day : chosen_)
         if (const QDate date = DateOfDay(day); date.isValid()) dates.insert(date);
     calendar_->SetChosenDays(dates);
-    chosenText_->setText(chosen_.empty()
-                             ? QStringLiteral("No day chosen.")
-                             : QStringLiteral("Chosen (%1): %2").arg(chosen_.size()).arg(DaysAsRanges(chosen_)));
+    chosenText_->setText(
+        chosen_.empty()
+            ? QStringLiteral("No day chosen.")
+            : QStringLiteral("Chosen (%1): %2").arg(chosen_.size()).arg(DaysAsRanges(chosen_)));
     UpdateSizes();
 }
 
@@ -225,7 +236,8 @@ QString CBackupDlg::ChosenDaysText() const { return chosenText_->text(); }
 
 void CBackupDlg::SetDestination(const QString& folder) {
     destination_ = folder;
-    destinationLabel_->setText(QStringLiteral("Destination: %1").arg(QDir::toNativeSeparators(folder)));
+    destinationLabel_->setText(
+        QStringLiteral("Destination: %1").arg(QDir::toNativeSeparators(folder)));
     UpdateSizes();
 }
 
@@ -256,9 +268,11 @@ void CBackupDlg::UpdateSizes() {
                        .arg(plan_->Items().size())
                        .arg(Bytes(plan_->TotalBytes()));
     if (!destination_.isEmpty()) {
-        const std::string refusal = BackupDestination::Refusal(store_.toStdString(), destination_.toStdString());
+        const std::string refusal =
+            BackupDestination::Refusal(store_.toStdString(), destination_.toStdString());
         const std::uint64_t toWrite = StoreBackup::BytesToWrite(*plan_, destination_.toStdString());
-        const std::optional<std::uint64_t> free = BackupDestination::FreeBytes(destination_.toStdString());
+        const std::optional<std::uint64_t> free =
+            BackupDestination::FreeBytes(destination_.toStdString());
         text += QStringLiteral(" Still to copy: %1. Free at the destination: %2.")
                     .arg(Bytes(toWrite), free ? Bytes(*free) : QStringLiteral("unknown"));
         enoughSpace_ = !free || *free >= toWrite;
@@ -335,24 +349,30 @@ void CBackupDlg::OnFinished(const BackupReport& report) {
     if (report.ok) {
         progress_->setValue(1000);
         status_->setText(QStringLiteral("Done."));
-        summary_->setText(QStringLiteral("Verified: all %1 files are identical to the store's (%2 copied, %3 already "
-                                         "there, %4 written). SHA256SUMS and manifest.json are in %5.")
-                              .arg(report.files.size())
-                              .arg(copied)
-                              .arg(kept)
-                              .arg(Bytes(report.bytesCopied))
-                              .arg(QDir::toNativeSeparators(destination_)));
+        summary_->setText(
+            QStringLiteral(
+                "Verified: all %1 files are identical to the store's (%2 copied, %3 already "
+                "there, %4 written). SHA256SUMS and manifest.json are in %5.")
+                .arg(report.files.size())
+                .arg(copied)
+                .arg(kept)
+                .arg(Bytes(report.bytesCopied))
+                .arg(QDir::toNativeSeparators(destination_)));
     } else {
-        status_->setText(report.cancelled ? QStringLiteral("Cancelled.") : QStringLiteral("Stopped."));
-        summary_->setText(QStringLiteral("Failed: %1\n%2 of %3 files are verified and kept; start the backup again "
-                                         "to complete it.")
-                              .arg(QString::fromStdString(report.error))
-                              .arg(copied + kept)
-                              .arg(report.files.size()));
+        status_->setText(report.cancelled ? QStringLiteral("Cancelled.")
+                                          : QStringLiteral("Stopped."));
+        summary_->setText(
+            QStringLiteral(
+                "Failed: %1\n%2 of %3 files are verified and kept; start the backup again "
+                "to complete it.")
+                .arg(QString::fromStdString(report.error))
+                .arg(copied + kept)
+                .arg(report.files.size()));
     }
     if (!report.warnings.empty()) {
         QString warnings;
-        for (const std::string& w : report.warnings) warnings += QStringLiteral("\n") + QString::fromStdString(w);
+        for (const std::string& w : report.warnings)
+            warnings += QStringLiteral("\n") + QString::fromStdString(w);
         summary_->setText(summary_->text() + warnings);
     }
     UpdateSizes();

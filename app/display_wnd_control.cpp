@@ -53,9 +53,7 @@ void CDisplayWndControl::SetState(PlaybackState state) { engine_->SetState(state
 void CDisplayWndControl::SetTrickState(PlaybackState state) { engine_->SetTrickState(state); }
 void CDisplayWndControl::Pause() { engine_->Pause(); }
 void CDisplayWndControl::Step(PlaybackState state) { engine_->Step(state); }
-void CDisplayWndControl::SeekTo(DisplayTime time, int typeMask) {
-    engine_->SeekTo(time, typeMask);
-}
+void CDisplayWndControl::SeekTo(DisplayTime time, int typeMask) { engine_->SeekTo(time, typeMask); }
 void CDisplayWndControl::Stop() { engine_->Stop(); }
 PlaybackState CDisplayWndControl::State() const { return engine_->State(); }
 void CDisplayWndControl::Resize(int width, int height) { engine_->Resize(width, height); }

@@ -10,11 +10,11 @@
 #include "app/playback_area.h"
 #include "app/playback_control.h"
 #include "app/window_message_sink.h"
+#include "display/display_surface.h"
 #include "playback/basket_reader.h"
 #include "playback/display_wnd.h"
 #include "playback/system_clock.h"
 #include "store/basket_manager.h"
-#include "display/display_surface.h"
 
 namespace tavi {
 

@@ -26,8 +26,8 @@ constexpr int kTracks = 9;
 
 QString DefaultDestination(DisplayTime from) {
     const auto c = ToCalendar(from);
-    const QString stamp = c ? QString::asprintf("%04d%02d%02d-%02d%02d%02d", c->year, c->month, c->day, c->hour,
-                                                c->minute, c->second)
+    const QString stamp = c ? QString::asprintf("%04d%02d%02d-%02d%02d%02d", c->year, c->month,
+                                                c->day, c->hour, c->minute, c->second)
                             : QStringLiteral("range");
     return QDir(QDir::homePath()).filePath(QStringLiteral("TaviExport-") + stamp);
 }
@@ -37,24 +37,28 @@ QString DefaultDestination(DisplayTime from) {
 QDateTime CExportDlg::ToDateTime(DisplayTime t) {
     const auto c = ToCalendar(t);
     if (!c) return QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC);
-    return QDateTime(QDate(c->year, c->month, c->day), QTime(c->hour, c->minute, c->second), Qt::UTC);
+    return QDateTime(QDate(c->year, c->month, c->day), QTime(c->hour, c->minute, c->second),
+                     Qt::UTC);
 }
 
 DisplayTime CExportDlg::FromDateTime(const QDateTime& dateTime) {
     const QDate d = dateTime.date();
     const QTime t = dateTime.time();
-    return FromCalendar({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()}).value_or(0);
+    return FromCalendar({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()})
+        .value_or(0);
 }
 
-CExportDlg::CExportDlg(const QString& store, DisplayTime current, CFolderBrowser& folders, QWidget* parent)
+CExportDlg::CExportDlg(const QString& store, DisplayTime current, CFolderBrowser& folders,
+                       QWidget* parent)
     : QDialog(parent), folders_(folders), runner_(new CExportRunner(this)) {
     setObjectName(QStringLiteral("ExportDlg"));
     setWindowTitle(QStringLiteral("Export evidence"));
     BuildFields(store, current);
-    connect(runner_, &CExportRunner::progressed, this, [this](double fraction, const QString& stage) {
-        progress_->setValue(int(fraction * 100));
-        status_->setText(stage);
-    });
+    connect(runner_, &CExportRunner::progressed, this,
+            [this](double fraction, const QString& stage) {
+                progress_->setValue(int(fraction * 100));
+                status_->setText(stage);
+            });
     connect(runner_, &CExportRunner::finished, this, &CExportDlg::OnFinished);
 }
 
@@ -67,7 +71,8 @@ void CExportDlg::BuildFields(const QString& store, DisplayTime current) {
     store_->setObjectName(QStringLiteral("store"));
     auto* storeBrowse = new QPushButton(QStringLiteral("Browse..."));
     connect(storeBrowse, &QPushButton::clicked, this, [this] {
-        if (auto folder = folders_.Browse(this, QStringLiteral("Select the recordings folder ..."))) store_->setText(*folder);
+        if (auto folder = folders_.Browse(this, QStringLiteral("Select the recordings folder ...")))
+            store_->setText(*folder);
     });
     auto* storeRow = new QHBoxLayout;
     storeRow->addWidget(store_, 1);
@@ -121,14 +126,16 @@ void CExportDlg::BuildFields(const QString& store, DisplayTime current) {
     destination_->setObjectName(QStringLiteral("destination"));
     auto* destinationBrowse = new QPushButton(QStringLiteral("Browse..."));
     connect(destinationBrowse, &QPushButton::clicked, this, [this] {
-        if (auto folder = folders_.Browse(this, QStringLiteral("Select the export folder ..."))) destination_->setText(*folder);
+        if (auto folder = folders_.Browse(this, QStringLiteral("Select the export folder ...")))
+            destination_->setText(*folder);
     });
     auto* destinationRow = new QHBoxLayout;
     destinationRow->addWidget(destination_, 1);
     destinationRow->addWidget(destinationBrowse);
     form->addRow(QStringLiteral("Save to:"), destinationRow);
 
-    replace_ = new QCheckBox(QStringLiteral("Write into a folder that already holds files (same names are replaced)"));
+    replace_ = new QCheckBox(
+        QStringLiteral("Write into a folder that already holds files (same names are replaced)"));
     replace_->setObjectName(QStringLiteral("replace"));
     form->addRow(QString(), replace_);
 
@@ -175,8 +182,10 @@ ExportRequest CExportDlg::Request() const {
     for (int c = 0; c < int(channels_.size()); ++c)
         if (channels_[c]->isChecked()) r.channels.push_back(c);
     const int track = sound_->currentData().toInt();
-    if (track >= 0) r.audioTrack = track;
-    else r.audioTrack.reset();
+    if (track >= 0)
+        r.audioTrack = track;
+    else
+        r.audioTrack.reset();
     r.container = ClipContainer(container_->currentData().toInt());
     r.outFolder = QDir::toNativeSeparators(destination_->text().trimmed()).toStdString();
     r.force = replace_->isChecked();
@@ -185,11 +194,16 @@ ExportRequest CExportDlg::Request() const {
 
 bool CExportDlg::RequestIsValid(QString& error) const {
     const ExportRequest r = Request();
-    if (r.storeFolder.empty()) error = QStringLiteral("Choose the recordings folder.");
-    else if (r.to <= r.from) error = QStringLiteral("The end of the range must come after its start.");
-    else if (r.channels.empty()) error = QStringLiteral("Choose at least one channel.");
-    else if (r.outFolder.empty()) error = QStringLiteral("Choose where to save the export.");
-    else return true;
+    if (r.storeFolder.empty())
+        error = QStringLiteral("Choose the recordings folder.");
+    else if (r.to <= r.from)
+        error = QStringLiteral("The end of the range must come after its start.");
+    else if (r.channels.empty())
+        error = QStringLiteral("Choose at least one channel.");
+    else if (r.outFolder.empty())
+        error = QStringLiteral("Choose where to save the export.");
+    else
+        return true;
     return false;
 }
 
@@ -209,7 +223,9 @@ void CExportDlg::StartExport() {
 
 void CExportDlg::SetEditable(bool editable) {
     for (QWidget* w : findChildren<QWidget*>()) {
-        if (w == progress_ || w == status_ || w == details_ || w == cancel_ || w->parentWidget() != this) continue;
+        if (w == progress_ || w == status_ || w == details_ || w == cancel_ ||
+            w->parentWidget() != this)
+            continue;
         w->setEnabled(editable);
     }
     cancel_->setText(editable ? QStringLiteral("Close") : QStringLiteral("Cancel"));
@@ -228,7 +244,8 @@ void CExportDlg::OnFinished() {
     } else {
         status_->setText(QString::fromStdString(result.error));
     }
-    for (const auto& w : result.warnings) lines << QStringLiteral("Note: ") + QString::fromStdString(w);
+    for (const auto& w : result.warnings)
+        lines << QStringLiteral("Note: ") + QString::fromStdString(w);
     if (!lines.isEmpty()) {
         details_->setPlainText(lines.join(QLatin1Char('\n')));
         details_->show();

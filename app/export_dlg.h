@@ -28,7 +28,8 @@ class CExportDlg : public QDialog {
     Q_OBJECT
 public:
     // `store` may be empty (no store open); `current` is the time being played.
-    CExportDlg(const QString& store, DisplayTime current, CFolderBrowser& folders, QWidget* parent = nullptr);
+    CExportDlg(const QString& store, DisplayTime current, CFolderBrowser& folders,
+               QWidget* parent = nullptr);
     ~CExportDlg() override;
 
     // What the fields ask for; the error says which field is wrong.

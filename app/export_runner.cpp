@@ -23,14 +23,16 @@ bool CExportRunner::Start(const ExportRequest& request) {
     thread_ = std::thread([this, request] {
         auto progress = [this](const ExportProgress& p) {
             QMetaObject::invokeMethod(
-                this, [this, fraction = p.fraction, stage = QString::fromStdString(p.stage)] {
+                this,
+                [this, fraction = p.fraction, stage = QString::fromStdString(p.stage)] {
                     emit progressed(fraction, stage);
                 },
                 Qt::QueuedConnection);
         };
         ExportResult result = ExportJob(request).Run(progress, &cancel_);
         QMetaObject::invokeMethod(
-            this, [this, result = std::move(result)]() mutable {
+            this,
+            [this, result = std::move(result)]() mutable {
                 Join();
                 result_ = std::move(result);
                 running_ = false;

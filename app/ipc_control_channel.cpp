@@ -12,8 +12,8 @@ CIpcControlChannel::CIpcControlChannel(CIpcSocketServer& server, COutsideCommand
     : server_(server), commands_(commands) {
     CIpcSocketServer::Handler handler;
     handler.line = [this](CIpcSocketServer::ClientId client, const QByteArray& line) {
-        const bool observe =
-            commands_.Handle(line, [this, client](const QJsonObject& reply) { Reply(client, reply); });
+        const bool observe = commands_.Handle(
+            line, [this, client](const QJsonObject& reply) { Reply(client, reply); });
         if (observe) observers_.insert(client);
     };
     handler.lineTooLong = [this](CIpcSocketServer::ClientId client) {

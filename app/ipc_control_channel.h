@@ -18,7 +18,8 @@ class CIpcControlChannel : public QObject {
     Q_OBJECT
 public:
     // All three must outlive the channel.
-    CIpcControlChannel(CIpcSocketServer& server, COutsideCommands& commands, CEngineMessageTap& tap);
+    CIpcControlChannel(CIpcSocketServer& server, COutsideCommands& commands,
+                       CEngineMessageTap& tap);
     ~CIpcControlChannel() override;
 
 private:

@@ -55,14 +55,15 @@ QString KeysText(const KeyboardShortcut& shortcut) {
 QString ShortcutTextFor(int commandId) {
     QStringList keys;
     for (const KeyboardShortcut& s : kShortcuts) {
-        const bool runs = s.commandId == commandId ||
-                          (s.action == PauseResume &&
-                           (commandId == kIdPause || commandId == kIdForwardPlay)) ||
-                          (s.action == SixTiles && commandId == kIdChangeLayout);
+        const bool runs =
+            s.commandId == commandId ||
+            (s.action == PauseResume && (commandId == kIdPause || commandId == kIdForwardPlay)) ||
+            (s.action == SixTiles && commandId == kIdChangeLayout);
         if (runs) keys << KeysText(s);
     }
     // Esc closes the window as the Exit button does.
-    if (commandId == kIdExit) keys << QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText);
+    if (commandId == kIdExit)
+        keys << QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText);
     return keys.join(QStringLiteral(", "));
 }
 

@@ -11,10 +11,10 @@
 namespace tavi {
 
 enum class ShortcutAction {
-    Command,       // the command of button `commandId`
-    PauseResume,   // pause while playing, forward play while paused
-    SixTiles,      // back to six tiles (nothing when six are shown)
-    ZoomIn,        // one zoom step of the selected channel
+    Command,      // the command of button `commandId`
+    PauseResume,  // pause while playing, forward play while paused
+    SixTiles,     // back to six tiles (nothing when six are shown)
+    ZoomIn,       // one zoom step of the selected channel
     ZoomOut,
     ShortcutList,  // the list of these shortcuts
 };
@@ -22,7 +22,7 @@ enum class ShortcutAction {
 struct KeyboardShortcut {
     QKeyCombination keys;
     ShortcutAction action;
-    int commandId;  // for ShortcutAction::Command, else 0
+    int commandId;    // for ShortcutAction::Command, else 0
     bool autoRepeat;  // a held key repeats it
     const char* description;
 };

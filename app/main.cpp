@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     QString error;
     const std::optional<tavi::PlayerOptions> options = tavi::PlayerOptions::Parse(arguments, error);
     if (!options) {
-        std::fprintf(stderr, "tavi-player: %s\n%s\n", qPrintable(error), tavi::PlayerOptions::kUsage);
+        std::fprintf(stderr, "tavi-player: %s\n%s\n", qPrintable(error),
+                     tavi::PlayerOptions::kUsage);
         return 2;
     }
     // The map's web view: Chromium refuses its sandbox to root (as in CI containers).

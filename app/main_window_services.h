@@ -29,7 +29,8 @@ struct MainWindowServices {
         createPlayback;
     // The backup tool of the file-backup command, given the chosen store folder and
     // the start of its latest recorded day; returns when the user has closed it.
-    std::function<void(QWidget* owner, const QString& storeFolder, DisplayTime latestStart)> runBackup;
+    std::function<void(QWidget* owner, const QString& storeFolder, DisplayTime latestStart)>
+        runBackup;
     CFolderBrowser* folderBrowser = nullptr;
     CMessageBox* messageBox = nullptr;
     // The map panel's connectivity test and page; the window adds its moving flag.

@@ -39,11 +39,16 @@ struct ButtonCommand {
 };
 
 constexpr ButtonCommand kTransportCommands[] = {
-    {"reverse", kIdReversePlay},        {"play", kIdForwardPlay},
-    {"step-backward", kIdStepBackward}, {"step-forward", kIdStepForward},
-    {"pause", kIdPause},                {"stop", kIdStop},
-    {"fast-backward", kIdFastBackward}, {"slow-backward", kIdSlowBackward},
-    {"slow-forward", kIdSlowForward},   {"fast-forward", kIdFastForward},
+    {"reverse", kIdReversePlay},
+    {"play", kIdForwardPlay},
+    {"step-backward", kIdStepBackward},
+    {"step-forward", kIdStepForward},
+    {"pause", kIdPause},
+    {"stop", kIdStop},
+    {"fast-backward", kIdFastBackward},
+    {"slow-backward", kIdSlowBackward},
+    {"slow-forward", kIdSlowForward},
+    {"fast-forward", kIdFastForward},
 };
 
 // A whole JSON number, or nothing.
@@ -72,7 +77,8 @@ void PressLater(CTaviPlayDlg& window, int buttonId) {
 }  // namespace
 
 QJsonObject COutsideCommands::LineTooLong() {
-    return Failure(QStringLiteral("the request is longer than %1 bytes").arg(CIpcSocketServer::kMaxLineBytes));
+    return Failure(
+        QStringLiteral("the request is longer than %1 bytes").arg(CIpcSocketServer::kMaxLineBytes));
 }
 
 bool COutsideCommands::Handle(const QByteArray& line, const Reply& reply) {
@@ -97,7 +103,8 @@ bool COutsideCommands::Handle(const QByteArray& line, const Reply& reply) {
     };
     const QJsonValue command = request.value(QStringLiteral("command"));
     if (!command.isArray() || command.toArray().isEmpty() || !command.toArray().at(0).isString()) {
-        answer(Failure(QStringLiteral("\"command\" must be an array that starts with the command's name")));
+        answer(Failure(
+            QStringLiteral("\"command\" must be an array that starts with the command's name")));
         return false;
     }
     if (command.toArray().at(0).toString() == QLatin1String("observe")) {
@@ -180,7 +187,8 @@ QJsonObject COutsideCommands::SeekRecordedMinute(const QJsonArray& command) {
 }
 
 QJsonObject COutsideCommands::SelectChannel(const QJsonArray& command) {
-    const std::optional<qint64> channel = command.size() == 2 ? WholeNumber(command.at(1)) : std::nullopt;
+    const std::optional<qint64> channel =
+        command.size() == 2 ? WholeNumber(command.at(1)) : std::nullopt;
     if (!channel || *channel < 1 || *channel > kPlayerChannels)
         return Failure(QStringLiteral("select-channel takes a channel number from 1 to 6"));
     Deliver(window_, WM_SELECT_CHANNEL, *channel - 1);
@@ -190,7 +198,8 @@ QJsonObject COutsideCommands::SelectChannel(const QJsonArray& command) {
 
 void COutsideCommands::Open(const QJsonArray& command, const Reply& reply) {
     if (command.size() != 2 || !command.at(1).isString() || command.at(1).toString().isEmpty()) {
-        reply(Failure(QStringLiteral("open takes the path of a store folder or of a .bkt data file")));
+        reply(Failure(
+            QStringLiteral("open takes the path of a store folder or of a .bkt data file")));
         return;
     }
     const QString path = command.at(1).toString();
@@ -212,24 +221,26 @@ void COutsideCommands::Open(const QJsonArray& command, const Reply& reply) {
     if (!refusal.isEmpty()) reply(Failure(refusal));
     // From the event loop, not from inside a request: a box the window shows there
     // holds up no other client.
-    QTimer::singleShot(0, &window_, [window = &window_, path, isDir = info.isDir(), reply,
-                                     answered = !refusal.isEmpty()] {
-        const bool opened = window->OpenPath(path);
-        if (answered) return;
-        if (opened) {
-            QJsonObject data{{QStringLiteral("store"), window->OpenedPath()}};
-            if (isDir) {
-                data.insert(QStringLiteral("time"), qint64(window->CurrentTime()));
-                data.insert(QStringLiteral("time_text"),
-                            QString::fromStdString(FormatDisplayTime(window->CurrentTime())));
+    QTimer::singleShot(
+        0, &window_,
+        [window = &window_, path, isDir = info.isDir(), reply, answered = !refusal.isEmpty()] {
+            const bool opened = window->OpenPath(path);
+            if (answered) return;
+            if (opened) {
+                QJsonObject data{{QStringLiteral("store"), window->OpenedPath()}};
+                if (isDir) {
+                    data.insert(QStringLiteral("time"), qint64(window->CurrentTime()));
+                    data.insert(QStringLiteral("time_text"),
+                                QString::fromStdString(FormatDisplayTime(window->CurrentTime())));
+                }
+                reply(Success(data));
+            } else if (isDir && window->CurrentTime() == 0) {
+                reply(Failure(QStringLiteral("the store has no recorded day: nothing to play")));
+            } else {
+                reply(
+                    Failure(QStringLiteral("%1 cannot be opened (the window says why)").arg(path)));
             }
-            reply(Success(data));
-        } else if (isDir && window->CurrentTime() == 0) {
-            reply(Failure(QStringLiteral("the store has no recorded day: nothing to play")));
-        } else {
-            reply(Failure(QStringLiteral("%1 cannot be opened (the window says why)").arg(path)));
-        }
-    });
+        });
 }
 
 QJsonObject COutsideCommands::Transport(const QString& name, int buttonId) {
@@ -247,7 +258,8 @@ QJsonObject COutsideCommands::Transport(const QString& name, int buttonId) {
 
 QJsonObject COutsideCommands::Capture() {
     if (window_.EngineState() == PlaybackState::Stopped)
-        return Failure(QStringLiteral("refused: image capture needs a playback that is not stopped"));
+        return Failure(
+            QStringLiteral("refused: image capture needs a playback that is not stopped"));
     PressLater(window_, kIdImageCapture);
     return Success();
 }

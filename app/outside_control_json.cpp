@@ -13,7 +13,9 @@
 namespace tavi {
 namespace {
 
-QString Latin1(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+QString Latin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
 
 QJsonObject Event(const char* name, unsigned message) {
     return {{QStringLiteral("event"), QLatin1String(name)},
@@ -47,7 +49,8 @@ QJsonObject StatusJson(const CTaviPlayDlg& window) {
                   shown ? QJsonValue(QString::fromStdString(readout.TimeText())) : QJsonValue());
     status.insert(QStringLiteral("mode_text"), QString::fromStdString(readout.ModeText()));
     const std::optional<SideData>& side = window.LastSideData();
-    status.insert(QStringLiteral("side_data"), side ? QJsonValue(SideDataJson(*side)) : QJsonValue());
+    status.insert(QStringLiteral("side_data"),
+                  side ? QJsonValue(SideDataJson(*side)) : QJsonValue());
     return status;
 }
 

@@ -29,8 +29,7 @@ void CPlaybackArea::paintEvent(QPaintEvent*) {
     font.setPixelSize(13);
     p.setFont(font);
     p.setPen(QColor(0x5d, 0x66, 0x72));
-    p.drawText(rect(), Qt::AlignCenter,
-               tr("Open a recording folder, or drop a .bkt file here"));
+    p.drawText(rect(), Qt::AlignCenter, tr("Open a recording folder, or drop a .bkt file here"));
 }
 
 void CPlaybackArea::resizeEvent(QResizeEvent* e) {

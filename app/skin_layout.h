@@ -16,7 +16,7 @@ struct SkinButtonPlace {
     int width;
     int height;
     bool fromRight;
-    int upBitmap;    // 0: no skin
+    int upBitmap;  // 0: no skin
     int downBitmap;
     const char* toolTip;  // null: none
 };
@@ -36,7 +36,7 @@ enum class ChildWindow {
     Map,
 };
 inline constexpr ChildWindow kChildWindows[] = {
-    ChildWindow::EventPanel, ChildWindow::SpeedPanel, ChildWindow::AccelPanel,
+    ChildWindow::EventPanel, ChildWindow::SpeedPanel,   ChildWindow::AccelPanel,
     ChildWindow::GpsPanel,   ChildWindow::TriggerPanel, ChildWindow::Playback,
     ChildWindow::Map,
 };

@@ -21,17 +21,17 @@ bool ShowsSpeed(PlaybackState mode) {
 const char* ModeName(PlaybackState mode) {
     using enum PlaybackState;
     switch (mode) {
-        case AtEnd: return "End";
-        case Play: return "Play";
-        case ReversePlay: return "Reverse";
-        case StepForward: return "Step forward";
-        case StepBackward: return "Step backward";
-        case FastForward: return "Fast";
-        case FastBackward: return "Fast reverse";
-        case SlowForward: return "Slow";
-        case SlowBackward: return "Slow reverse";
-        case Stopped: return "Stopped";
-        case Paused: return "Paused";
+    case AtEnd: return "End";
+    case Play: return "Play";
+    case ReversePlay: return "Reverse";
+    case StepForward: return "Step forward";
+    case StepBackward: return "Step backward";
+    case FastForward: return "Fast";
+    case FastBackward: return "Fast reverse";
+    case SlowForward: return "Slow";
+    case SlowBackward: return "Slow reverse";
+    case Stopped: return "Stopped";
+    case Paused: return "Paused";
     }
     return "Unknown";
 }

@@ -31,8 +31,8 @@ QRect CStatusReadoutWnd::PlaceIn(int clientWidth) {
 
 void CStatusReadoutWnd::Show(const StatusReadout& readout) {
     const QString time = QString::fromStdString(readout.TimeText());
-    const QString detail = QString::fromStdString(readout.ModeText() + "  \u00b7  " +
-                                                  readout.StoreText());
+    const QString detail =
+        QString::fromStdString(readout.ModeText() + "  \u00b7  " + readout.StoreText());
     if (time == timeLine_ && detail == detailLine_) return;
     timeLine_ = time;
     detailLine_ = detail;
@@ -55,8 +55,7 @@ void CStatusReadoutWnd::paintEvent(QPaintEvent*) {
     p.setFont(timeFont);
     p.setPen(timeLine_.isEmpty() ? QColor(0x5d, 0x66, 0x72) : QColor(0x8f, 0xd0, 0xff));
     const QRect top(inner.left(), inner.top(), inner.width(), inner.height() / 2 + 1);
-    p.drawText(top, Qt::AlignVCenter | Qt::AlignLeft,
-               timeLine_.isEmpty() ? kNoTime : timeLine_);
+    p.drawText(top, Qt::AlignVCenter | Qt::AlignLeft, timeLine_.isEmpty() ? kNoTime : timeLine_);
 
     QFont detailFont = font();
     detailFont.setPixelSize(12);

@@ -32,8 +32,8 @@ int CTaviPlayApp::InitInstance(const PlayerOptions& options) {
     if (!options.ipcServer.isEmpty()) {
         const QString error = ipcServer.Listen(options.ipcServer);
         if (!error.isEmpty()) {
-            std::fprintf(stderr, "tavi-player: --ipc-server %s: %s\n", qPrintable(options.ipcServer),
-                         qPrintable(error));
+            std::fprintf(stderr, "tavi-player: --ipc-server %s: %s\n",
+                         qPrintable(options.ipcServer), qPrintable(error));
             return 1;
         }
     }
@@ -54,7 +54,8 @@ int CTaviPlayApp::InitInstance(const PlayerOptions& options) {
     services.createPlayback = [&storeReader](CPlaybackArea& area, const CMessagePoster& poster) {
         return std::make_unique<CDisplayWndControl>(area, poster, storeReader);
     };
-    services.runBackup = [&folderBrowser](QWidget* owner, const QString& folder, DisplayTime latestStart) {
+    services.runBackup = [&folderBrowser](QWidget* owner, const QString& folder,
+                                          DisplayTime latestStart) {
         CBackupDlg dialog(folder, latestStart, folderBrowser, owner);
         dialog.exec();
     };
@@ -81,7 +82,8 @@ int CTaviPlayApp::InitInstance(const PlayerOptions& options) {
     CMprisBridge mediaControls(window, outsideCommands);
     CMprisService mpris(mediaControls);
     if (const QString off = mpris.Start(); !off.isEmpty())
-        std::fprintf(stderr, "tavi-player: no media controls on the desktop: %s\n", qPrintable(off));
+        std::fprintf(stderr, "tavi-player: no media controls on the desktop: %s\n",
+                     qPrintable(off));
 
     if (!options.path.isEmpty()) window.OpenPath(options.path);
     window.exec();

@@ -11,16 +11,16 @@
 
 #include "app/about_box_dlg.h"
 #include "app/control_ids.h"
-#include "app/playback_area.h"
 #include "app/keyboard_shortcuts.h"
+#include "app/playback_area.h"
 #include "app/playback_control.h"
 #include "app/status_readout_wnd.h"
 #include "app/store_catalogue.h"
 #include "app/wait_dlg.h"
 #include "app/x_skin_button.h"
-#include "panels/gps_map_wnd.h"
 #include "panels/accel_wnd.h"
 #include "panels/event_wnd.h"
+#include "panels/gps_map_wnd.h"
 #include "panels/gps_wnd.h"
 #include "panels/speed_wnd.h"
 #include "panels/trigger_wnd.h"
@@ -115,9 +115,8 @@ void CTaviPlayDlg::OnInitDialog() {
     playbackArea_->setCursor(Qt::ArrowCursor);
     children_[ChildWindow::Playback] = playbackArea_;
     playback_ = services_.createPlayback(*playbackArea_, poster_);
-    connect(playbackArea_, &CPlaybackArea::resized, this, [this] {
-        playback_->Resize(playbackArea_->width(), playbackArea_->height());
-    });
+    connect(playbackArea_, &CPlaybackArea::resized, this,
+            [this] { playback_->Resize(playbackArea_->width(), playbackArea_->height()); });
     connect(playbackArea_, &CPlaybackArea::doubleClicked, this,
             &CTaviPlayDlg::OnPlaybackAreaDoubleClick);
     connect(playbackArea_, &CPlaybackArea::channelChosen, this,

@@ -29,8 +29,8 @@ void CTaviPlayDlg::OnImageCapture() {
 
 void CTaviPlayDlg::RunImageCapture() {
     CSettingsStore settings;
-    CSnapshotDlg dialog(this, *playback_, settings, *services_.folderBrowser,
-                        *services_.messageBox, captureSideData_);
+    CSnapshotDlg dialog(this, *playback_, settings, *services_.folderBrowser, *services_.messageBox,
+                        captureSideData_);
     dialog.Run();
     capturing_ = false;
 }

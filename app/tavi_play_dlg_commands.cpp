@@ -15,8 +15,8 @@
 #include "app/playback_area.h"
 #include "app/playback_control.h"
 #include "app/store_catalogue.h"
-#include "app/transport_commands.h"
 #include "app/tavi_play_dlg.h"
+#include "app/transport_commands.h"
 #include "app/x_skin_button.h"
 #include "navigation/cal_search_dlg.h"
 #include "panels/accel_wnd.h"
@@ -26,8 +26,8 @@
 #include "platform/folder_browser.h"
 #include "platform/message_box.h"
 #include "platform/posted_message.h"
-#include "store/basket_manager.h"
 #include "playback/window_messages.h"
+#include "store/basket_manager.h"
 
 namespace tavi {
 namespace {
@@ -93,8 +93,9 @@ void CTaviPlayDlg::OnExport() {
         mirror_.Set(PlaybackState::Stopped);
         playback_->Stop();
     }
-    auto* dialog = new CExportDlg(StoreFolderForExport(), readout_.PictureTime().value_or(currentTime_),
-                                  *services_.folderBrowser, this);
+    auto* dialog =
+        new CExportDlg(StoreFolderForExport(), readout_.PictureTime().value_or(currentTime_),
+                       *services_.folderBrowser, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }
@@ -319,8 +320,8 @@ void CTaviPlayDlg::OnTransport(int id) {
 
 void CTaviPlayDlg::OnMessage(const CPostedMessage& message) {
     if (LogMessages()) {
-        std::fprintf(stderr, "tavi-player: %s wParam=%lld lParam=%lld\n",
-                     Name(message.Message()), static_cast<long long>(message.WParam()),
+        std::fprintf(stderr, "tavi-player: %s wParam=%lld lParam=%lld\n", Name(message.Message()),
+                     static_cast<long long>(message.WParam()),
                      static_cast<long long>(message.LParam()));
     }
     switch (message.Message()) {

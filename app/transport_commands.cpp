@@ -23,11 +23,9 @@ bool InAnotherMode(PlaybackState m) { return Underway(m) && m != Play; }
 
 // The play thread reports its end itself; the buttons follow that message.
 const std::array<TransportCommand, 10> kCommands{{
-    {kIdReversePlay, NotRunOut, ReversePlay,
-     [](IPlaybackControl& p) { p.SetState(ReversePlay); }},
+    {kIdReversePlay, NotRunOut, ReversePlay, [](IPlaybackControl& p) { p.SetState(ReversePlay); }},
     {kIdForwardPlay, InAnotherMode, Play, [](IPlaybackControl& p) { p.SetState(Play); }},
-    {kIdStepBackward, NotRunOut, StepBackward,
-     [](IPlaybackControl& p) { p.Step(StepBackward); }},
+    {kIdStepBackward, NotRunOut, StepBackward, [](IPlaybackControl& p) { p.Step(StepBackward); }},
     {kIdStepForward, NotRunOut, StepForward, [](IPlaybackControl& p) { p.Step(StepForward); }},
     {kIdPause, Underway, Paused, [](IPlaybackControl& p) { p.Pause(); }},
     {kIdStop, NotRunOut, Stopped, [](IPlaybackControl& p) { p.Stop(); }},
@@ -44,10 +42,9 @@ const std::array<TransportCommand, 10> kCommands{{
 }  // namespace
 
 const TransportCommand* FindTransportCommand(int buttonId) {
-    const auto row = std::find_if(std::begin(kCommands), std::end(kCommands),
-                                  [buttonId](const TransportCommand& c) {
-                                      return c.buttonId == buttonId;
-                                  });
+    const auto row =
+        std::find_if(std::begin(kCommands), std::end(kCommands),
+                     [buttonId](const TransportCommand& c) { return c.buttonId == buttonId; });
     return row == std::end(kCommands) ? nullptr : &*row;
 }
 

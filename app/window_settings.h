@@ -18,8 +18,8 @@ struct WindowSettings {
     QString lastFolder;             // empty: none yet
     std::optional<QRect> geometry;  // the window's frame-less rectangle on the desktop
     bool maximised = false;
-    bool singleChannel = false;     // one channel fills the playback area
-    int channel = 0;                // 0..5, shown alone when singleChannel
+    bool singleChannel = false;  // one channel fills the playback area
+    int channel = 0;             // 0..5, shown alone when singleChannel
     bool fullWindow = false;
 
     static WindowSettings Read();

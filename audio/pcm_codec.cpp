@@ -15,8 +15,7 @@ constexpr std::int16_t ExpandCode(std::uint8_t code) {
     const int complemented = static_cast<std::uint8_t>(~code);
     const int segment = (complemented >> 4) & 0x07;
     const int magnitude = (((complemented & 0x0F) << 3) + kBias) << segment;
-    return static_cast<std::int16_t>((complemented & 0x80) ? kBias - magnitude
-                                                           : magnitude - kBias);
+    return static_cast<std::int16_t>((complemented & 0x80) ? kBias - magnitude : magnitude - kBias);
 }
 
 constexpr std::array<std::int16_t, 256> MakeTable() {

@@ -14,8 +14,8 @@ constexpr std::uint32_t kFormatChunkSize = 16;
 constexpr std::uint16_t kFormatPcm = 1;
 // The RIFF size field counts everything after itself: 4 + 8 + 16 + 8 header bytes.
 constexpr std::uint32_t kRiffOverhead = 36;
-constexpr std::uint32_t kMaxDataBytes = std::numeric_limits<std::uint32_t>::max() -
-                                        kRiffOverhead - 1;
+constexpr std::uint32_t kMaxDataBytes =
+    std::numeric_limits<std::uint32_t>::max() - kRiffOverhead - 1;
 
 void Put16(std::uint8_t* p, std::uint16_t v) {
     p[0] = static_cast<std::uint8_t>(v);

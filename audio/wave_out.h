@@ -68,10 +68,10 @@ private:
     // Allocated while open. A block's bytes and fill count belong to the writer while
     // the block is not queued and to the device while it is; `queued` is under lock_.
     std::unique_ptr<Block[]> blocks_;
-    int freeCount_ = kBlockCount;  // under lock_
-    int current_ = 0;              // the block being filled; changed under lock_
-    bool closing_ = false;         // under lock_
-    int activeWriters_ = 0;        // under lock_
+    int freeCount_ = kBlockCount;   // under lock_
+    int current_ = 0;               // the block being filled; changed under lock_
+    bool closing_ = false;          // under lock_
+    int activeWriters_ = 0;         // under lock_
     bool refusalReported_ = false;  // under lock_
 };
 

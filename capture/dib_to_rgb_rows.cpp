@@ -24,33 +24,32 @@ void ConvertRow(const std::uint8_t* in, const std::uint8_t* table, int bitCount,
                 std::uint8_t* out) {
     for (int x = 0; x < width; ++x, out += 3) {
         switch (bitCount) {
-            case 1: PutEntry(table, (in[x / 8] >> (7 - x % 8)) & 1u, out); break;
-            // Two pixels a byte, the left one in the high half.
-            case 4: PutEntry(table, (in[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0Fu, out); break;
-            case 8: PutEntry(table, in[x], out); break;
-            case 16: {
-                const unsigned word = in[2 * x] | (unsigned(in[2 * x + 1]) << 8);
-                out[0] = Widen5((word >> 10) & 31u);
-                out[1] = Widen5((word >> 5) & 31u);
-                out[2] = Widen5(word & 31u);
-                break;
-            }
-            case 24:
-            case 32: {
-                const std::uint8_t* p = in + std::size_t(x) * (bitCount / 8);
-                out[0] = p[2];
-                out[1] = p[1];
-                out[2] = p[0];
-                break;
-            }
+        case 1: PutEntry(table, (in[x / 8] >> (7 - x % 8)) & 1u, out); break;
+        // Two pixels a byte, the left one in the high half.
+        case 4: PutEntry(table, (in[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0Fu, out); break;
+        case 8: PutEntry(table, in[x], out); break;
+        case 16: {
+            const unsigned word = in[2 * x] | (unsigned(in[2 * x + 1]) << 8);
+            out[0] = Widen5((word >> 10) & 31u);
+            out[1] = Widen5((word >> 5) & 31u);
+            out[2] = Widen5(word & 31u);
+            break;
+        }
+        case 24:
+        case 32: {
+            const std::uint8_t* p = in + std::size_t(x) * (bitCount / 8);
+            out[0] = p[2];
+            out[1] = p[1];
+            out[2] = p[0];
+            break;
+        }
         }
     }
 }
 
 }  // namespace
 
-bool DibToRgbRows(const PackedDib* dib, int rowLength, std::uint8_t** rows,
-                  std::string* error) {
+bool DibToRgbRows(const PackedDib* dib, int rowLength, std::uint8_t** rows, std::string* error) {
     std::string ignored;
     std::string& text = error != nullptr ? *error : ignored;
     if (dib == nullptr || rows == nullptr || rowLength <= 0) {
@@ -59,10 +58,13 @@ bool DibToRgbRows(const PackedDib* dib, int rowLength, std::uint8_t** rows,
     }
     const int bitCount = dib->BitCount();
     switch (bitCount) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
-        default:
-            text = "Invalid bitmap bit count";
-            return false;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
+    default: text = "Invalid bitmap bit count"; return false;
     }
     const int width = dib->Width();
     const int height = dib->Height();

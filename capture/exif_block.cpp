@@ -24,8 +24,8 @@ struct ExifMemRelease {
 
 // Adds one entry of `components` values of `format` to `ifd`; its bytes are zeroed for
 // the caller to fill. Null when memory is short.
-unsigned char* AddEntry(ExifData* data, ExifMem* mem, ExifIfd ifd, ExifTag tag,
-                        ExifFormat format, unsigned components) {
+unsigned char* AddEntry(ExifData* data, ExifMem* mem, ExifIfd ifd, ExifTag tag, ExifFormat format,
+                        unsigned components) {
     ExifEntry* entry = exif_entry_new_mem(mem);
     if (entry == nullptr) return nullptr;
     const unsigned size = exif_format_get_size(format) * components;
@@ -57,8 +57,7 @@ bool AddCoordinate(ExifData* data, ExifMem* mem, ExifTag refTag, ExifTag valueTa
     if (!AddText(data, mem, EXIF_IFD_GPS, refTag, c.negative ? negative : positive)) {
         return false;
     }
-    unsigned char* bytes =
-        AddEntry(data, mem, EXIF_IFD_GPS, valueTag, EXIF_FORMAT_RATIONAL, 3);
+    unsigned char* bytes = AddEntry(data, mem, EXIF_IFD_GPS, valueTag, EXIF_FORMAT_RATIONAL, 3);
     if (bytes == nullptr) return false;
     const unsigned step = exif_format_get_size(EXIF_FORMAT_RATIONAL);
     exif_set_rational(bytes, kOrder, ExifRational{ExifLong(c.degrees), 1});
@@ -73,10 +72,10 @@ bool AddPosition(ExifData* data, ExifMem* mem, const GpsPosition& p) {
     if (version == nullptr) return false;
     version[0] = 2;
     version[1] = 2;
-    return AddCoordinate(data, mem, ExifTag(EXIF_TAG_GPS_LATITUDE_REF), ExifTag(EXIF_TAG_GPS_LATITUDE),
-                         p.latitude, "N", "S") &&
-           AddCoordinate(data, mem, ExifTag(EXIF_TAG_GPS_LONGITUDE_REF), ExifTag(EXIF_TAG_GPS_LONGITUDE),
-                         p.longitude, "E", "W");
+    return AddCoordinate(data, mem, ExifTag(EXIF_TAG_GPS_LATITUDE_REF),
+                         ExifTag(EXIF_TAG_GPS_LATITUDE), p.latitude, "N", "S") &&
+           AddCoordinate(data, mem, ExifTag(EXIF_TAG_GPS_LONGITUDE_REF),
+                         ExifTag(EXIF_TAG_GPS_LONGITUDE), p.longitude, "E", "W");
 }
 
 }  // namespace

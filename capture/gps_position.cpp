@@ -56,12 +56,11 @@ std::optional<GpsCoordinate> ParseGpsCoordinate(std::string_view text, int maxDe
 
 std::optional<GpsPosition> GpsPosition::FromSideData(const SideData& block) {
     if (block.gpsValid == 0) return std::nullopt;
-    const auto text = [](const char (&field)[12]) {
+    const auto text = [](const char(&field)[12]) {
         return std::string_view(field, strnlen(field, sizeof field));
     };
     const std::optional<GpsCoordinate> latitude = ParseGpsCoordinate(text(block.latitude), 90);
-    const std::optional<GpsCoordinate> longitude =
-        ParseGpsCoordinate(text(block.longitude), 180);
+    const std::optional<GpsCoordinate> longitude = ParseGpsCoordinate(text(block.longitude), 180);
     if (!latitude || !longitude) return std::nullopt;
     return GpsPosition{*latitude, *longitude};
 }

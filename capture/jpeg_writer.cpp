@@ -64,13 +64,11 @@ bool Compress(const PackedDib& dib, std::FILE* file, const JpegWriteOptions& opt
     info.comp_info[0].v_samp_factor = 1;
     jpeg_start_compress(&info, TRUE);
     if (!options.exif.empty()) {
-        jpeg_write_marker(&info, JPEG_APP0 + 1, options.exif.data(),
-                          unsigned(options.exif.size()));
+        jpeg_write_marker(&info, JPEG_APP0 + 1, options.exif.data(), unsigned(options.exif.size()));
     }
     const int rowLength = 3 * dib.Width();
-    JSAMPARRAY rows = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info),
-                                             JPOOL_IMAGE, JDIMENSION(rowLength),
-                                             JDIMENSION(dib.Height()));
+    JSAMPARRAY rows = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                             JDIMENSION(rowLength), JDIMENSION(dib.Height()));
     if (DibToRgbRows(&dib, rowLength, rows, &error)) {
         jpeg_write_scanlines(&info, rows, JDIMENSION(dib.Height()));
     }

@@ -19,10 +19,10 @@ void Put16(std::vector<std::uint8_t>& b, std::size_t offset, std::uint16_t v) {
 
 int PackedDib::ColourTableEntries(int bitCount) {
     switch (bitCount) {
-        case 1: return 2;
-        case 4: return 16;
-        case 8: return 256;
-        default: return 0;
+    case 1: return 2;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
     }
 }
 

@@ -37,8 +37,7 @@ public:
     // `sideData`: the last side-data block when the capture was asked for; its GPS fix
     // (if any) goes into every picture's Exif block.
     CSnapshotDlg(QWidget* owner, ICaptureSource& stills, CSettingsStore& settings,
-                 CFolderBrowser& browser, CMessageBox& messages,
-                 std::optional<SideData> sideData);
+                 CFolderBrowser& browser, CMessageBox& messages, std::optional<SideData> sideData);
 
     // Takes the pictures and readies the save path. False (after telling the user)
     // when no channel has a picture: the dialog is then not to be shown.

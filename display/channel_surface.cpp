@@ -51,19 +51,14 @@ bool ChannelSurface::Present(const std::uint8_t* yuy2, int width, int height) {
     SurfacePicture* p = Begin(width, height);
     if (p == nullptr) return false;
     switch (format_) {
-        case SurfaceFormat::kYuy2:
-            CopyPacked(p->bytes.data(), yuy2, width, height, p->pitch);
-            break;
-        case SurfaceFormat::kUyvy:
-            scratch_.resize(std::size_t(2) * width * height);
-            Yuy2ToUyvy(scratch_.data(), yuy2, width, height);
-            CopyPacked(p->bytes.data(), scratch_.data(), width, height, p->pitch);
-            break;
-        case SurfaceFormat::kRgb32:
-            Yuy2ToRgb32(p->bytes.data(), yuy2, width, height, p->pitch);
-            break;
-        case SurfaceFormat::kYv12:
-            return false;
+    case SurfaceFormat::kYuy2: CopyPacked(p->bytes.data(), yuy2, width, height, p->pitch); break;
+    case SurfaceFormat::kUyvy:
+        scratch_.resize(std::size_t(2) * width * height);
+        Yuy2ToUyvy(scratch_.data(), yuy2, width, height);
+        CopyPacked(p->bytes.data(), scratch_.data(), width, height, p->pitch);
+        break;
+    case SurfaceFormat::kRgb32: Yuy2ToRgb32(p->bytes.data(), yuy2, width, height, p->pitch); break;
+    case SurfaceFormat::kYv12: return false;
     }
     Finish();
     return true;

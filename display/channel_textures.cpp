@@ -15,23 +15,21 @@ struct Plane {
 int PlanesOf(SurfaceFormat format, const SurfacePicture& p, std::array<Plane, 3>& planes) {
     const std::uint8_t* base = p.bytes.data();
     switch (format) {
-        case SurfaceFormat::kYv12: {
-            const int cw = p.width / 2;
-            const int ch = p.height / 2;
-            const std::uint8_t* cr = base + std::size_t(p.pitch) * p.height;
-            const std::uint8_t* cb = cr + std::size_t(p.pitch / 2) * ch;
-            // Units: luma, Cb, Cr (the program's order); YV12 keeps Cr before Cb.
-            planes = {Plane{base, p.width, p.height, GL_LUMINANCE},
-                      Plane{cb, cw, ch, GL_LUMINANCE}, Plane{cr, cw, ch, GL_LUMINANCE}};
-            return 3;
-        }
-        case SurfaceFormat::kYuy2:
-        case SurfaceFormat::kUyvy:
-            planes[0] = Plane{base, p.width, p.height, GL_LUMINANCE_ALPHA};
-            return 1;
-        case SurfaceFormat::kRgb32:
-            planes[0] = Plane{base, p.width, p.height, GL_RGBA};
-            return 1;
+    case SurfaceFormat::kYv12: {
+        const int cw = p.width / 2;
+        const int ch = p.height / 2;
+        const std::uint8_t* cr = base + std::size_t(p.pitch) * p.height;
+        const std::uint8_t* cb = cr + std::size_t(p.pitch / 2) * ch;
+        // Units: luma, Cb, Cr (the program's order); YV12 keeps Cr before Cb.
+        planes = {Plane{base, p.width, p.height, GL_LUMINANCE}, Plane{cb, cw, ch, GL_LUMINANCE},
+                  Plane{cr, cw, ch, GL_LUMINANCE}};
+        return 3;
+    }
+    case SurfaceFormat::kYuy2:
+    case SurfaceFormat::kUyvy:
+        planes[0] = Plane{base, p.width, p.height, GL_LUMINANCE_ALPHA};
+        return 1;
+    case SurfaceFormat::kRgb32: planes[0] = Plane{base, p.width, p.height, GL_RGBA}; return 1;
     }
     return 0;
 }
@@ -62,9 +60,8 @@ bool ChannelTextures::Upload(QOpenGLFunctions& gl, SurfaceFormat format,
         ++creations_;
     }
     // Blending happens between whole pixels only where a texel is a whole pixel.
-    const GLint filter = format == SurfaceFormat::kYuy2 || format == SurfaceFormat::kUyvy
-                             ? GL_NEAREST
-                             : GL_LINEAR;
+    const GLint filter =
+        format == SurfaceFormat::kYuy2 || format == SurfaceFormat::kUyvy ? GL_NEAREST : GL_LINEAR;
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int i = 0; i < count; ++i) {
         const Plane& p = planes[i];

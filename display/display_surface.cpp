@@ -72,8 +72,7 @@ int CDisplaySurface::LayoutCode() const {
 }
 
 int CDisplaySurface::SelectedChannel() const {
-    return controller_ != nullptr ? controller_->SelectedChannel()
-                                  : presenter_->SelectedChannel();
+    return controller_ != nullptr ? controller_->SelectedChannel() : presenter_->SelectedChannel();
 }
 
 void CDisplaySurface::TellScreenRect() {

@@ -31,10 +31,10 @@
 #include <QPoint>
 #include <QWidget>
 
-#include "playback/playback_state.h"
 #include "display/overlay_wnd.h"
 #include "display/renderer_settings.h"
 #include "display/video_manager4.h"
+#include "playback/playback_state.h"
 
 namespace tavi {
 
@@ -45,7 +45,7 @@ class CDisplaySurface final : public QWidget {
 public:
     struct Options {
         RendererSettings renderer = RendererSettings::Read();
-        int firstFormat = 0;     // the presenter's first surface format to try (0..3)
+        int firstFormat = 0;  // the presenter's first surface format to try (0..3)
         // Where the presenter's OpenGL check comes from; unset: the machine's OpenGL.
         const GlCapabilities* capabilities = nullptr;
     };

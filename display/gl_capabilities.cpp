@@ -19,13 +19,12 @@ bool FormatWorks(QOpenGLFunctions& gl, SurfaceFormat format) {
     OverlayProgram program;
     if (!program.Build(format, nullptr)) return false;
     ChannelSurface surface(format, 4, 4);
-    const std::uint8_t black[32] = {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
-                                    16, 128, 128, 128, 128, 128, 128, 128, 128};
+    const std::uint8_t black[32] = {16, 16, 16, 16, 16,  16,  16,  16,  16,  16,  16,  16,
+                                    16, 16, 16, 16, 128, 128, 128, 128, 128, 128, 128, 128};
     const std::uint8_t* luma = black;
     const std::uint8_t* chroma = black + 16;
-    bool presented = TakesPlanes(format)
-                         ? surface.Present(YuvPlanes{luma, chroma, chroma}, 4, 4)
-                         : surface.Present(black, 4, 4);
+    bool presented = TakesPlanes(format) ? surface.Present(YuvPlanes{luma, chroma, chroma}, 4, 4)
+                                         : surface.Present(black, 4, 4);
     const SurfacePicture* picture = surface.Latest();
     if (!presented || picture == nullptr) return false;
     ChannelTextures textures;
@@ -83,7 +82,8 @@ GlCapabilities GlCapabilities::Probe() {
         caps.renderer = reinterpret_cast<const char*>(name);
     }
     if (caps.RecentEnough()) {
-        for (int i = 0; i < kSurfaceFormats; ++i) caps.formats[i] = FormatWorks(*gl, SurfaceFormatAt(i));
+        for (int i = 0; i < kSurfaceFormats; ++i)
+            caps.formats[i] = FormatWorks(*gl, SurfaceFormatAt(i));
     }
     context.doneCurrent();
     return caps;

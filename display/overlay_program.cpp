@@ -8,8 +8,7 @@ bool OverlayProgram::Build(SurfaceFormat format, QString* log) {
     auto program = std::make_unique<QOpenGLShaderProgram>();
     const QString fragment = QString::fromStdString(OverlayFragmentShader(format));
     if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, OverlayVertexShader()) ||
-        !program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment) ||
-        !program->link()) {
+        !program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment) || !program->link()) {
         if (log != nullptr) *log = program->log();
         return false;
     }
@@ -32,8 +31,7 @@ bool OverlayProgram::Build(SurfaceFormat format, QString* log) {
 
 void OverlayProgram::Draw(QOpenGLFunctions& gl, const ChannelTextures& textures,
                           const QRectF& target, const QRectF& source) {
-    if (!program_ || !textures.IsLoaded() || textures.Width() <= 0 ||
-        textures.Height() <= 0) {
+    if (!program_ || !textures.IsLoaded() || textures.Width() <= 0 || textures.Height() <= 0) {
         return;
     }
     const float w = float(textures.Width());

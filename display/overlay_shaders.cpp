@@ -80,11 +80,10 @@ void main() {
 
 std::string OverlayFragmentShader(SurfaceFormat format) {
     switch (format) {
-        case SurfaceFormat::kYv12: return std::string(kConvert) + kYv12;
-        case SurfaceFormat::kYuy2: return std::string(kConvert) + kPacked;
-        case SurfaceFormat::kUyvy:
-            return std::string("#define CHROMA_FIRST\n") + kConvert + kPacked;
-        case SurfaceFormat::kRgb32: return std::string(kConvert) + kRgb32;
+    case SurfaceFormat::kYv12: return std::string(kConvert) + kYv12;
+    case SurfaceFormat::kYuy2: return std::string(kConvert) + kPacked;
+    case SurfaceFormat::kUyvy: return std::string("#define CHROMA_FIRST\n") + kConvert + kPacked;
+    case SurfaceFormat::kRgb32: return std::string(kConvert) + kRgb32;
     }
     return {};
 }

@@ -13,8 +13,7 @@ namespace {
 // Draws a text with its cell's top-left corner at (x, y), as the texts are placed.
 void TextAt(QPainter& painter, int x, int y, const QColor& colour, const QString& text) {
     painter.setPen(colour);
-    painter.drawText(QRect(x, y, 4096, 256), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                     text);
+    painter.drawText(QRect(x, y, 4096, 256), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
 }
 
 QString Latin1(std::string_view text) {
@@ -116,9 +115,9 @@ void OverlayView::paintGL() {
         }
         const ZoomRect src =
             presenter_.Zoom(ch).VisibleSource(textures_[ch].Width(), textures_[ch].Height());
-        const QRectF target(QPointF(2.0 * r.x / w - 1.0, 1.0 - 2.0 * r.y / h),
-                            QPointF(2.0 * (r.x + r.width) / w - 1.0,
-                                    1.0 - 2.0 * (r.y + r.height) / h));
+        const QRectF target(
+            QPointF(2.0 * r.x / w - 1.0, 1.0 - 2.0 * r.y / h),
+            QPointF(2.0 * (r.x + r.width) / w - 1.0, 1.0 - 2.0 * (r.y + r.height) / h));
         program_.Draw(*this, textures_[ch], target,
                       QRectF(QPointF(src.left, src.top), QPointF(src.right, src.bottom)));
         drawn[ch] = QRect(r.x, r.y, r.width, r.height);

@@ -10,9 +10,9 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 
-#include "playback/playback_state.h"
 #include "display/channel_textures.h"
 #include "display/overlay_program.h"
+#include "playback/playback_state.h"
 
 namespace tavi {
 

@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-#include "playback/tile_layout.h"
 #include "display/overlay_view.h"
+#include "playback/tile_layout.h"
 
 namespace tavi {
 
@@ -17,8 +17,7 @@ bool COverlayWnd::OpenPresenter(QWidget* host, const Options& options) {
     return OpenPresenter(host, options, GlCapabilities::Probe());
 }
 
-bool COverlayWnd::OpenPresenter(QWidget* host, const Options& options,
-                                const GlCapabilities& caps) {
+bool COverlayWnd::OpenPresenter(QWidget* host, const Options& options, const GlCapabilities& caps) {
     if (active_ || !failure_.empty()) return active_;  // started once, for good
     if (!Start(host, options, caps)) {
         active_ = false;
@@ -63,8 +62,8 @@ bool COverlayWnd::Start(QWidget* host, const Options& options, const GlCapabilit
     }
     format_ = SurfaceFormatAt(chosen);
     for (auto& surface : surfaces_) {
-        surface = std::make_unique<ChannelSurface>(format_, kInitialSurfaceWidth,
-                                                   kInitialSurfaceHeight);
+        surface =
+            std::make_unique<ChannelSurface>(format_, kInitialSurfaceWidth, kInitialSurfaceHeight);
     }
     if (host != nullptr) {
         view_ = new OverlayView(*this, host);
@@ -77,8 +76,8 @@ bool COverlayWnd::Start(QWidget* host, const Options& options, const GlCapabilit
 
 std::string COverlayWnd::Description() const {
     if (!active_) {
-        return "bitmap path: " + (failure_.empty() ? std::string("presenter not started")
-                                                   : failure_);
+        return "bitmap path: " +
+               (failure_.empty() ? std::string("presenter not started") : failure_);
     }
     std::string text = "presenter: OpenGL";
     if (!renderer_.empty()) text += " (" + renderer_ + ")";
@@ -103,8 +102,7 @@ bool COverlayWnd::PresentChannel(int channel, const YuvPlanes& planes, int width
     return true;
 }
 
-bool COverlayWnd::PresentChannel(int channel, const std::uint8_t* yuy2, int width,
-                                 int height) {
+bool COverlayWnd::PresentChannel(int channel, const std::uint8_t* yuy2, int width, int height) {
     if (!active_ || !ValidChannel(channel) || !surfaces_[channel]) return false;
     if (!surfaces_[channel]->Present(yuy2, width, height)) return false;
     RequestRedraw();
@@ -160,8 +158,7 @@ TileRect COverlayWnd::ChannelRect(int channel) const {
     std::lock_guard lock(surfaceLock_);
     if (!ValidChannel(channel)) return {};
     if (layoutCode_ == kLayoutSingle) {
-        return channel == selectedChannel_ ? SingleTileLayout(areaWidth_, areaHeight_)
-                                           : TileRect{};
+        return channel == selectedChannel_ ? SingleTileLayout(areaWidth_, areaHeight_) : TileRect{};
     }
     return SixTileLayout(areaWidth_, areaHeight_)[channel];
 }

@@ -21,14 +21,14 @@
 
 #include <QPointer>
 
-#include "playback/playback_state.h"
-#include "playback/presenter.h"
-#include "playback/video_tile.h"
 #include "display/channel_surface.h"
 #include "display/channel_zoom.h"
 #include "display/gl_capabilities.h"
 #include "display/osd_text_slot.h"
 #include "display/surface_format.h"
+#include "playback/playback_state.h"
+#include "playback/presenter.h"
+#include "playback/video_tile.h"
 #include "store/yuv_planes.h"
 
 class QWidget;
@@ -44,8 +44,8 @@ public:
     static constexpr int kInitialSurfaceHeight = 240;
 
     struct Options {
-        int overlayOption = 0;  // "Options"/"Overlay": 1 asks for a hardware overlay
-        int firstFormat = 0;    // the surface format tried first (0..3)
+        int overlayOption = 0;         // "Options"/"Overlay": 1 asks for a hardware overlay
+        int firstFormat = 0;           // the surface format tried first (0..3)
         bool allowSoftwareGl = false;  // start on a software rasteriser too
     };
 

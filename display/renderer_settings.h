@@ -14,7 +14,7 @@ struct RendererSettings {
     int overlayOption = 0;
     bool forceBitmap = false;
     bool forceOpenGl = false;  // use OpenGL even on a software rasteriser
-    QString forcedBy;  // what forced the bitmap path or OpenGL, for messages
+    QString forcedBy;          // what forced the bitmap path or OpenGL, for messages
 
     static RendererSettings Read();
 };

@@ -3,8 +3,8 @@
 // bottom row first, as the bitmap path's conversion gives it.
 
 #include "display/channel_surface.h"
-#include "video/dither.h"
 #include "display/surface_format.h"
+#include "video/dither.h"
 
 namespace tavi {
 

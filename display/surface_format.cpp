@@ -4,20 +4,20 @@ namespace tavi {
 
 const char* SurfaceFormatName(SurfaceFormat format) {
     switch (format) {
-        case SurfaceFormat::kYv12: return "YV12";
-        case SurfaceFormat::kYuy2: return "YUY2";
-        case SurfaceFormat::kUyvy: return "UYVY";
-        case SurfaceFormat::kRgb32: return "RGB32";
+    case SurfaceFormat::kYv12: return "YV12";
+    case SurfaceFormat::kYuy2: return "YUY2";
+    case SurfaceFormat::kUyvy: return "UYVY";
+    case SurfaceFormat::kRgb32: return "RGB32";
     }
     return "unknown";
 }
 
 int SurfacePitch(SurfaceFormat format, int width) {
     switch (format) {
-        case SurfaceFormat::kYv12: return width;
-        case SurfaceFormat::kYuy2:
-        case SurfaceFormat::kUyvy: return 2 * width;
-        case SurfaceFormat::kRgb32: return 4 * width;
+    case SurfaceFormat::kYv12: return width;
+    case SurfaceFormat::kYuy2:
+    case SurfaceFormat::kUyvy: return 2 * width;
+    case SurfaceFormat::kRgb32: return 4 * width;
     }
     return 0;
 }

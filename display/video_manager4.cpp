@@ -253,7 +253,8 @@ void CVideoManager4::Place(const TileRect& rect) {
         rect_ = rect;
     }
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, rect] { Place(rect); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, rect] { Place(rect); }, Qt::QueuedConnection);
         return;
     }
     setGeometry(rect.x, rect.y, rect.width, rect.height);
@@ -262,8 +263,8 @@ void CVideoManager4::Place(const TileRect& rect) {
 void CVideoManager4::SetVisible(bool visible) {
     onScreen_ = visible;
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, visible] { setVisible(visible); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, visible] { setVisible(visible); }, Qt::QueuedConnection);
         return;
     }
     setVisible(visible);

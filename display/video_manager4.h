@@ -30,17 +30,17 @@
 #include <QString>
 #include <QWidget>
 
-#include "playback/video_tile.h"
-#include "store/frame_descriptor.h"
 #include "display/channel_zoom.h"
-#include "video/dither.h"
-#include "video/plane_pool.h"
-#include "video/rgb32_scaler.h"
 #include "display/still_picture.h"
 #include "display/tile_texts.h"
 #include "display/triple_buffer.h"
 #include "display/video_renderer.h"
+#include "playback/video_tile.h"
+#include "store/frame_descriptor.h"
 #include "store/yuv_planes.h"
+#include "video/dither.h"
+#include "video/plane_pool.h"
+#include "video/rgb32_scaler.h"
 
 namespace tavi {
 
@@ -103,10 +103,10 @@ protected:
 private:
     // One finished picture of the bitmap path with the texts drawn over it.
     struct Frame {
-        QImage image;         // what the tile shows, at the tile's size, or null
-        SourceRect shown;     // the part of the picture `image` shows
-        YuvPlanes source;     // the full-size picture, kept for repaints and capture
-        int width = 0;        // size of the full picture
+        QImage image;      // what the tile shows, at the tile's size, or null
+        SourceRect shown;  // the part of the picture `image` shows
+        YuvPlanes source;  // the full-size picture, kept for repaints and capture
+        int width = 0;     // size of the full picture
         int height = 0;
         QString date;
         QString time;
@@ -139,7 +139,7 @@ private:
     CDither conversion_;
     Rgb32Scaler scaler_;
     PlanePool sourceCopies_;
-    int width_ = 0;   // size of the last picture
+    int width_ = 0;  // size of the last picture
     int height_ = 0;
 
     mutable std::mutex textLock_;
@@ -160,7 +160,7 @@ private:
     mutable std::mutex rectLock_;
     TileRect rect_;
 
-    Rgb32Scaler paintScaler_;  // user-interface thread
+    Rgb32Scaler paintScaler_;      // user-interface thread
     mutable std::mutex zoomLock_;  // the play thread reads the zoom for each picture
     ChannelZoom zoom_;
 };

@@ -53,8 +53,8 @@ bool AacAudioEncoder::Open(std::string& error) {
     return true;
 }
 
-bool AacAudioEncoder::Add(std::span<const std::uint8_t> muLaw, std::int64_t ms, const PacketSink& sink,
-                          std::string& error) {
+bool AacAudioEncoder::Add(std::span<const std::uint8_t> muLaw, std::int64_t ms,
+                          const PacketSink& sink, std::string& error) {
     const std::int64_t at = ms * kSampleRate / 1000;
     const std::int64_t next = pendingStart_ + std::int64_t(pending_.size());
     if (!started_) {
@@ -75,7 +75,8 @@ bool AacAudioEncoder::Add(std::span<const std::uint8_t> muLaw, std::int64_t ms, 
 bool AacAudioEncoder::EncodeFrames(bool all, const PacketSink& sink, std::string& error) {
     const std::size_t frameSize = std::size_t(context_->frame_size);
     // Every frame is whole: the last one is filled up with silence.
-    if (all && pending_.size() % frameSize) pending_.resize(pending_.size() + frameSize - pending_.size() % frameSize, 0);
+    if (all && pending_.size() % frameSize)
+        pending_.resize(pending_.size() + frameSize - pending_.size() % frameSize, 0);
     std::size_t used = 0;
     while (pending_.size() - used >= frameSize) {
         const std::size_t n = frameSize;

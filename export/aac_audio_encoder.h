@@ -33,7 +33,8 @@ public:
     const AVCodecContext* Context() const { return context_; }
 
     // One recorded block at `ms` milliseconds on the clip's time line.
-    bool Add(std::span<const std::uint8_t> muLaw, std::int64_t ms, const PacketSink& sink, std::string& error);
+    bool Add(std::span<const std::uint8_t> muLaw, std::int64_t ms, const PacketSink& sink,
+             std::string& error);
     // Encodes what is left and drains the encoder.
     bool Finish(const PacketSink& sink, std::string& error);
 

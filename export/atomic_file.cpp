@@ -39,7 +39,8 @@ std::string RandomSuffix() {
     std::random_device device;
     std::mt19937_64 generator((std::uint64_t(device()) << 32) ^ device() ^ counter.fetch_add(1));
     std::string suffix;
-    for (std::size_t i = 0; i < kSuffixLength; ++i) suffix += kLetters[generator() % (sizeof kLetters - 1)];
+    for (std::size_t i = 0; i < kSuffixLength; ++i)
+        suffix += kLetters[generator() % (sizeof kLetters - 1)];
     return suffix;
 }
 
@@ -60,7 +61,8 @@ AtomicFile::~AtomicFile() { Abort(); }
 
 bool AtomicFile::Fail(const std::string& what, int error) {
     errorNumber_ = error;
-    error_ = what + " " + target_ + (error ? std::string(": ") + std::strerror(error) : std::string());
+    error_ =
+        what + " " + target_ + (error ? std::string(": ") + std::strerror(error) : std::string());
     Abort();
     return false;
 }
@@ -75,7 +77,7 @@ bool AtomicFile::Open() {
     hash_.Final();  // starts the running digest afresh
 
     const std::string folder = FolderOf(target_);
-    struct stat st{};
+    struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         error_ = "cannot write " + target_ + ": the folder " + folder + " does not exist";
         return false;
@@ -154,8 +156,8 @@ bool AtomicFile::ReadBack(Sha256Digest& digest) {
     ::close(fd);
     digest = hash.Final();
     if (total != size_) {
-        error_ = "the copy of " + target_ + " read back " + std::to_string(total) + " bytes instead of " +
-                 std::to_string(size_);
+        error_ = "the copy of " + target_ + " read back " + std::to_string(total) +
+                 " bytes instead of " + std::to_string(size_);
         Abort();
         return false;
     }
@@ -164,7 +166,8 @@ bool AtomicFile::ReadBack(Sha256Digest& digest) {
 
 bool AtomicFile::MoveIntoPlace() {
     if (existing_ == Existing::Replace) {
-        if (::rename(temporary_.c_str(), target_.c_str()) != 0) return Fail("cannot rename into", errno);
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+            return Fail("cannot rename into", errno);
         return true;
     }
     if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0)
@@ -172,7 +175,8 @@ bool AtomicFile::MoveIntoPlace() {
     if (errno == EEXIST) return Fail("will not replace the existing file", 0);
     // File systems without the no-replace rename: a hard link fails the same way.
     if (::link(temporary_.c_str(), target_.c_str()) != 0) {
-        return errno == EEXIST ? Fail("will not replace the existing file", 0) : Fail("cannot rename into", errno);
+        return errno == EEXIST ? Fail("will not replace the existing file", 0)
+                               : Fail("cannot rename into", errno);
     }
     ::unlink(temporary_.c_str());
     return true;

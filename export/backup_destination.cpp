@@ -29,14 +29,15 @@ bool IsPairName(const std::string& name) {
     if (dot == std::string::npos || dot < 8) return false;
     const std::string ext = name.substr(dot);
     return (ext == ".bkt" || ext == ".idx") &&
-           std::all_of(name.begin(), name.begin() + long(dot), [](char c) { return c >= '0' && c <= '9'; });
+           std::all_of(name.begin(), name.begin() + long(dot),
+                       [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
 
 bool BackupDestination::IsBackupName(const std::string& name) {
-    return name == "bktmgr.udf" || name == "rdb" || name == kSha256SumsFileName || name == kManifestFileName ||
-           IsPairName(name) || AtomicFile::IsTemporaryName(name);
+    return name == "bktmgr.udf" || name == "rdb" || name == kSha256SumsFileName ||
+           name == kManifestFileName || IsPairName(name) || AtomicFile::IsTemporaryName(name);
 }
 
 std::string BackupDestination::Refusal(const std::string& source, const std::string& destination) {
@@ -47,9 +48,11 @@ std::string BackupDestination::Refusal(const std::string& source, const std::str
     const fs::path target = fs::weakly_canonical(fs::absolute(destination, ec), ec);
     if (ec) return "The destination " + destination + " cannot be used: " + ec.message() + ".";
     if (IsWithin(target, store))
-        return "The destination " + destination + " lies inside the store being backed up; choose a folder outside it.";
+        return "The destination " + destination +
+               " lies inside the store being backed up; choose a folder outside it.";
     if (!fs::exists(target, ec)) return {};
-    if (!fs::is_directory(target, ec)) return "The destination " + destination + " is not a folder.";
+    if (!fs::is_directory(target, ec))
+        return "The destination " + destination + " is not a folder.";
     for (fs::directory_iterator it(target, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (!IsBackupName(name))
@@ -68,7 +71,7 @@ std::optional<std::uint64_t> BackupDestination::FreeBytes(const std::string& des
         if (parent == folder) break;
         folder = parent;
     }
-    struct statvfs info{};
+    struct statvfs info {};
     if (::statvfs(folder.c_str(), &info) != 0) return std::nullopt;
     return std::uint64_t(info.f_bavail) * std::uint64_t(info.f_frsize);
 }

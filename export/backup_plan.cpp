@@ -17,7 +17,7 @@ namespace tavi {
 namespace {
 
 std::optional<std::uint64_t> FileSize(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return std::uint64_t(st.st_size);
 }
@@ -48,17 +48,25 @@ std::string DayNameOfStored(std::uint32_t stored) {
 
 // The first and the last day on which file pair n holds recordings, from its headers
 // and its last index entry; empty when they cannot be read.
-std::optional<std::pair<std::string, std::string>> DaysOfPair(const CBasketManager& store, std::uint32_t n) {
+std::optional<std::pair<std::string, std::string>> DaysOfPair(const CBasketManager& store,
+                                                              std::uint32_t n) {
     ReadOnlyFile data, index;
-    std::uint8_t dataBytes[kDataFileHeaderSize], indexBytes[kIndexFileHeaderSize], entryBytes[kIndexEntrySize];
-    if (!data.Open(store.DataFilePath(n)) || !data.ReadExact(dataBytes, sizeof dataBytes)) return std::nullopt;
-    if (!index.Open(store.IndexFilePath(n)) || !index.ReadExact(indexBytes, sizeof indexBytes)) return std::nullopt;
+    std::uint8_t dataBytes[kDataFileHeaderSize], indexBytes[kIndexFileHeaderSize],
+        entryBytes[kIndexEntrySize];
+    if (!data.Open(store.DataFilePath(n)) || !data.ReadExact(dataBytes, sizeof dataBytes))
+        return std::nullopt;
+    if (!index.Open(store.IndexFilePath(n)) || !index.ReadExact(indexBytes, sizeof indexBytes))
+        return std::nullopt;
     const std::uint32_t start = CBasketManager::FileStartTime(DataFileHeader::Decode(dataBytes),
                                                               IndexFileHeader::Decode(indexBytes));
     std::uint32_t end = start;
-    for (std::int64_t k = (index.Length() - std::int64_t(kIndexFileHeaderSize)) / std::int64_t(kIndexEntrySize) - 1;
+    for (std::int64_t k =
+             (index.Length() - std::int64_t(kIndexFileHeaderSize)) / std::int64_t(kIndexEntrySize) -
+             1;
          k >= 0; --k) {
-        if (!index.Seek(std::int64_t(IndexEntryOffset(k))) || !index.ReadExact(entryBytes, sizeof entryBytes)) break;
+        if (!index.Seek(std::int64_t(IndexEntryOffset(k))) ||
+            !index.ReadExact(entryBytes, sizeof entryBytes))
+            break;
         const IndexEntry e = IndexEntry::Decode(entryBytes);
         if (e.magic != kIndexMagic) continue;
         if (e.time > end) end = e.time;
@@ -74,11 +82,14 @@ std::optional<std::pair<std::string, std::string>> DaysOfPair(const CBasketManag
 std::vector<std::uint32_t> PairNumbers(const std::string& folder) {
     std::vector<std::uint32_t> numbers;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() < 12 || name.size() > 14 || name.compare(name.size() - 4, 4, ".bkt") != 0) continue;
+        if (name.size() < 12 || name.size() > 14 || name.compare(name.size() - 4, 4, ".bkt") != 0)
+            continue;
         const std::string digits = name.substr(0, name.size() - 4);
-        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
         const unsigned long long n = std::stoull(digits);
         if (n > 0 && n <= 0xFFFFFFFFull) numbers.push_back(std::uint32_t(n));
     }
@@ -107,7 +118,8 @@ bool OpenStore(CBasketManager& store, const std::string& folder, std::string& er
 std::string BackupPlan::DayNameOf(const std::string& isoDate) {
     int y = 0, m = 0, d = 0;
     char tail = 0;
-    if (isoDate.size() != 10 || std::sscanf(isoDate.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3)
+    if (isoDate.size() != 10 ||
+        std::sscanf(isoDate.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3)
         return {};
     if (m < 1 || m > 12 || d < 1 || d > 31) return {};
     char name[16];
@@ -120,14 +132,16 @@ std::string BackupPlan::IsoDateOf(const std::string& dayName) {
     return dayName.substr(0, 4) + "-" + dayName.substr(4, 2) + "-" + dayName.substr(6, 2);
 }
 
-std::vector<std::string> BackupPlan::StoreDays(const std::string& sourceFolder, std::string& error) {
+std::vector<std::string> BackupPlan::StoreDays(const std::string& sourceFolder,
+                                               std::string& error) {
     CBasketManager store;
     if (!OpenStore(store, sourceFolder, error)) return {};
     return store.ListDays();
 }
 
 std::optional<BackupPlan> BackupPlan::Make(const std::string& sourceFolder,
-                                           const std::vector<std::string>& dayNames, std::string& error) {
+                                           const std::vector<std::string>& dayNames,
+                                           std::string& error) {
     CBasketManager store;
     if (!OpenStore(store, sourceFolder, error)) return std::nullopt;
     if (dayNames.empty()) {
@@ -143,14 +157,16 @@ std::optional<BackupPlan> BackupPlan::Make(const std::string& sourceFolder,
             error = "The store " + sourceFolder + " has no recordings on " + shown + ".";
             return std::nullopt;
         }
-        if (std::find(plan.days_.begin(), plan.days_.end(), day) == plan.days_.end()) plan.days_.push_back(day);
+        if (std::find(plan.days_.begin(), plan.days_.end(), day) == plan.days_.end())
+            plan.days_.push_back(day);
     }
     std::sort(plan.days_.begin(), plan.days_.end());
 
     std::set<std::uint32_t> pairs;
     for (const std::string& day : plan.days_) {
         const std::set<std::uint32_t> named = PairsNamedBy(sourceFolder + "/rdb/" + day);
-        if (named.empty()) plan.warnings_.push_back("The day map of " + IsoDateOf(day) + " names no file pair.");
+        if (named.empty())
+            plan.warnings_.push_back("The day map of " + IsoDateOf(day) + " names no file pair.");
         pairs.insert(named.begin(), named.end());
     }
     // A pair that starts inside a minute the previous pair already holds is named by

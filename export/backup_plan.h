@@ -22,7 +22,8 @@ public:
     // Plans a backup of the days (names "YYYYMMDD"). Empty with `error` set when the
     // folder is not a store, a day has no map or no day is given.
     static std::optional<BackupPlan> Make(const std::string& sourceFolder,
-                                          const std::vector<std::string>& dayNames, std::string& error);
+                                          const std::vector<std::string>& dayNames,
+                                          std::string& error);
 
     // The store's recorded days ("YYYYMMDD", ascending), or empty with `error` set when
     // the folder is not a store.

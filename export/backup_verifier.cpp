@@ -11,7 +11,8 @@
 namespace tavi {
 
 std::size_t VerifyReport::Count(VerifiedFile::Status status) const {
-    return std::size_t(std::count_if(files.begin(), files.end(), [&](const auto& f) { return f.status == status; }));
+    return std::size_t(std::count_if(files.begin(), files.end(),
+                                     [&](const auto& f) { return f.status == status; }));
 }
 
 VerifyReport BackupVerifier::Verify(const std::string& folder, const Progress& progress,
@@ -20,7 +21,8 @@ VerifyReport BackupVerifier::Verify(const std::string& folder, const Progress& p
     const std::string sumsPath = folder + "/" + kSha256SumsFileName;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(sumsPath, ec)) {
-        report.error = folder + " holds no " + kSha256SumsFileName + "; it is not a finished backup.";
+        report.error =
+            folder + " holds no " + kSha256SumsFileName + "; it is not a finished backup.";
         return report;
     }
     std::ifstream in(sumsPath, std::ios::binary);
@@ -29,7 +31,8 @@ VerifyReport BackupVerifier::Verify(const std::string& folder, const Progress& p
     std::vector<ManifestEntry> listed;
     std::string parseError;
     if (!in || !ParseSha256Sums(text.str(), listed, parseError)) {
-        report.error = sumsPath + " cannot be read" + (parseError.empty() ? "" : ": " + parseError) + ".";
+        report.error =
+            sumsPath + " cannot be read" + (parseError.empty() ? "" : ": " + parseError) + ".";
         return report;
     }
     for (std::size_t i = 0; i < listed.size(); ++i) {
@@ -46,8 +49,9 @@ VerifyReport BackupVerifier::Verify(const std::string& folder, const Progress& p
         } else {
             const FileDigest digest = Sha256::OfFile(path);
             file.size = digest.size;
-            file.status = digest.ok && digest.digest == listed[i].sha256 ? VerifiedFile::Status::Ok
-                                                                          : VerifiedFile::Status::Changed;
+            file.status = digest.ok && digest.digest == listed[i].sha256
+                              ? VerifiedFile::Status::Ok
+                              : VerifiedFile::Status::Changed;
         }
         report.files.push_back(std::move(file));
     }

@@ -28,7 +28,8 @@ struct VerifyReport {
 class BackupVerifier {
 public:
     // Hears the file about to be checked and how many were checked before it.
-    using Progress = std::function<void(const std::string& file, std::size_t done, std::size_t total)>;
+    using Progress =
+        std::function<void(const std::string& file, std::size_t done, std::size_t total)>;
 
     static VerifyReport Verify(const std::string& folder, const Progress& progress = {},
                                const std::atomic<bool>* cancel = nullptr);

@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::int64_t kSoundKeptBeforeStartMs = 10000;
 
-std::int64_t RecordMs(const FrameDescriptor& d) { return d.seconds * 1000 + std::int64_t(d.milliseconds); }
+std::int64_t RecordMs(const FrameDescriptor& d) {
+    return d.seconds * 1000 + std::int64_t(d.milliseconds);
+}
 
 }  // namespace
 
@@ -22,8 +24,8 @@ ChannelClipExporter::ChannelClipExporter(int channel, ClipOptions options)
 ChannelClipExporter::~ChannelClipExporter() { Abort(); }
 
 ChannelClipExporter::Picture ChannelClipExporter::Copy(const FrameDescriptor& d) {
-    return Picture{std::vector<std::uint8_t>(d.videoData, d.videoData + d.size), RecordMs(d), d.frameType == 0,
-                   d.width, d.height};
+    return Picture{std::vector<std::uint8_t>(d.videoData, d.videoData + d.size), RecordMs(d),
+                   d.frameType == 0, d.width, d.height};
 }
 
 bool ChannelClipExporter::AddVideo(const FrameDescriptor& d, std::string& error) {
@@ -47,12 +49,16 @@ bool ChannelClipExporter::AddVideo(const FrameDescriptor& d, std::string& error)
         if (!StartFile(first.front(), error)) return false;
         if (!started_) return true;  // no parameter sets: waits for the next key frame
         if (!first.front().key || first.front().ms < options_.from * 1000) {
-            notes_.push_back("channel " + std::to_string(channel_ + 1) + " starts at the key frame of " +
-                             MillisecondTimeText(first.front().ms) + ", before the range, so that its first pictures decode");
+            notes_.push_back("channel " + std::to_string(channel_ + 1) +
+                             " starts at the key frame of " +
+                             MillisecondTimeText(first.front().ms) +
+                             ", before the range, so that its first pictures decode");
         }
         if (droppedBeforeKey_ > 0) {
-            notes_.push_back("channel " + std::to_string(channel_ + 1) + ": " + std::to_string(droppedBeforeKey_) +
-                             " pictures at the range's start were left out: no key frame before them was found");
+            notes_.push_back(
+                "channel " + std::to_string(channel_ + 1) + ": " +
+                std::to_string(droppedBeforeKey_) +
+                " pictures at the range's start were left out: no key frame before them was found");
             droppedBeforeKey_ = 0;
         }
         for (const Picture& p : first)
@@ -87,7 +93,8 @@ bool ChannelClipExporter::StartFile(const Picture& first, std::string& error) {
         started_ = false;
         return true;
     }
-    streams.comment = "Recorded channel " + std::to_string(channel_ + 1) + " from " + MillisecondTimeText(first.ms) +
+    streams.comment = "Recorded channel " + std::to_string(channel_ + 1) + " from " +
+                      MillisecondTimeText(first.ms) +
                       " (recorder clock); pictures as recorded, not re-encoded";
 
     const int number = int(files_.size()) + 1;
@@ -99,7 +106,8 @@ bool ChannelClipExporter::StartFile(const Picture& first, std::string& error) {
     current_.width = first.width;
     current_.height = first.height;
 
-    file_ = std::make_unique<AtomicFile>((std::filesystem::path(options_.folder) / current_.name).string());
+    file_ = std::make_unique<AtomicFile>(
+        (std::filesystem::path(options_.folder) / current_.name).string());
     if (options_.writeFailureSeam) file_->SetWriteFailureSeam(options_.writeFailureSeam);
     if (!file_->Open()) {
         error = FileError("cannot create " + current_.name);
@@ -107,7 +115,8 @@ bool ChannelClipExporter::StartFile(const Picture& first, std::string& error) {
     }
     writer_ = std::make_unique<ClipWriter>();
     AtomicFile* file = file_.get();
-    if (!writer_->Open([file](const std::uint8_t* data, std::size_t length) { return file->Write(data, length); },
+    if (!writer_->Open([file](const std::uint8_t* data,
+                              std::size_t length) { return file->Write(data, length); },
                        current_.name, streams, error)) {
         error = FileError(error);
         return false;
@@ -133,7 +142,8 @@ bool ChannelClipExporter::AddAudio(const FrameDescriptor& d, std::string& error)
     if (!started_) {
         // Kept for a picture that comes a little later in the file; a channel that
         // starts much later has no use for sound long before its first picture.
-        soundBeforeStart_.push_back({std::vector<std::uint8_t>(d.audioData, d.audioData + d.size), ms});
+        soundBeforeStart_.push_back(
+            {std::vector<std::uint8_t>(d.audioData, d.audioData + d.size), ms});
         while (soundBeforeStart_.front().ms < ms - kSoundKeptBeforeStartMs)
             soundBeforeStart_.erase(soundBeforeStart_.begin());
         return true;
@@ -142,7 +152,8 @@ bool ChannelClipExporter::AddAudio(const FrameDescriptor& d, std::string& error)
     return WriteSound({d.audioData, d.audioData + d.size}, ms, error);
 }
 
-bool ChannelClipExporter::WriteSound(const std::vector<std::uint8_t>& bytes, std::int64_t ms, std::string& error) {
+bool ChannelClipExporter::WriteSound(const std::vector<std::uint8_t>& bytes, std::int64_t ms,
+                                     std::string& error) {
     if (!writer_->WriteAudio(bytes, ms - current_.firstMs, error)) {
         error = FileError(error);
         return false;
@@ -167,8 +178,9 @@ bool ChannelClipExporter::CloseFile(std::string& error) {
     current_.size = file_->Size();
     current_.sha256 = file_->Digest();
     if (current_.adjustedTimes > 0) {
-        notes_.push_back(current_.name + ": " + std::to_string(current_.adjustedTimes) +
-                         " pictures recorded with a time not after the one before were moved 1 ms later");
+        notes_.push_back(
+            current_.name + ": " + std::to_string(current_.adjustedTimes) +
+            " pictures recorded with a time not after the one before were moved 1 ms later");
     }
     files_.push_back(current_);
     file_.reset();
@@ -177,15 +189,18 @@ bool ChannelClipExporter::CloseFile(std::string& error) {
 
 bool ChannelClipExporter::Finish(std::string& error) {
     if (!writer_ && files_.empty())
-        notes_.push_back("channel " + std::to_string(channel_ + 1) + " has no pictures in the range");
+        notes_.push_back("channel " + std::to_string(channel_ + 1) +
+                         " has no pictures in the range");
     if (droppedNoParameterSets_ > 0) {
-        notes_.push_back("channel " + std::to_string(channel_ + 1) + ": " + std::to_string(droppedNoParameterSets_) +
+        notes_.push_back("channel " + std::to_string(channel_ + 1) + ": " +
+                         std::to_string(droppedNoParameterSets_) +
                          " key frames without decoder set-up (SPS/PPS) could not start a file");
     }
     if (droppedAfterDamage_ > 0) {
-        notes_.push_back("channel " + std::to_string(channel_ + 1) + ": " + std::to_string(droppedAfterDamage_) +
-                         " pictures after unreadable records were left out up to the next key frame, since they"
-                         " may depend on pictures that were lost");
+        notes_.push_back(
+            "channel " + std::to_string(channel_ + 1) + ": " + std::to_string(droppedAfterDamage_) +
+            " pictures after unreadable records were left out up to the next key frame, since they"
+            " may depend on pictures that were lost");
     }
     return CloseFile(error);
 }

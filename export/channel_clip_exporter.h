@@ -31,8 +31,8 @@ struct ClipOptions {
 
 // One finished clip file.
 struct ClipFileReport {
-    std::string name;  // inside the output folder
-    int channel = 0;   // 0-based
+    std::string name;          // inside the output folder
+    int channel = 0;           // 0-based
     std::int64_t firstMs = 0;  // record times of the first and last picture, display ms
     std::int64_t lastMs = 0;
     std::int64_t pictures = 0;

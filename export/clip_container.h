@@ -13,7 +13,9 @@ enum class ClipContainer {
 };
 
 inline const char* Extension(ClipContainer c) { return c == ClipContainer::Mp4 ? "mp4" : "mkv"; }
-inline const char* MuxerName(ClipContainer c) { return c == ClipContainer::Mp4 ? "mp4" : "matroska"; }
+inline const char* MuxerName(ClipContainer c) {
+    return c == ClipContainer::Mp4 ? "mp4" : "matroska";
+}
 
 inline std::optional<ClipContainer> ParseContainer(std::string_view text) {
     if (text == "mp4") return ClipContainer::Mp4;

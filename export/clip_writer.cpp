@@ -47,13 +47,16 @@ int ClipWriter::WriteBytes(void* opaque, std::uint8_t* data, int length) {
     return length;
 }
 
-bool ClipWriter::Open(ByteSink sink, const std::string& name, const ClipStreams& streams, std::string& error) {
+bool ClipWriter::Open(ByteSink sink, const std::string& name, const ClipStreams& streams,
+                      std::string& error) {
     sink_ = std::move(sink);
     name_ = name;
     container_ = streams.container;
-    if (const int rc = avformat_alloc_output_context2(&format_, nullptr, MuxerName(container_), nullptr);
+    if (const int rc =
+            avformat_alloc_output_context2(&format_, nullptr, MuxerName(container_), nullptr);
         rc < 0 || !format_) {
-        error = "cannot set up the " + std::string(Extension(container_)) + " writer: " + AvErrorText(rc);
+        error = "cannot set up the " + std::string(Extension(container_)) +
+                " writer: " + AvErrorText(rc);
         return false;
     }
     packet_ = av_packet_alloc();
@@ -68,7 +71,8 @@ bool ClipWriter::Open(ByteSink sink, const std::string& name, const ClipStreams&
     v->codec_id = AV_CODEC_ID_H264;
     v->width = streams.width;
     v->height = streams.height;
-    v->extradata = static_cast<std::uint8_t*>(av_mallocz(streams.parameterSets.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    v->extradata = static_cast<std::uint8_t*>(
+        av_mallocz(streams.parameterSets.size() + AV_INPUT_BUFFER_PADDING_SIZE));
     if (!v->extradata) {
         error = "out of memory for the clip writer";
         return false;
@@ -99,10 +103,12 @@ bool ClipWriter::Open(ByteSink sink, const std::string& name, const ClipStreams&
             audio_->time_base = kMilliseconds;
         }
     }
-    if (!streams.comment.empty()) av_dict_set(&format_->metadata, "comment", streams.comment.c_str(), 0);
+    if (!streams.comment.empty())
+        av_dict_set(&format_->metadata, "comment", streams.comment.c_str(), 0);
 
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
-    format_->pb = buffer ? avio_alloc_context(buffer, kIoBufferBytes, 1, this, nullptr, &ClipWriter::WriteBytes, nullptr)
+    format_->pb = buffer ? avio_alloc_context(buffer, kIoBufferBytes, 1, this, nullptr,
+                                              &ClipWriter::WriteBytes, nullptr)
                          : nullptr;
     if (!format_->pb) {
         av_free(buffer);
@@ -114,7 +120,9 @@ bool ClipWriter::Open(ByteSink sink, const std::string& name, const ClipStreams&
     // zero and is cut by the container's edit list, not by moving every stream.
     format_->avoid_negative_ts = AVFMT_AVOID_NEG_TS_DISABLED;
     AVDictionary* options = nullptr;
-    if (container_ == ClipContainer::Mp4) av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+delay_moov+default_base_moof", 0);
+    if (container_ == ClipContainer::Mp4)
+        av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+delay_moov+default_base_moof",
+                    0);
     const int rc = avformat_write_header(format_, &options);
     av_dict_free(&options);
     if (rc < 0) {
@@ -163,15 +171,19 @@ bool ClipWriter::WriteHeldPicture(std::int64_t nextPts, std::string& error) {
     return ok;
 }
 
-bool ClipWriter::WriteAudio(std::span<const std::uint8_t> muLaw, std::int64_t ms, std::string& error) {
+bool ClipWriter::WriteAudio(std::span<const std::uint8_t> muLaw, std::int64_t ms,
+                            std::string& error) {
     if (!audio_) return true;
     if (aac_) {
-        return aac_->Add(muLaw, ms, [this](AVPacket* p) {
-            std::string ignored;
-            p->stream_index = audio_->index;
-            av_packet_rescale_ts(p, AVRational{1, kMuLawRate}, audio_->time_base);
-            return Write(p, ignored);
-        }, error);
+        return aac_->Add(
+            muLaw, ms,
+            [this](AVPacket* p) {
+                std::string ignored;
+                p->stream_index = audio_->index;
+                av_packet_rescale_ts(p, AVRational{1, kMuLawRate}, audio_->time_base);
+                return Write(p, ignored);
+            },
+            error);
     }
     if (ms <= lastAudioMs_) ms = lastAudioMs_ + 1;
     lastAudioMs_ = ms;
@@ -183,7 +195,8 @@ bool ClipWriter::WriteAudio(std::span<const std::uint8_t> muLaw, std::int64_t ms
     std::memcpy(packet_->data, muLaw.data(), muLaw.size());
     packet_->stream_index = audio_->index;
     packet_->pts = packet_->dts = av_rescale_q(ms, kMilliseconds, audio_->time_base);
-    packet_->duration = av_rescale_q(std::int64_t(muLaw.size()), AVRational{1, kMuLawRate}, audio_->time_base);
+    packet_->duration =
+        av_rescale_q(std::int64_t(muLaw.size()), AVRational{1, kMuLawRate}, audio_->time_base);
     packet_->flags |= AV_PKT_FLAG_KEY;
     return Write(packet_, error);
 }
@@ -195,12 +208,14 @@ bool ClipWriter::Close(std::string& error) {
     }
     bool ok = WriteHeldPicture(AV_NOPTS_VALUE, error);
     if (ok && aac_) {
-        ok = aac_->Finish([this](AVPacket* p) {
-            std::string ignored;
-            p->stream_index = audio_->index;
-            av_packet_rescale_ts(p, AVRational{1, kMuLawRate}, audio_->time_base);
-            return Write(p, ignored);
-        }, error);
+        ok = aac_->Finish(
+            [this](AVPacket* p) {
+                std::string ignored;
+                p->stream_index = audio_->index;
+                av_packet_rescale_ts(p, AVRational{1, kMuLawRate}, audio_->time_base);
+                return Write(p, ignored);
+            },
+            error);
     }
     if (ok) {
         if (const int rc = av_write_trailer(format_); rc < 0) {

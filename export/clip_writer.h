@@ -31,7 +31,7 @@ struct ClipStreams {
     int height = 0;
     std::vector<std::uint8_t> parameterSets;  // Annex B, from the first key frame
     bool withAudio = false;
-    std::string comment;                      // stored as the file's comment
+    std::string comment;  // stored as the file's comment
 };
 
 class ClipWriter {
@@ -45,10 +45,12 @@ public:
     using ByteSink = std::function<bool(const std::uint8_t* data, std::size_t length)>;
 
     // Writes the header into `sink`; `name` names the file in error texts.
-    bool Open(ByteSink sink, const std::string& name, const ClipStreams& streams, std::string& error);
+    bool Open(ByteSink sink, const std::string& name, const ClipStreams& streams,
+              std::string& error);
     // One access unit at `ms` on the clip's time line. A time not after the previous
     // one is moved 1 ms past it (counted in AdjustedTimes), as the containers need.
-    bool WriteVideo(std::span<const std::uint8_t> accessUnit, std::int64_t ms, bool key, std::string& error);
+    bool WriteVideo(std::span<const std::uint8_t> accessUnit, std::int64_t ms, bool key,
+                    std::string& error);
     // One recorded mu-law block at `ms`.
     bool WriteAudio(std::span<const std::uint8_t> muLaw, std::int64_t ms, std::string& error);
     // Writes the index and closes the file; false when anything could not be written.

@@ -33,7 +33,8 @@ std::string ChannelList(const std::vector<int>& channels) {
 
 ExportJob::ExportJob(ExportRequest request) : request_(std::move(request)) {
     std::sort(request_.channels.begin(), request_.channels.end());
-    request_.channels.erase(std::unique(request_.channels.begin(), request_.channels.end()), request_.channels.end());
+    request_.channels.erase(std::unique(request_.channels.begin(), request_.channels.end()),
+                            request_.channels.end());
 }
 
 bool ExportJob::CheckRequest(std::string& error) const {
@@ -51,8 +52,10 @@ bool ExportJob::CheckRequest(std::string& error) const {
             return false;
         }
     }
-    if (request_.audioTrack && (*request_.audioTrack < 0 || *request_.audioTrack >= kStoreChannels)) {
-        error = "Sound track " + std::to_string(*request_.audioTrack + 1) + " does not exist; tracks are 1 to 9.";
+    if (request_.audioTrack &&
+        (*request_.audioTrack < 0 || *request_.audioTrack >= kStoreChannels)) {
+        error = "Sound track " + std::to_string(*request_.audioTrack + 1) +
+                " does not exist; tracks are 1 to 9.";
         return false;
     }
     if (request_.outFolder.empty()) {
@@ -72,7 +75,9 @@ bool ExportJob::PrepareOutputFolder(std::string& error) const {
         }
         AtomicFile::RemoveLeftovers(request_.outFolder);
         if (!request_.force && !fs::is_empty(folder, ec)) {
-            error = request_.outFolder + " is not empty; choose an empty folder or allow files to be replaced (--force).";
+            error =
+                request_.outFolder +
+                " is not empty; choose an empty folder or allow files to be replaced (--force).";
             return false;
         }
         return true;
@@ -84,7 +89,8 @@ bool ExportJob::PrepareOutputFolder(std::string& error) const {
     return true;
 }
 
-bool ExportJob::WriteTextFile(const std::string& name, const std::string& text, ExportResult& result) {
+bool ExportJob::WriteTextFile(const std::string& name, const std::string& text,
+                              ExportResult& result) {
     AtomicFile file((fs::path(request_.outFolder) / name).string());
     if (request_.writeFailureSeam) file.SetWriteFailureSeam(request_.writeFailureSeam);
     if (!file.Open() || !file.Write(text.data(), text.size()) || !file.Commit()) {
@@ -96,7 +102,8 @@ bool ExportJob::WriteTextFile(const std::string& name, const std::string& text, 
 }
 
 bool ExportJob::HashStoreFiles(const CBasketManager& store, const std::set<std::uint32_t>& files,
-                               ExportResult& result, const ProgressSink& progress, const std::atomic<bool>* cancel) {
+                               ExportResult& result, const ProgressSink& progress,
+                               const std::atomic<bool>* cancel) {
     std::vector<std::string> paths;
     for (const std::uint32_t n : files) {
         paths.push_back(fs::path(store.DataFilePath(n)).filename().string());
@@ -117,13 +124,15 @@ bool ExportJob::HashStoreFiles(const CBasketManager& store, const std::set<std::
     }
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (cancel && cancel->load()) return false;
-        if (progress) progress({kReadingShare + (1 - kReadingShare) * double(i) / double(paths.size()),
-                                "Hashing " + paths[i]});
+        if (progress)
+            progress({kReadingShare + (1 - kReadingShare) * double(i) / double(paths.size()),
+                      "Hashing " + paths[i]});
         const fs::path path = fs::path(request_.storeFolder) / paths[i];
         if (!fs::exists(path)) continue;  // a data file read without its index
         const FileDigest digest = Sha256::OfFile(path.string());
         if (!digest.ok) {
-            result.error = "Cannot read the store file " + paths[i] + " to record its digest: " + digest.error;
+            result.error =
+                "Cannot read the store file " + paths[i] + " to record its digest: " + digest.error;
             return false;
         }
         result.read.push_back({paths[i], digest.size, digest.digest});
@@ -166,7 +175,8 @@ ExportResult ExportJob::Run(const ProgressSink& progress, const std::atomic<bool
     if (!CheckRequest(result.error)) return result;
 
     CBasketManager store;
-    if (!fs::is_directory(request_.storeFolder) || !store.SetRoot(request_.storeFolder) || !store.HasManagerFile()) {
+    if (!fs::is_directory(request_.storeFolder) || !store.SetRoot(request_.storeFolder) ||
+        !store.HasManagerFile()) {
         result.error = request_.storeFolder + " is not a recording store (it has no bktmgr.udf).";
         return result;
     }
@@ -180,10 +190,11 @@ ExportResult ExportJob::Run(const ProgressSink& progress, const std::atomic<bool
     options.to = request_.to;
     options.writeFailureSeam = request_.writeFailureSeam;
     std::map<std::uint32_t, std::unique_ptr<ChannelClipExporter>> clips;
-    for (int c : request_.channels) clips[std::uint32_t(c)] = std::make_unique<ChannelClipExporter>(c, options);
+    for (int c : request_.channels)
+        clips[std::uint32_t(c)] = std::make_unique<ChannelClipExporter>(c, options);
 
-    GpxTrackWriter gpx("Channels " + ChannelList(request_.channels) + ", " + FormatDisplayTime(request_.from) +
-                       " to " + FormatDisplayTime(request_.to));
+    GpxTrackWriter gpx("Channels " + ChannelList(request_.channels) + ", " +
+                       FormatDisplayTime(request_.from) + " to " + FormatDisplayTime(request_.to));
     TelemetryCsvWriter csv;
 
     StoreRangeReader reader(store, request_.from, request_.to);
@@ -223,7 +234,8 @@ ExportResult ExportJob::Run(const ProgressSink& progress, const std::atomic<bool
             for (auto& [channel, clip] : clips)
                 if (!clip->AddAudio(d, error)) return fail(error);
         }
-        const double fraction = std::clamp(double(d.seconds - request_.from) / span, 0.0, 1.0) * kReadingShare;
+        const double fraction =
+            std::clamp(double(d.seconds - request_.from) / span, 0.0, 1.0) * kReadingShare;
         if (progress && fraction - shown >= 0.005) {
             shown = fraction;
             progress({fraction, "Reading " + FormatDisplayTime(d.seconds)});
@@ -236,26 +248,34 @@ ExportResult ExportJob::Run(const ProgressSink& progress, const std::atomic<bool
         result.warnings.insert(result.warnings.end(), clip->Notes().begin(), clip->Notes().end());
     }
     if (result.clips.empty())
-        return fail("None of the chosen channels has pictures recorded between " + FormatDisplayTime(request_.from) +
-                    " and " + FormatDisplayTime(request_.to) + ".");
+        return fail("None of the chosen channels has pictures recorded between " +
+                    FormatDisplayTime(request_.from) + " and " + FormatDisplayTime(request_.to) +
+                    ".");
     if (request_.audioTrack &&
-        std::all_of(result.clips.begin(), result.clips.end(), [](const ClipFileReport& c) { return c.soundBlocks == 0; }))
-        result.warnings.push_back("sound track " + std::to_string(*request_.audioTrack + 1) +
-                                  " has nothing recorded in the range: the clips' sound tracks are empty");
+        std::all_of(result.clips.begin(), result.clips.end(),
+                    [](const ClipFileReport& c) { return c.soundBlocks == 0; }))
+        result.warnings.push_back(
+            "sound track " + std::to_string(*request_.audioTrack + 1) +
+            " has nothing recorded in the range: the clips' sound tracks are empty");
     result.skipped = reader.TakeSkipped();
     for (const SkippedSpan& s : result.skipped) {
         char text[200];
-        std::snprintf(text, sizeof text, "data file %u: bytes %lld to %lld were skipped after %s (%s)",
-                      unsigned(s.fileNumber), static_cast<long long>(s.fromOffset), static_cast<long long>(s.toOffset),
-                      FormatDisplayTime(s.after).c_str(), s.reason.c_str());
+        std::snprintf(text, sizeof text,
+                      "data file %u: bytes %lld to %lld were skipped after %s (%s)",
+                      unsigned(s.fileNumber), static_cast<long long>(s.fromOffset),
+                      static_cast<long long>(s.toOffset), FormatDisplayTime(s.after).c_str(),
+                      s.reason.c_str());
         result.warnings.push_back(text);
     }
-    for (const ClipFileReport& c : result.clips) result.written.push_back({c.name, c.size, c.sha256});
+    for (const ClipFileReport& c : result.clips)
+        result.written.push_back({c.name, c.size, c.sha256});
 
     if (progress) progress({kReadingShare, "Writing telemetry"});
     result.gpxPoints = gpx.Points();
     result.csvRows = csv.Rows();
-    if (!WriteTextFile(kGpxName, gpx.Text(), result) || !WriteTextFile(kCsvName, csv.Text(), result)) return result;
+    if (!WriteTextFile(kGpxName, gpx.Text(), result) ||
+        !WriteTextFile(kCsvName, csv.Text(), result))
+        return result;
     store.Close();
     if (!HashStoreFiles(store, reader.FilesRead(), result, progress, cancel)) {
         if (cancel && cancel->load()) {

@@ -21,8 +21,8 @@ namespace tavi {
 class CBasketManager;
 
 struct ExportProgress {
-    double fraction = 0;   // 0..1 of the whole export
-    std::string stage;     // what is being done, for a status line
+    double fraction = 0;  // 0..1 of the whole export
+    std::string stage;    // what is being done, for a status line
 };
 
 struct ExportResult {
@@ -54,8 +54,9 @@ private:
     bool CheckRequest(std::string& error) const;
     bool PrepareOutputFolder(std::string& error) const;
     bool WriteTextFile(const std::string& name, const std::string& text, ExportResult& result);
-    bool HashStoreFiles(const CBasketManager& store, const std::set<std::uint32_t>& files, ExportResult& result,
-                        const ProgressSink& progress, const std::atomic<bool>* cancel);
+    bool HashStoreFiles(const CBasketManager& store, const std::set<std::uint32_t>& files,
+                        ExportResult& result, const ProgressSink& progress,
+                        const std::atomic<bool>* cancel);
     bool WriteManifest(ExportResult& result);
 
     ExportRequest request_;

@@ -14,8 +14,8 @@ class WriteFailureSeam;
 
 struct ExportRequest {
     std::string storeFolder;
-    DisplayTime from = 0;  // inclusive
-    DisplayTime to = 0;    // exclusive
+    DisplayTime from = 0;                         // inclusive
+    DisplayTime to = 0;                           // exclusive
     std::vector<int> channels{0, 1, 2, 3, 4, 5};  // 0-based
     std::optional<int> audioTrack = 0;            // the store's track number; none: no sound
     ClipContainer container = ClipContainer::Mp4;

@@ -30,8 +30,8 @@ std::string IsoTime(DisplayTime seconds, std::uint32_t milliseconds) {
     const auto c = ToCalendar(seconds);
     if (!c) return "invalid";
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03u", c->year, c->month, c->day, c->hour,
-                  c->minute, c->second, milliseconds % 1000);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03u", c->year, c->month,
+                  c->day, c->hour, c->minute, c->second, milliseconds % 1000);
     return text;
 }
 
@@ -52,7 +52,8 @@ bool GpxTrackWriter::Add(DisplayTime seconds, std::uint32_t milliseconds, const 
     lastSecond_ = seconds;
     char line[512];
     std::snprintf(line, sizeof line,
-                  "      <trkpt lat=\"%.9f\" lon=\"%.9f\"><time>%s</time><extensions><gpxtpx:TrackPointExtension>"
+                  "      <trkpt lat=\"%.9f\" "
+                  "lon=\"%.9f\"><time>%s</time><extensions><gpxtpx:TrackPointExtension>"
                   "<gpxtpx:speed>%.3f</gpxtpx:speed>",
                   position->latitude, position->longitude, IsoTime(seconds, milliseconds).c_str(),
                   block.speed / 3.6);
@@ -72,9 +73,11 @@ std::string GpxTrackWriter::Text() const {
         "<gpx version=\"1.1\" creator=\"TaviPlayer\" xmlns=\"http://www.topografix.com/GPX/1/1\"\n"
         "     xmlns:gpxtpx=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v2\"\n"
         "     xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
-        "     xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd\">\n"
+        "     xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
+        "http://www.topografix.com/GPX/1/1/gpx.xsd\">\n"
         "  <metadata>\n"
-        "    <desc>Times are the recorder's clock, which records no time zone. Speed in m/s, course in degrees.</desc>\n"
+        "    <desc>Times are the recorder's clock, which records no time zone. Speed in m/s, "
+        "course in degrees.</desc>\n"
         "  </metadata>\n"
         "  <trk>\n"
         "    <name>" +

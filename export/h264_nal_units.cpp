@@ -29,7 +29,8 @@ std::vector<NalUnit> SplitLengthPrefixed(std::span<const std::uint8_t> data) {
     std::vector<NalUnit> units;
     for (std::size_t at = 0; at < data.size();) {
         if (data.size() - at < 4) return {};
-        const std::size_t length = (std::size_t(data[at]) << 24) | (std::size_t(data[at + 1]) << 16) |
+        const std::size_t length = (std::size_t(data[at]) << 24) |
+                                   (std::size_t(data[at + 1]) << 16) |
                                    (std::size_t(data[at + 2]) << 8) | data[at + 3];
         at += 4;
         if (length > data.size() - at) return {};

@@ -17,7 +17,10 @@ namespace {
 std::size_t Utf8Length(const std::string& text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
-    std::size_t n = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+    std::size_t n = lead >= 0xF0 && lead <= 0xF4  ? 4
+                    : lead >= 0xE0                ? 3
+                    : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                  : 0;
     if (n == 0 || i + n > text.size()) return 0;
     for (std::size_t k = 1; k < n; ++k)
         if ((byte(i + k) & 0xC0) != 0x80) return 0;
@@ -95,10 +98,8 @@ std::string JsonString(const std::string& text) {
 
 std::string ManifestJson(const Manifest& m) {
     std::vector<std::pair<std::string, std::string>> fields = {
-        {"kind", JsonString(m.kind)},
-        {"program", JsonString(m.program)},
-        {"version", JsonString(m.version)},
-        {"created", JsonString(m.created)},
+        {"kind", JsonString(m.kind)},           {"program", JsonString(m.program)},
+        {"version", JsonString(m.version)},     {"created", JsonString(m.created)},
         {"source", JsonString(m.sourceFolder)},
     };
     if (!m.days.empty()) fields.emplace_back("days", ListJson(m.days, JsonString));
@@ -107,7 +108,8 @@ std::string ManifestJson(const Manifest& m) {
         fields.emplace_back("to", JsonString(m.rangeTo));
     }
     if (!m.channels.empty())
-        fields.emplace_back("channels", ListJson(m.channels, [](int c) { return std::to_string(c); }));
+        fields.emplace_back("channels",
+                            ListJson(m.channels, [](int c) { return std::to_string(c); }));
     if (m.audioTrack) fields.emplace_back("audioTrack", std::to_string(*m.audioTrack));
     if (!m.container.empty()) fields.emplace_back("container", JsonString(m.container));
     fields.emplace_back("warnings", ListJson(m.warnings, JsonString));
@@ -146,7 +148,8 @@ std::string Sha256SumsText(const std::vector<ManifestEntry>& files) {
     return out;
 }
 
-bool ParseSha256Sums(const std::string& text, std::vector<ManifestEntry>& files, std::string& error) {
+bool ParseSha256Sums(const std::string& text, std::vector<ManifestEntry>& files,
+                     std::string& error) {
     files.clear();
     std::size_t start = 0;
     int lineNumber = 0;
@@ -195,7 +198,8 @@ bool WriteEvidenceFiles(const std::string& folder, const Manifest& manifest, std
     std::vector<ManifestEntry> sums = manifest.written;
     sums.push_back({kManifestFileName, json.size(), Sha256::Of(json)});
     const std::string text = Sha256SumsText(sums);
-    return AtomicFile::WriteWhole(folder + "/" + kSha256SumsFileName, text.data(), text.size(), error);
+    return AtomicFile::WriteWhole(folder + "/" + kSha256SumsFileName, text.data(), text.size(),
+                                  error);
 }
 
 }  // namespace tavi

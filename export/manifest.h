@@ -54,7 +54,8 @@ std::string JsonString(const std::string& text);
 std::string Sha256SumsText(const std::vector<ManifestEntry>& files);
 // Reads SHA256SUMS text back (sizes are not in it and stay 0). False with `error`
 // naming the first line that is not a digest line.
-bool ParseSha256Sums(const std::string& text, std::vector<ManifestEntry>& files, std::string& error);
+bool ParseSha256Sums(const std::string& text, std::vector<ManifestEntry>& files,
+                     std::string& error);
 
 // Writes the manifest as manifest.json into `folder`, then SHA256SUMS over the
 // manifest's written files and manifest.json itself, both through AtomicFile.

@@ -24,7 +24,8 @@ std::optional<double> DegreesFromMinutesText(std::string_view text, double maxDe
     return negative ? -decimal : decimal;
 }
 
-std::optional<RecordedPosition> PositionFromTexts(std::string_view latitude, std::string_view longitude) {
+std::optional<RecordedPosition> PositionFromTexts(std::string_view latitude,
+                                                  std::string_view longitude) {
     const auto lat = DegreesFromMinutesText(latitude, 90.0);
     const auto lon = DegreesFromMinutesText(longitude, 180.0);
     if (!lat || !lon) return std::nullopt;

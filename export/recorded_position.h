@@ -17,6 +17,7 @@ struct RecordedPosition {
 };
 
 // Both coordinates, or empty when either text is unusable.
-std::optional<RecordedPosition> PositionFromTexts(std::string_view latitude, std::string_view longitude);
+std::optional<RecordedPosition> PositionFromTexts(std::string_view latitude,
+                                                  std::string_view longitude);
 
 }  // namespace tavi

@@ -74,7 +74,7 @@ FileDigest Sha256::OfFile(const std::string& path) {
         result.error = "cannot open " + path + ": " + std::strerror(errno);
         return result;
     }
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         result.error = path + " is not a regular file";
         ::close(fd);

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::optional<std::uint64_t> SizeOf(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return std::uint64_t(st.st_size);
 }
@@ -40,7 +40,8 @@ std::string ReadWholeText(const std::string& path) {
 }  // namespace
 
 std::size_t BackupReport::Count(BackupFileResult::Action action) const {
-    return std::size_t(std::count_if(files.begin(), files.end(), [&](const auto& f) { return f.action == action; }));
+    return std::size_t(std::count_if(files.begin(), files.end(),
+                                     [&](const auto& f) { return f.action == action; }));
 }
 
 StoreBackup::StoreBackup(BackupPlan plan, std::string destination, Options options)
@@ -95,7 +96,8 @@ void StoreBackup::CopyItem(const BackupItem& item, BackupFileResult& result, boo
         progress_.bytesDone = doneBefore;
     }
 
-    const CopyOutcome copy = VerifiedCopy(options_.cancel, options_.writeFailureSeam).Copy(source, target, advance);
+    const CopyOutcome copy =
+        VerifiedCopy(options_.cancel, options_.writeFailureSeam).Copy(source, target, advance);
     result.size = copy.size;
     if (copy.ok) {
         result.action = BackupFileResult::Action::Copied;
@@ -134,15 +136,17 @@ bool StoreBackup::WriteEvidence(std::string& error) {
     if (SizeOf(sumsPath) && ParseSha256Sums(ReadWholeText(sumsPath), earlier, parseError)) {
         for (const ManifestEntry& e : earlier) {
             if (e.path == kManifestFileName) continue;
-            const bool inThisRun = std::any_of(manifest.written.begin(), manifest.written.end(),
-                                               [&](const ManifestEntry& w) { return w.path == e.path; });
+            const bool inThisRun =
+                std::any_of(manifest.written.begin(), manifest.written.end(),
+                            [&](const ManifestEntry& w) { return w.path == e.path; });
             if (inThisRun) continue;
             const FileDigest now = Sha256::OfFile(destination_ + "/" + e.path);
             if (now.ok && now.digest == e.sha256) {
                 manifest.written.push_back({e.path, now.size, e.sha256});
             } else {
                 const std::string warning = "The earlier backup's " + e.path + " is " +
-                                            (now.ok ? "changed" : "missing") + " and is no longer listed.";
+                                            (now.ok ? "changed" : "missing") +
+                                            " and is no longer listed.";
                 manifest.warnings.push_back(warning);
                 report_.warnings.push_back(warning);
             }
@@ -151,7 +155,8 @@ bool StoreBackup::WriteEvidence(std::string& error) {
     std::sort(manifest.written.begin(), manifest.written.end(),
               [](const ManifestEntry& a, const ManifestEntry& b) { return a.path < b.path; });
     for (const ManifestEntry& e : manifest.written)
-        if (e.path.rfind("rdb/", 0) == 0) manifest.days.push_back(BackupPlan::IsoDateOf(e.path.substr(4)));
+        if (e.path.rfind("rdb/", 0) == 0)
+            manifest.days.push_back(BackupPlan::IsoDateOf(e.path.substr(4)));
     return WriteEvidenceFiles(destination_, manifest, error);
 }
 
@@ -170,7 +175,8 @@ BackupReport StoreBackup::Run() {
         report_.files.push_back(std::move(file));
     }
 
-    if (const std::string refusal = BackupDestination::Refusal(plan_.Source(), destination_); !refusal.empty()) {
+    if (const std::string refusal = BackupDestination::Refusal(plan_.Source(), destination_);
+        !refusal.empty()) {
         report_.error = refusal;
         return report_;
     }
@@ -186,8 +192,8 @@ BackupReport StoreBackup::Run() {
     const std::uint64_t needed = BytesToWrite(plan_, destination_);
     const std::optional<std::uint64_t> free = BackupDestination::FreeBytes(destination_);
     if (free && needed > *free) {
-        report_.error = "The destination has " + FormatBytes(*free) + " free but the backup needs " +
-                        FormatBytes(needed) + " more.";
+        report_.error = "The destination has " + FormatBytes(*free) +
+                        " free but the backup needs " + FormatBytes(needed) + " more.";
         return report_;
     }
 

@@ -24,7 +24,10 @@ std::optional<DisplayTime> NextMidnight(DisplayTime t) {
 }  // namespace
 
 StoreRangeReader::StoreRangeReader(CBasketManager& store, DisplayTime from, DisplayTime to)
-    : store_(store), from_(from), to_(to), videoBuffer_(kVideoPayloadCapacity),
+    : store_(store),
+      from_(from),
+      to_(to),
+      videoBuffer_(kVideoPayloadCapacity),
       audioBuffer_(kAudioPayloadCapacity) {
     record_.videoData = videoBuffer_.data();
     record_.audioData = audioBuffer_.data();
@@ -45,8 +48,10 @@ bool StoreRangeReader::Open() {
 int StoreRangeReader::StartsAt(std::int64_t offset) const {
     const std::int64_t end = store_.Position();
     if (record_.kind == kAudioFrame)
-        return end - std::int64_t(kFrameHeaderSize + kAudioHeaderSize) - record_.size == offset ? 1 : 0;
-    const std::int64_t plain = end - std::int64_t(kFrameHeaderSize + kVideoHeaderSize) - record_.size;
+        return end - std::int64_t(kFrameHeaderSize + kAudioHeaderSize) - record_.size == offset ? 1
+                                                                                                : 0;
+    const std::int64_t plain =
+        end - std::int64_t(kFrameHeaderSize + kVideoHeaderSize) - record_.size;
     // Whether a key frame carried its side-data block is not in the descriptor: the
     // record's length tells.
     if (plain == offset) return 1;
@@ -56,8 +61,8 @@ int StoreRangeReader::StartsAt(std::int64_t offset) const {
 namespace {
 bool SameBlock(const SideData& a, const SideData& b) {
     return a.gpsValid == b.gpsValid && a.speed == b.speed && !std::strcmp(a.latitude, b.latitude) &&
-           !std::strcmp(a.longitude, b.longitude) && !std::strcmp(a.heading, b.heading) && a.accelX == b.accelX &&
-           a.accelY == b.accelY && a.accelZ == b.accelZ;
+           !std::strcmp(a.longitude, b.longitude) && !std::strcmp(a.heading, b.heading) &&
+           a.accelX == b.accelX && a.accelY == b.accelY && a.accelZ == b.accelZ;
 }
 }  // namespace
 
@@ -72,15 +77,20 @@ void StoreRangeReader::NoteUnreadTail(std::uint32_t file, std::int64_t position)
     if (file == 0) return;
     std::error_code error;
     const auto length = std::filesystem::file_size(store_.DataFilePath(file), error);
-    if (!error) NoteSkip(file, position, std::int64_t(length), "the end of the data file could not be read");
+    if (!error)
+        NoteSkip(file, position, std::int64_t(length),
+                 "the end of the data file could not be read");
 }
 
 bool StoreRangeReader::ContinueWithFollowingNumber(std::uint32_t file) {
     const std::uint32_t next = file + 1;
-    if (file == 0 || next == 0 || filesRead_.count(next) || !std::filesystem::exists(store_.DataFilePath(next)))
+    if (file == 0 || next == 0 || filesRead_.count(next) ||
+        !std::filesystem::exists(store_.DataFilePath(next)))
         return false;
     // Accepted only when it continues the recording inside the range.
-    if (store_.OpenNumberAtStart(next) && store_.CurrentTime() >= lastTime_ && store_.CurrentTime() < to_) return true;
+    if (store_.OpenNumberAtStart(next) && store_.CurrentTime() >= lastTime_ &&
+        store_.CurrentTime() < to_)
+        return true;
     store_.Close();
     return false;
 }
@@ -126,12 +136,13 @@ bool StoreRangeReader::Next() {
             break;
         }
         const int start = file != 0 ? StartsAt(position) : 0;
-        carriedSideData_ = record_.kind == kVideoFrame && record_.frameType == 0 &&
-                           (start == 2 || (start == 0 && !SameBlock(previousBlock, record_.sideData)));
+        carriedSideData_ =
+            record_.kind == kVideoFrame && record_.frameType == 0 &&
+            (start == 2 || (start == 0 && !SameBlock(previousBlock, record_.sideData)));
         if (file != 0 && start == 0) {
-            const std::int64_t begin = store_.Position() - std::int64_t(kFrameHeaderSize) - record_.size -
-                                       std::int64_t(record_.kind == kAudioFrame ? kAudioHeaderSize
-                                                                                 : kVideoHeaderSize);
+            const std::int64_t begin =
+                store_.Position() - std::int64_t(kFrameHeaderSize) - record_.size -
+                std::int64_t(record_.kind == kAudioFrame ? kAudioHeaderSize : kVideoHeaderSize);
             NoteSkip(file, position, begin, "records that could not be read were skipped");
         }
         filesRead_.insert(now);

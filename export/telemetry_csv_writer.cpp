@@ -46,19 +46,20 @@ std::string EventNames(std::uint32_t word) {
 TelemetryCsvWriter::TelemetryCsvWriter() {
     lastWord_.fill(-1);
     text_ =
-        "time,channel,kind,gps_fix,latitude_text,longitude_text,latitude,longitude,speed_kmh,heading,"
+        "time,channel,kind,gps_fix,latitude_text,longitude_text,latitude,longitude,speed_kmh,"
+        "heading,"
         "accel_x,accel_y,accel_z,event_word,events\n";
 }
 
-void TelemetryCsvWriter::Begin(DisplayTime seconds, std::uint32_t milliseconds, std::uint32_t channel,
-                               const char* kind) {
+void TelemetryCsvWriter::Begin(DisplayTime seconds, std::uint32_t milliseconds,
+                               std::uint32_t channel, const char* kind) {
     text_ += IsoTime(seconds, milliseconds);
     text_ += ',' + std::to_string(channel + 1) + ',' + kind + ',';
     ++rows_;
 }
 
-void TelemetryCsvWriter::AddSideData(DisplayTime seconds, std::uint32_t milliseconds, std::uint32_t channel,
-                                     const SideData& block) {
+void TelemetryCsvWriter::AddSideData(DisplayTime seconds, std::uint32_t milliseconds,
+                                     std::uint32_t channel, const SideData& block) {
     Begin(seconds, milliseconds, channel, "side");
     const auto position = PositionFromTexts(block.latitude, block.longitude);
     const char* fix = block.gpsValid == 0 ? "no" : position ? "yes" : "bad-position";
@@ -68,19 +69,21 @@ void TelemetryCsvWriter::AddSideData(DisplayTime seconds, std::uint32_t millisec
         std::snprintf(line, sizeof line, "%.9f,%.9f", position->latitude, position->longitude);
         decimal = line;
     }
-    std::snprintf(line, sizeof line, "%s,%s,%s,%s,%u,%s,%d,%d,%d,,\n", fix, CleanText(block.latitude).c_str(),
-                  CleanText(block.longitude).c_str(), decimal.c_str(), unsigned(block.speed),
-                  CleanText(block.heading).c_str(), int(block.accelX), int(block.accelY), int(block.accelZ));
+    std::snprintf(line, sizeof line, "%s,%s,%s,%s,%u,%s,%d,%d,%d,,\n", fix,
+                  CleanText(block.latitude).c_str(), CleanText(block.longitude).c_str(),
+                  decimal.c_str(), unsigned(block.speed), CleanText(block.heading).c_str(),
+                  int(block.accelX), int(block.accelY), int(block.accelZ));
     text_ += line;
 }
 
-void TelemetryCsvWriter::AddEventWord(DisplayTime seconds, std::uint32_t milliseconds, std::uint32_t channel,
-                                      std::uint32_t word) {
+void TelemetryCsvWriter::AddEventWord(DisplayTime seconds, std::uint32_t milliseconds,
+                                      std::uint32_t channel, std::uint32_t word) {
     if (channel >= lastWord_.size() || lastWord_[channel] == std::int64_t(word)) return;
     lastWord_[channel] = word;
     Begin(seconds, milliseconds, channel, "event");
     char line[128];
-    std::snprintf(line, sizeof line, ",,,,,,,,,,0x%X,%s\n", unsigned(word), EventNames(word).c_str());
+    std::snprintf(line, sizeof line, ",,,,,,,,,,0x%X,%s\n", unsigned(word),
+                  EventNames(word).c_str());
     text_ += line;
 }
 

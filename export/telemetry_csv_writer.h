@@ -16,16 +16,19 @@ class TelemetryCsvWriter {
 public:
     TelemetryCsvWriter();
 
-    void AddSideData(DisplayTime seconds, std::uint32_t milliseconds, std::uint32_t channel, const SideData& block);
+    void AddSideData(DisplayTime seconds, std::uint32_t milliseconds, std::uint32_t channel,
+                     const SideData& block);
     // Writes a row when the channel's event word differs from its previous one (the
     // first word of each channel always gives a row).
-    void AddEventWord(DisplayTime seconds, std::uint32_t milliseconds, std::uint32_t channel, std::uint32_t word);
+    void AddEventWord(DisplayTime seconds, std::uint32_t milliseconds, std::uint32_t channel,
+                      std::uint32_t word);
 
     std::size_t Rows() const { return rows_; }
     const std::string& Text() const { return text_; }
 
 private:
-    void Begin(DisplayTime seconds, std::uint32_t milliseconds, std::uint32_t channel, const char* kind);
+    void Begin(DisplayTime seconds, std::uint32_t milliseconds, std::uint32_t channel,
+               const char* kind);
 
     std::string text_;
     std::size_t rows_ = 0;

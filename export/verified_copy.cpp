@@ -16,7 +16,9 @@ namespace {
 
 constexpr std::size_t kBlockBytes = 4 << 20;
 
-bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+bool Cancelled(const std::atomic<bool>* cancel) {
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
 
 // Opens a store file for reading without touching its access time when the system
 // lets this user do so.
@@ -28,14 +30,14 @@ int OpenSource(const std::string& path) {
 
 // Reads the whole source, handing each block to `take`; false stops the read.
 template <typename Take>
-bool ReadSource(const std::string& path, const std::atomic<bool>* cancel, std::string& error, bool& cancelled,
-                Take take) {
+bool ReadSource(const std::string& path, const std::atomic<bool>* cancel, std::string& error,
+                bool& cancelled, Take take) {
     const int fd = OpenSource(path);
     if (fd < 0) {
         error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error = path + " is not a regular file";
         ::close(fd);
@@ -74,12 +76,13 @@ FileDigest VerifiedCopy::HashSource(const std::string& source, const Progress& p
     FileDigest result;
     Sha256 hash;
     bool cancelled = false;
-    result.ok = ReadSource(source, cancel, result.error, cancelled, [&](const std::uint8_t* data, std::size_t n) {
-        hash.Update(data, n);
-        result.size += n;
-        if (progress) progress(n);
-        return true;
-    });
+    result.ok = ReadSource(source, cancel, result.error, cancelled,
+                           [&](const std::uint8_t* data, std::size_t n) {
+                               hash.Update(data, n);
+                               result.size += n;
+                               if (progress) progress(n);
+                               return true;
+                           });
     if (cancelled) result.error = "cancelled";
     if (result.ok) result.digest = hash.Final();
     return result;

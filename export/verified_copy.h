@@ -30,11 +30,13 @@ public:
     // Hears how many more bytes have been read or checked.
     using Progress = std::function<void(std::uint64_t bytes)>;
 
-    VerifiedCopy(const std::atomic<bool>* cancel, WriteFailureSeam* seam) : cancel_(cancel), seam_(seam) {}
+    VerifiedCopy(const std::atomic<bool>* cancel, WriteFailureSeam* seam)
+        : cancel_(cancel), seam_(seam) {}
 
     // Copies source to target, replacing a target of that name only with a verified
     // copy. A cancelled or failed copy leaves the target as it was.
-    CopyOutcome Copy(const std::string& source, const std::string& target, const Progress& progress) const;
+    CopyOutcome Copy(const std::string& source, const std::string& target,
+                     const Progress& progress) const;
 
     // SHA-256 of a source file, read like Copy reads it.
     static FileDigest HashSource(const std::string& source, const Progress& progress,

@@ -39,7 +39,8 @@ void WriteSeed(const std::string& dir, int number, bool audioFirst, bool badReco
     {
         DataFileWriter pair(folder, 1);
         const std::uint32_t start = StoredTimeOf({2026, 3, 1, 10, 0, 0});
-        if (audioFirst) pair.AppendAudio(AudioRecord{.time = start}, std::vector<std::uint8_t>(40, 0xFF));
+        if (audioFirst)
+            pair.AppendAudio(AudioRecord{.time = start}, std::vector<std::uint8_t>(40, 0xFF));
         for (int f = 0; f < 24; ++f) {
             for (std::uint32_t ch = 0; ch < 2; ++ch) {
                 VideoRecord v;
@@ -51,11 +52,13 @@ void WriteSeed(const std::string& dir, int number, bool audioFirst, bool badReco
                 v.height = 48;
                 v.caption = "CAM";
                 if (v.frameType == 0) v.sideData = SideData{};
-                const auto placed = pair.AppendVideo(v, std::vector<std::uint8_t>(30 + f, std::uint8_t(f)));
+                const auto placed =
+                    pair.AppendVideo(v, std::vector<std::uint8_t>(30 + f, std::uint8_t(f)));
                 if (placed.indexOffset)
                     marks.push_back({int(ch) * 1440 + 600 + f / 8, *placed.indexOffset});
             }
-            if (f % 6 == 0) pair.AppendAudio(AudioRecord{.time = start}, std::vector<std::uint8_t>(20, 0x7F));
+            if (f % 6 == 0)
+                pair.AppendAudio(AudioRecord{.time = start}, std::vector<std::uint8_t>(20, 0x7F));
             if (badRecord && f == 10) pair.AppendRaw(std::vector<std::uint8_t>(44, 0xEE));
         }
         pair.Finish();

@@ -104,7 +104,8 @@ const std::string& Folder() {
         WriteFile(g_folder + "/bktmgr.udf", {});
         // Pair 2 and the second day are links to pair 1 and the first day: they always
         // hold the same bytes, which are then written once per input.
-        for (const char* name : {"/00000001.bkt", "/00000001.idx", "/rdb/20260301"}) WriteFile(g_folder + name, {});
+        for (const char* name : {"/00000001.bkt", "/00000001.idx", "/rdb/20260301"})
+            WriteFile(g_folder + name, {});
         std::filesystem::create_hard_link(g_folder + "/00000001.bkt", g_folder + "/00000002.bkt");
         std::filesystem::create_hard_link(g_folder + "/00000001.idx", g_folder + "/00000002.idx");
         std::filesystem::create_hard_link(g_folder + "/rdb/20260301", g_folder + "/rdb/20260302");
@@ -155,10 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto runReads = [&](std::uint8_t pattern) {
         for (int i = 0; i < 8; ++i) {
             switch ((pattern >> (i % 4 * 2)) & 3) {
-                case 0: store.ReadNext(d); break;
-                case 1: store.ReadNextKey(d); break;
-                case 2: store.ReadPrevKey(d); break;
-                default: store.ReadNext(d); break;
+            case 0: store.ReadNext(d); break;
+            case 1: store.ReadNextKey(d); break;
+            case 2: store.ReadPrevKey(d); break;
+            default: store.ReadNext(d); break;
             }
         }
     };

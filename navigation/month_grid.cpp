@@ -102,8 +102,7 @@ int CMonthGrid::DayCellAt(int x, int y) const {
     return -1;
 }
 
-CMonthGrid::Change CMonthGrid::ShowDay(int year, int month, int day,
-                                       const IStoreCatalogue* store) {
+CMonthGrid::Change CMonthGrid::ShowDay(int year, int month, int day, const IStoreCatalogue* store) {
     const std::optional<DisplayTime> t = FromCalendar({year, month, day, 0, 0, 0});
     // Before 1970 or past 2106 a day has no display time of its own.
     if (!t || !ToCalendar(*t)) return Change::None;

@@ -113,7 +113,8 @@ void CTimeLine::paintEvent(QPaintEvent*) {
 }
 
 QString CTimeLine::CaptionText() const {
-    return QString::asprintf("Select Time - %02d:%02d", model_.SelectedHour(), model_.SelectedMinute());
+    return QString::asprintf("Select Time - %02d:%02d", model_.SelectedHour(),
+                             model_.SelectedMinute());
 }
 
 void CTimeLine::NotifyPicked() {

@@ -3,10 +3,12 @@
 namespace tavi {
 
 CTimeLineGeometry::CTimeLineGeometry(int clientWidth)
-    : hourWidth_((clientWidth - 2 * kMargin) / 24), minuteWidth_((clientWidth - 2 * kMargin) / 60) {}
+    : hourWidth_((clientWidth - 2 * kMargin) / 24),
+      minuteWidth_((clientWidth - 2 * kMargin) / 60) {}
 
 CellRect CTimeLineGeometry::HourCell(int hour) const {
-    return {hour * hourWidth_ + kMargin + 1, kHourTop, (hour + 1) * hourWidth_ + kMargin, kHourBottom};
+    return {hour * hourWidth_ + kMargin + 1, kHourTop, (hour + 1) * hourWidth_ + kMargin,
+            kHourBottom};
 }
 
 CellRect CTimeLineGeometry::MinuteCell(int minute) const {

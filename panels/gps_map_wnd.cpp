@@ -42,8 +42,9 @@ void CGpsMapWnd::LoadMapPage() {
     const QUrl page = services_.locatePage();
     if (page.isEmpty()) {
         // Without a page the panel stays dark rather than showing an empty browser.
-        std::fprintf(stderr, "tavi-player: no map page found (map.html is installed with the "
-                             "program under share/taviplayer/map)\n");
+        std::fprintf(stderr,
+                     "tavi-player: no map page found (map.html is installed with the "
+                     "program under share/taviplayer/map)\n");
         return;
     }
     browser_->Navigate(page);

@@ -9,8 +9,8 @@
 namespace tavi {
 namespace {
 
-constexpr int kCompassPicture = 136;   // 180 x 230: DIRECTION, compass rose, GPS box
-constexpr int kPositionBox = 241;      // 94 x 47: box captioned GPS
+constexpr int kCompassPicture = 136;  // 180 x 230: DIRECTION, compass rose, GPS box
+constexpr int kPositionBox = 241;     // 94 x 47: box captioned GPS
 
 }  // namespace
 

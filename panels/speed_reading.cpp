@@ -21,9 +21,7 @@ std::string SpeedReading::SpeedText() const { return Format("%03d", speed_); }
 
 std::string SpeedReading::SpeedMphText() const { return Format("%03d", speedMph_); }
 
-std::string SpeedReading::SpeedChangeText() const {
-    return Format("%02.1f", double(speedChange_));
-}
+std::string SpeedReading::SpeedChangeText() const { return Format("%02.1f", double(speedChange_)); }
 
 std::string SpeedReading::MilesPerSecondText() const {
     return Format("%1.03f", double(milesPerSecond_));

@@ -30,8 +30,8 @@ protected:
     // One line of figures, top-aligned in `box` (left and top inclusive, right and
     // bottom exclusive, as the layout gives them); a figure wider than its box is
     // printed whole.
-    static void DrawFigure(QPainter& p, const QRect& box, Qt::Alignment align,
-                           const QColor& colour, const QString& text);
+    static void DrawFigure(QPainter& p, const QRect& box, Qt::Alignment align, const QColor& colour,
+                           const QString& text);
 
     void paintEvent(QPaintEvent* e) override;
 

@@ -15,8 +15,8 @@ public:
     using QWebEnginePage::QWebEnginePage;
 
 protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
-                                  int line, const QString& source) override {
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
+                                  const QString& source) override {
         if (!std::getenv("TAVI_LOG_MAP")) return;
         std::fprintf(stderr, "tavi-player: map: %s (%s:%d)\n", qPrintable(message),
                      qPrintable(QUrl(source).fileName()), line);

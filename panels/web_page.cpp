@@ -17,14 +17,15 @@ bool IsScriptName(const QString& name) {
 
 // Every argument travels as a JSON string literal, so its text can never become code.
 QString CallExpression(const QString& function, const QStringList& args) {
-    const QString name = QString::fromUtf8(
-        QJsonDocument(QJsonArray{function}).toJson(QJsonDocument::Compact));
+    const QString name =
+        QString::fromUtf8(QJsonDocument(QJsonArray{function}).toJson(QJsonDocument::Compact));
     const QString list = QString::fromUtf8(
         QJsonDocument(QJsonArray::fromStringList(args)).toJson(QJsonDocument::Compact));
     return QStringLiteral(
                "(function (f, a) {"
                "  if (typeof f !== 'function') return {ok: false, error: 'Unknown name'};"
-               "  try { var v = f.apply(null, a); return {ok: true, value: v === undefined ? null : v}; }"
+               "  try { var v = f.apply(null, a); return {ok: true, value: v === undefined ? null "
+               ": v}; }"
                "  catch (e) { return {ok: false, error: String(e)}; }"
                "})(window[%1[0]], %2)")
         .arg(name, list);
@@ -63,8 +64,7 @@ bool CWebPage::CallScript(const QString& function, const QString& arg1, const QS
     return CallScript(function, QStringList{arg1, arg2, arg3}, std::move(result));
 }
 
-bool CWebPage::CallScript(const QString& function, const QStringList& args,
-                          ScriptResult result) {
+bool CWebPage::CallScript(const QString& function, const QStringList& args, ScriptResult result) {
     QWebEnginePage* script = nullptr;
     if (!GetScriptObject(&script)) {
         *lastError_ = QStringLiteral("Cannot GetScript");

@@ -32,8 +32,7 @@ public:
 
     bool CallScript(const QString& function, const QString& arg1, const QString& arg2,
                     const QString& arg3, ScriptResult result = {});
-    bool CallScript(const QString& function, const QStringList& args,
-                    ScriptResult result = {});
+    bool CallScript(const QString& function, const QStringList& args, ScriptResult result = {});
 
     // Why the last call failed; empty when none has.
     QString LastError() const { return *lastError_; }

@@ -8,8 +8,7 @@
 
 namespace tavi {
 
-bool CConnectivityProbe::IsReachable(const QUrl& address,
-                                     std::chrono::milliseconds limit) const {
+bool CConnectivityProbe::IsReachable(const QUrl& address, std::chrono::milliseconds limit) const {
     if (!address.isValid() || address.scheme().isEmpty()) return false;
     QNetworkAccessManager network;
     QNetworkRequest request(address);
@@ -25,8 +24,7 @@ bool CConnectivityProbe::IsReachable(const QUrl& address,
     if (!reply->isFinished()) wait.exec(QEventLoop::ExcludeUserInputEvents);
 
     const bool answered =
-        reply->isFinished() &&
-        reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+        reply->isFinished() && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     reply->abort();
     reply->deleteLater();
     return answered;

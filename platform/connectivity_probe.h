@@ -13,8 +13,7 @@ class CConnectivityProbe {
 public:
     static constexpr std::chrono::milliseconds kDefaultLimit{3000};
 
-    bool IsReachable(const QUrl& address,
-                     std::chrono::milliseconds limit = kDefaultLimit) const;
+    bool IsReachable(const QUrl& address, std::chrono::milliseconds limit = kDefaultLimit) const;
 };
 
 }  // namespace tavi

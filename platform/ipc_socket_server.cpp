@@ -25,7 +25,8 @@ constexpr qsizetype kMaxHeldInput = 4 * CIpcSocketServer::kMaxLineBytes;
 constexpr qsizetype kReadChunk = 64 * 1024;
 
 QString Reason(const char* what, int error) {
-    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(error)));
+    return QStringLiteral("%1: %2").arg(QLatin1String(what),
+                                        QString::fromLocal8Bit(std::strerror(error)));
 }
 
 bool FillAddress(const QByteArray& path, sockaddr_un& address) {
@@ -44,7 +45,8 @@ bool SomeoneListens(const sockaddr_un& address, int& error) {
         error = errno;
         return true;
     }
-    const int result = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int result =
+        ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     error = result == 0 ? 0 : errno;
     ::close(probe);
     if (result == 0 || error == EAGAIN) return true;  // EAGAIN: listening, backlog full
@@ -87,7 +89,8 @@ QString CIpcSocketServer::Listen(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     sockaddr_un address;
     if (!FillAddress(native, address))
-        return QStringLiteral("a socket path must be 1 to %1 bytes long").arg(sizeof address.sun_path - 1);
+        return QStringLiteral("a socket path must be 1 to %1 bytes long")
+            .arg(sizeof address.sun_path - 1);
 
     struct stat existing {};
     if (::lstat(native.constData(), &existing) == 0) {
@@ -98,7 +101,8 @@ QString CIpcSocketServer::Listen(const QString& path) {
             return error == 0 ? QStringLiteral("another program listens on %1").arg(path)
                               : Reason("cannot tell whether the socket there is in use", error);
         }
-        if (::unlink(native.constData()) != 0) return Reason("cannot remove the stale socket", errno);
+        if (::unlink(native.constData()) != 0)
+            return Reason("cannot remove the stale socket", errno);
     } else if (errno != ENOENT) {
         return Reason("cannot look at the socket path", errno);
     }
@@ -114,8 +118,8 @@ QString CIpcSocketServer::Listen(const QString& path) {
         return reason;
     }
     struct stat made {};
-    if (::chmod(native.constData(), S_IRUSR | S_IWUSR) != 0 || ::lstat(native.constData(), &made) != 0 ||
-        ::listen(fd, SOMAXCONN) != 0) {
+    if (::chmod(native.constData(), S_IRUSR | S_IWUSR) != 0 ||
+        ::lstat(native.constData(), &made) != 0 || ::listen(fd, SOMAXCONN) != 0) {
         QString reason = Reason("cannot listen on the socket", errno);
         ::close(fd);
         ::unlink(native.constData());
@@ -184,8 +188,8 @@ void CIpcSocketServer::WriteTo(ClientId id) {
     if (it == clients_.end()) return;
     Client& client = it->second;
     while (!client.out.isEmpty()) {
-        const ssize_t sent = ::send(client.fd, client.out.constData(), std::size_t(client.out.size()),
-                                    MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t sent = ::send(client.fd, client.out.constData(),
+                                    std::size_t(client.out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
             client.out.remove(0, sent);
             continue;
@@ -278,7 +282,8 @@ void CIpcSocketServer::Drain() {
         auto it = clients_.find(id);
         if (it == clients_.end()) continue;
         Client& client = it->second;
-        if (!client.inputEnded && client.in.size() < kMaxHeldInput) client.readable->setEnabled(true);
+        if (!client.inputEnded && client.in.size() < kMaxHeldInput)
+            client.readable->setEnabled(true);
         CloseIfFinished(id);
     }
     draining_ = false;

@@ -8,7 +8,9 @@ CMprisPlayerAdaptor::CMprisPlayerAdaptor(CMprisService* service)
     : QDBusAbstractAdaptor(service), service_(*service) {}
 
 QString CMprisPlayerAdaptor::PlaybackStatus() const { return service_.Status().playbackStatus; }
-QVariantMap CMprisPlayerAdaptor::Metadata() const { return CMprisService::Metadata(service_.Status()); }
+QVariantMap CMprisPlayerAdaptor::Metadata() const {
+    return CMprisService::Metadata(service_.Status());
+}
 qlonglong CMprisPlayerAdaptor::Position() const { return service_.Status().positionUs; }
 bool CMprisPlayerAdaptor::CanGoNext() const { return service_.Status().canGoNext; }
 bool CMprisPlayerAdaptor::CanGoPrevious() const { return service_.Status().canGoPrevious; }

@@ -40,12 +40,15 @@ QString CMprisService::Start() {
     // for the display, which outlives the player.
     const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (address.isEmpty() && (runtime.isEmpty() || !QFileInfo(QFile::decodeName(runtime + "/bus")).exists()))
+    if (address.isEmpty() &&
+        (runtime.isEmpty() || !QFileInfo(QFile::decodeName(runtime + "/bus")).exists()))
         return QStringLiteral("no session bus");
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return QStringLiteral("no session bus: %1").arg(bus.lastError().message());
+    if (!bus.isConnected())
+        return QStringLiteral("no session bus: %1").arg(bus.lastError().message());
     if (!bus.registerObject(QLatin1String(kObjectPath), this, QDBusConnection::ExportAdaptors))
-        return QStringLiteral("cannot publish %1 on the session bus").arg(QLatin1String(kObjectPath));
+        return QStringLiteral("cannot publish %1 on the session bus")
+            .arg(QLatin1String(kObjectPath));
     const QString name = QStringLiteral("org.mpris.MediaPlayer2.taviplayer");
     const QString instance = QStringLiteral("%1.instance%2").arg(name).arg(::getpid());
     for (const QString& candidate : {name, instance}) {
@@ -56,7 +59,8 @@ QString CMprisService::Start() {
     }
     if (busName_.isEmpty()) {
         bus.unregisterObject(QLatin1String(kObjectPath));
-        return QStringLiteral("cannot take a name on the session bus: %1").arg(bus.lastError().message());
+        return QStringLiteral("cannot take a name on the session bus: %1")
+            .arg(bus.lastError().message());
     }
     announced_ = target_.Status();
     refreshTimer_.start();
@@ -65,8 +69,9 @@ QString CMprisService::Start() {
 
 QVariantMap CMprisService::Metadata(const MediaPlayerStatus& status) {
     QVariantMap metadata;
-    metadata.insert(QStringLiteral("mpris:trackid"),
-                    QVariant::fromValue(QDBusObjectPath(status.trackId.isEmpty() ? kNoTrack : status.trackId)));
+    metadata.insert(
+        QStringLiteral("mpris:trackid"),
+        QVariant::fromValue(QDBusObjectPath(status.trackId.isEmpty() ? kNoTrack : status.trackId)));
     if (!status.title.isEmpty()) metadata.insert(QStringLiteral("xesam:title"), status.title);
     if (!status.url.isEmpty()) metadata.insert(QStringLiteral("xesam:url"), status.url);
     if (!status.album.isEmpty()) metadata.insert(QStringLiteral("xesam:album"), status.album);
@@ -81,8 +86,10 @@ void CMprisService::Refresh() {
     if (now.playbackStatus != announced_.playbackStatus)
         changed.insert(QStringLiteral("PlaybackStatus"), now.playbackStatus);
     if (now.canPlay != announced_.canPlay) changed.insert(QStringLiteral("CanPlay"), now.canPlay);
-    if (now.canPause != announced_.canPause) changed.insert(QStringLiteral("CanPause"), now.canPause);
-    if (now.canGoNext != announced_.canGoNext) changed.insert(QStringLiteral("CanGoNext"), now.canGoNext);
+    if (now.canPause != announced_.canPause)
+        changed.insert(QStringLiteral("CanPause"), now.canPause);
+    if (now.canGoNext != announced_.canGoNext)
+        changed.insert(QStringLiteral("CanGoNext"), now.canGoNext);
     if (now.canGoPrevious != announced_.canGoPrevious)
         changed.insert(QStringLiteral("CanGoPrevious"), now.canGoPrevious);
     const QVariantMap metadata = Metadata(now);

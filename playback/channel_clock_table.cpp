@@ -34,8 +34,7 @@ std::int64_t ChannelClockTable::JumpLimit(Entry& e, std::int64_t frameMs) {
     return std::clamp(interval * 3 / 2, kMinJumpMs, kMaxJumpMs);
 }
 
-std::uint32_t ChannelClockTable::PaceDelay(int channel, std::uint64_t frameMs,
-                                           std::uint32_t now) {
+std::uint32_t ChannelClockTable::PaceDelay(int channel, std::uint64_t frameMs, std::uint32_t now) {
     Entry& e = entries_[channel];
     const std::int64_t limit = JumpLimit(e, static_cast<std::int64_t>(frameMs));
     const std::int64_t anchorTime = e.anchorTime.load();

@@ -24,11 +24,11 @@ constexpr std::size_t kDecodedAudioCapacity = 8192;
 struct CDisplayWnd::BatchRule {
     PlaybackState state;
     bool (StoreReader::*read)(FrameDescriptor&);
-    bool gating;             // non-key frames wait for the channel's first key frame
-    bool normalPlay;         // anchoring, pacing and audio
+    bool gating;      // non-key frames wait for the channel's first key frame
+    bool normalPlay;  // anchoring, pacing and audio
     SideRule side;
-    std::uint32_t sleepMs;   // after a full batch and after a failed read
-    PlaybackState onFailure; // Stopped ends the thread
+    std::uint32_t sleepMs;    // after a full batch and after a failed read
+    PlaybackState onFailure;  // Stopped ends the thread
     bool pauseAfterBatch;
 };
 
@@ -50,9 +50,8 @@ struct CDisplayWnd::PlayBuffers {
     }
 };
 
-CDisplayWnd::CDisplayWnd(MessageSink& sink, Clock& clock, StoreReader& reader,
-                         Decoders decoders, Presenter* presenter,
-                         std::unique_ptr<IAudioDevice> audioDevice)
+CDisplayWnd::CDisplayWnd(MessageSink& sink, Clock& clock, StoreReader& reader, Decoders decoders,
+                         Presenter* presenter, std::unique_ptr<IAudioDevice> audioDevice)
     : sink_(sink),
       clock_(clock),
       reader_(reader),
@@ -138,11 +137,11 @@ bool CDisplayWnd::StartPlayback() {
 
 void CDisplayWnd::SetState(PlaybackState state) {
     switch (state) {
-        case PlaybackState::Play:
-        case PlaybackState::ReversePlay:
-        case PlaybackState::StepForward:
-        case PlaybackState::StepBackward: break;
-        default: return;
+    case PlaybackState::Play:
+    case PlaybackState::ReversePlay:
+    case PlaybackState::StepForward:
+    case PlaybackState::StepBackward: break;
+    default: return;
     }
     // Coming from slow forward the decoders keep their key-frame state.
     if (state == PlaybackState::Play && State() != PlaybackState::SlowForward) clocks_.Reset();
@@ -151,11 +150,11 @@ void CDisplayWnd::SetState(PlaybackState state) {
 
 void CDisplayWnd::SetTrickState(PlaybackState state) {
     switch (state) {
-        case PlaybackState::FastForward:
-        case PlaybackState::FastBackward:
-        case PlaybackState::SlowForward:
-        case PlaybackState::SlowBackward: break;
-        default: return;
+    case PlaybackState::FastForward:
+    case PlaybackState::FastBackward:
+    case PlaybackState::SlowForward:
+    case PlaybackState::SlowBackward: break;
+    default: return;
     }
     if (State() == PlaybackState::AtEnd) return;
     clocks_.Reset();
@@ -380,8 +379,7 @@ void CDisplayWnd::WaitForCommand(StateWord::Snapshot seen) {
     });
 }
 
-void CDisplayWnd::RunBatch(StateWord::Snapshot seen, const BatchRule& rule,
-                           PlayBuffers& buffers) {
+void CDisplayWnd::RunBatch(StateWord::Snapshot seen, const BatchRule& rule, PlayBuffers& buffers) {
     for (int i = 0; i < kBatchReads; ++i) {
         if (!(reader_.*rule.read)(buffers.descriptor)) {
             if (rule.onFailure == PlaybackState::Stopped) {
@@ -445,9 +443,9 @@ void CDisplayWnd::PlayAudio(PlayBuffers& buffers) {
     if (!AudioTrackPlayed(selectedChannel_, d.channel)) return;
     // Only what was decoded is played: a failed expansion writes nothing, rather than
     // whatever the sample buffer held before.
-    const std::size_t bytes = pcm_.Decode(d.audioData, buffers.samples.data(),
-                                          std::min<std::size_t>(d.size, d.audioCapacity),
-                                          buffers.samples.size());
+    const std::size_t bytes =
+        pcm_.Decode(d.audioData, buffers.samples.data(),
+                    std::min<std::size_t>(d.size, d.audioCapacity), buffers.samples.size());
     if (bytes > 0) waveOut_.Write(buffers.samples.data(), bytes);
 }
 

@@ -21,8 +21,8 @@
 #include "audio/wave_out.h"
 #include "playback/auto_reset_event.h"
 #include "playback/channel_clock_table.h"
-#include "playback/channel_status.h"
 #include "playback/channel_decoder.h"
+#include "playback/channel_status.h"
 #include "playback/clock.h"
 #include "playback/message_sink.h"
 #include "playback/playback_state.h"
@@ -144,8 +144,8 @@ private:
     std::mutex threadMutex_;
     std::condition_variable threadCv_;
     std::thread thread_;
-    bool threadAlive_ = false;     // a play thread exists and has not finished
-    bool parked_ = false;          // the play thread waits at its pause point
+    bool threadAlive_ = false;  // a play thread exists and has not finished
+    bool parked_ = false;       // the play thread waits at its pause point
 
     // Dispatch state. The last event word is reset by PlayFrom only; the masks survive
     // from one playback to the next.

@@ -36,8 +36,7 @@ private:
         return (std::uint64_t(commands) << 32) | std::uint32_t(s);
     }
     static Snapshot Unpack(std::uint64_t w) {
-        return {static_cast<PlaybackState>(std::int32_t(std::uint32_t(w))),
-                std::uint32_t(w >> 32)};
+        return {static_cast<PlaybackState>(std::int32_t(std::uint32_t(w))), std::uint32_t(w >> 32)};
     }
 
     std::atomic<std::uint64_t> word_;

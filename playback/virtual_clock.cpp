@@ -10,7 +10,7 @@ namespace tavi {
 
 struct VirtualClock::Participant {
     std::thread::id id;
-    bool bound = false;   // false between ThreadAdded and ThreadStarted
+    bool bound = false;  // false between ThreadAdded and ThreadStarted
     bool driver = false;
     Status status = Status::Ready;
     std::uint64_t wakeMs = 0;

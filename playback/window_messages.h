@@ -25,13 +25,13 @@ inline constexpr std::uint32_t WM_SELECT_CHANNEL = WM_USER + 510;
 // "WM_SIDE_DATA", ...; null for a number that is none of the above.
 inline const char* WindowMessageName(std::uint32_t message) {
     switch (message) {
-        case WM_SIDE_DATA: return "WM_SIDE_DATA";
-        case WM_EVENT_FLAGS: return "WM_EVENT_FLAGS";
-        case WM_SEEK_RECORDED_MINUTE: return "WM_SEEK_RECORDED_MINUTE";
-        case WM_PLAYBACK_STARTED: return "WM_PLAYBACK_STARTED";
-        case WM_PLAYBACK_ENDED: return "WM_PLAYBACK_ENDED";
-        case WM_SELECT_CHANNEL: return "WM_SELECT_CHANNEL";
-        default: return nullptr;
+    case WM_SIDE_DATA: return "WM_SIDE_DATA";
+    case WM_EVENT_FLAGS: return "WM_EVENT_FLAGS";
+    case WM_SEEK_RECORDED_MINUTE: return "WM_SEEK_RECORDED_MINUTE";
+    case WM_PLAYBACK_STARTED: return "WM_PLAYBACK_STARTED";
+    case WM_PLAYBACK_ENDED: return "WM_PLAYBACK_ENDED";
+    case WM_SELECT_CHANNEL: return "WM_SELECT_CHANNEL";
+    default: return nullptr;
     }
 }
 

@@ -19,9 +19,8 @@ constexpr std::size_t kMaxDayNameLength = 29;  // longer names are never valid d
 // Calendar fields of a day name: exactly eight digits forming a real date that a store
 // can hold. Anything else is not a day.
 std::optional<CalendarTime> ParseDayName(const std::string& name) {
-    if (name.size() != 8 || !std::all_of(name.begin(), name.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }))
+    if (name.size() != 8 ||
+        !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     CalendarTime c;
     c.year = std::stoi(name.substr(0, 4));
@@ -144,7 +143,8 @@ DisplayTime CBasketManager::LatestStartTime() const {
     if (day && day->HasMarks()) {
         for (int ch = 0; ch < kStoreChannels; ++ch) {
             const std::uint8_t* row = day->bytes.get() + std::size_t(ch) * kMinutesPerDay;
-            const auto marked = std::find_if(row, row + kMinutesPerDay, [](std::uint8_t b) { return b != 0; });
+            const auto marked =
+                std::find_if(row, row + kMinutesPerDay, [](std::uint8_t b) { return b != 0; });
             if (marked != row + kMinutesPerDay) {
                 const int m = int(marked - row);
                 c.hour = m / 60;
@@ -194,7 +194,9 @@ std::uint32_t CBasketManager::ScanDayForOtherFile(DisplayTime day, const PairSet
     const auto map = DayMap(day);
     if (!map || !map->Whole()) return 0;
     const auto& filed = map->filed;
-    const auto other = [&](const DayMapContent::Filed& slot) { return passed.count(slot.fileNumber) == 0; };
+    const auto other = [&](const DayMapContent::Filed& slot) {
+        return passed.count(slot.fileNumber) == 0;
+    };
     if (step > 0) {
         for (const DayMapContent::Filed& slot : filed)
             if (slot.minute >= fromMinute && other(slot)) return slot.fileNumber;
@@ -249,12 +251,14 @@ std::uint32_t CBasketManager::FindPrevNumber(const PairSet& passed, DisplayTime 
         // into them would jump to meaningless recordings.
         if (*it >= today || it->compare(0, 4, "1970") == 0) continue;
         const DisplayTime d = *FromCalendar(*ParseDayName(*it));
-        if (const std::uint32_t v = ScanDayForOtherFile(d, passed, kMinutesPerDay - 1, -1)) return v;
+        if (const std::uint32_t v = ScanDayForOtherFile(d, passed, kMinutesPerDay - 1, -1))
+            return v;
     }
     return 0;
 }
 
-std::uint32_t CBasketManager::FileStartTime(const DataFileHeader& data, const IndexFileHeader& index) {
+std::uint32_t CBasketManager::FileStartTime(const DataFileHeader& data,
+                                            const IndexFileHeader& index) {
     auto smallestNonZero = [](const auto& times) {
         std::uint32_t best = 0;
         for (std::uint32_t v : times)

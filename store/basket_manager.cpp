@@ -9,7 +9,8 @@ namespace tavi {
 
 namespace {
 
-void FillVideo(FrameDescriptor& d, const FrameHeader& h, const VideoHeader& v, const SideData* side) {
+void FillVideo(FrameDescriptor& d, const FrameHeader& h, const VideoHeader& v,
+               const SideData* side) {
     d.channel = h.channel;
     d.seconds = FromStoredTime(h.time);
     d.milliseconds = h.milliseconds;
@@ -123,8 +124,10 @@ bool CBasketManager::OpenAt(DisplayTime t) {
         Close();
         return false;
     }
-    entryCount_ = (indexFile_.Length() - std::int64_t(kIndexFileHeaderSize)) / std::int64_t(kIndexEntrySize);
-    entryIndex_ = (std::int64_t(offset) - std::int64_t(kIndexFileHeaderSize)) / std::int64_t(kIndexEntrySize);
+    entryCount_ =
+        (indexFile_.Length() - std::int64_t(kIndexFileHeaderSize)) / std::int64_t(kIndexEntrySize);
+    entryIndex_ =
+        (std::int64_t(offset) - std::int64_t(kIndexFileHeaderSize)) / std::int64_t(kIndexEntrySize);
     position_ = entry.recordOffset;
     currentTime_ = t;
     fileNumber_ = n;
@@ -136,7 +139,8 @@ std::string CBasketManager::IndexPathFor(const std::string& dataPath) {
     // Every ".bkt" is replaced, folder names included: index files are named exactly
     // like their data files.
     std::string path = dataPath;
-    for (std::size_t at = path.find(".bkt"); at != std::string::npos; at = path.find(".bkt", at + 4))
+    for (std::size_t at = path.find(".bkt"); at != std::string::npos;
+         at = path.find(".bkt", at + 4))
         path.replace(at, 4, ".idx");
     return path;
 }
@@ -152,7 +156,8 @@ bool CBasketManager::OpenFile(const std::string& path) {
 
     if (withIndex) {
         std::uint8_t header[kIndexFileHeaderSize];
-        if (!indexFile_.Open(indexPath) || !indexFile_.ReadExact(header, sizeof header)) return fail();
+        if (!indexFile_.Open(indexPath) || !indexFile_.ReadExact(header, sizeof header))
+            return fail();
         entryCount_ = IndexFileHeader::Decode(header).entryCount;
         entryIndex_ = 0;
     }
@@ -202,7 +207,8 @@ bool CBasketManager::OpenPair(std::uint32_t n, DataFileHeader& data, IndexFileHe
     CloseFiles();
     std::uint8_t dataHeader[kDataFileHeaderSize], indexHeader[kIndexFileHeaderSize];
     if (!dataFile_.Open(DataFilePath(n)) || !dataFile_.ReadExact(dataHeader, sizeof dataHeader) ||
-        !indexFile_.Open(IndexFilePath(n)) || !indexFile_.ReadExact(indexHeader, sizeof indexHeader)) {
+        !indexFile_.Open(IndexFilePath(n)) ||
+        !indexFile_.ReadExact(indexHeader, sizeof indexHeader)) {
         CloseFiles();
         return false;
     }
@@ -225,7 +231,8 @@ bool CBasketManager::OpenPairAtStart(std::uint32_t n) {
     DataFileHeader data;
     IndexFileHeader index;
     if (!OpenPair(n, data, index)) return false;
-    entryCount_ = (indexFile_.Length() - std::int64_t(kIndexFileHeaderSize)) / std::int64_t(kIndexEntrySize);
+    entryCount_ =
+        (indexFile_.Length() - std::int64_t(kIndexFileHeaderSize)) / std::int64_t(kIndexEntrySize);
     entryIndex_ = 0;
     position_ = kDataFileHeaderSize;
     fileNumber_ = n;

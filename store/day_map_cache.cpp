@@ -9,7 +9,7 @@
 namespace tavi {
 
 std::shared_ptr<const DayMapContent> DayMapCache::Load(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
     const Identity identity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino),
                             std::int64_t(st.st_size),

@@ -35,7 +35,7 @@ std::optional<CalendarTime> ToCalendar(DisplayTime t) {
     std::tm fields{};
     if (!localtime_r(&tt, &fields)) return std::nullopt;
     return CalendarTime{fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
-                        fields.tm_hour, fields.tm_min, fields.tm_sec};
+                        fields.tm_hour,        fields.tm_min,     fields.tm_sec};
 }
 
 std::optional<DisplayTime> FromCalendar(const CalendarTime& c) {

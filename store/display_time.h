@@ -32,7 +32,9 @@ void FixProcessTimeZone();
 std::int64_t TimeZoneBias();
 
 // Display time of a stored recorder time.
-inline DisplayTime FromStoredTime(std::uint32_t stored) { return DisplayTime(stored) + TimeZoneBias(); }
+inline DisplayTime FromStoredTime(std::uint32_t stored) {
+    return DisplayTime(stored) + TimeZoneBias();
+}
 
 // Calendar fields of a display time. Empty for negative times and times after the last
 // u32 stored second, which therefore have no day.

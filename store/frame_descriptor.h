@@ -25,13 +25,13 @@ struct FrameDescriptor {
     std::uint32_t frameType = 0;  // 0 = key frame
     std::int32_t kind = kNoFrame;
     std::uint32_t eventFlags = 0;
-    char caption[16]{};           // always NUL-terminated
+    char caption[16]{};  // always NUL-terminated
     std::uint8_t* videoData = nullptr;
     std::uint8_t* audioData = nullptr;
     SideData sideData;
     std::uint32_t enabledMask = 0;
     std::uint32_t signalMask = 0;
-    std::uint32_t voltage = 0;    // hundredths of a volt
+    std::uint32_t voltage = 0;  // hundredths of a volt
 
     // Sizes of the two caller buffers; the reader never writes past them.
     std::size_t videoCapacity = kVideoPayloadCapacity;

@@ -20,7 +20,7 @@ bool ReadOnlyFile::Open(const std::string& path, Buffering buffering) {
     fd_ = ::open(path.c_str(), kFlags | O_NOATIME);
     if (fd_ < 0 && errno == EPERM) fd_ = ::open(path.c_str(), kFlags);
     if (fd_ < 0) return false;
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         Close();
         return false;
@@ -28,7 +28,8 @@ bool ReadOnlyFile::Open(const std::string& path, Buffering buffering) {
     buffering_ = buffering;
     // A small file needs no more window than it has bytes; a window kept from a file
     // before is used again when it is large enough.
-    wantedWindow_ = std::size_t(std::clamp<std::int64_t>(st.st_size, kMinWindowBytes, kWindowBytes));
+    wantedWindow_ =
+        std::size_t(std::clamp<std::int64_t>(st.st_size, kMinWindowBytes, kWindowBytes));
     if (window_ && windowCapacity_ < wantedWindow_) window_.reset();
     position_ = 0;
     windowStart_ = 0;
@@ -97,18 +98,18 @@ bool ReadOnlyFile::Skip(std::int64_t n) {
 
 std::int64_t ReadOnlyFile::Length() const {
     if (fd_ < 0) return -1;
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd_, &st) != 0) return -1;
     return static_cast<std::int64_t>(st.st_size);
 }
 
 bool ReadOnlyFile::Exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0;
 }
 
 bool ReadOnlyFile::IsRegularFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

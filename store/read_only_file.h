@@ -51,8 +51,8 @@ private:
     Buffering buffering_ = Buffering::Window;
     std::int64_t position_ = 0;
     std::unique_ptr<std::uint8_t[]> window_;
-    std::int64_t windowStart_ = 0;  // file offset of window_[0]
-    std::size_t windowLength_ = 0;  // valid bytes in window_
+    std::int64_t windowStart_ = 0;    // file offset of window_[0]
+    std::size_t windowLength_ = 0;    // valid bytes in window_
     std::size_t windowCapacity_ = 0;  // bytes of window_
     std::size_t wantedWindow_ = kWindowBytes;
 };

@@ -9,7 +9,7 @@
 
 namespace tavi {
 
-inline constexpr int kStoreChannels = 9;     // rows in day maps and file headers
+inline constexpr int kStoreChannels = 9;  // rows in day maps and file headers
 inline constexpr int kMinutesPerDay = 1440;
 
 inline constexpr std::uint32_t kVideoMagic = 0xD0000001u;
@@ -25,9 +25,10 @@ inline constexpr std::size_t kAudioHeaderSize = 24;
 inline constexpr std::size_t kIndexEntrySize = 44;
 inline constexpr std::size_t kDaySlotSize = 12;
 
-inline constexpr std::size_t kDayMaskBytes = kStoreChannels * kMinutesPerDay;              // 12,960
-inline constexpr std::size_t kDaySlotBytes = kStoreChannels * kMinutesPerDay * kDaySlotSize;  // 155,520
-inline constexpr std::size_t kDayMapSize = kDayMaskBytes + kDaySlotBytes;                 // 168,480
+inline constexpr std::size_t kDayMaskBytes = kStoreChannels * kMinutesPerDay;  // 12,960
+inline constexpr std::size_t kDaySlotBytes =
+    kStoreChannels * kMinutesPerDay * kDaySlotSize;                        // 155,520
+inline constexpr std::size_t kDayMapSize = kDayMaskBytes + kDaySlotBytes;  // 168,480
 
 inline constexpr std::uint32_t kNoStartTime = 0x7FFFFFFFu;
 
@@ -99,10 +100,10 @@ struct VideoHeader {
 // The 60-byte side-data block of a key frame, decoded. Texts are always terminated.
 struct SideData {
     std::uint8_t gpsValid = 0;
-    std::uint16_t speed = 0;     // km/h
-    char latitude[12]{};         // ddmm.mmmm, negative for south
-    char longitude[12]{};        // dddmm.mmmm, negative for west
-    char heading[4]{};           // degrees
+    std::uint16_t speed = 0;  // km/h
+    char latitude[12]{};      // ddmm.mmmm, negative for south
+    char longitude[12]{};     // dddmm.mmmm, negative for west
+    char heading[4]{};        // degrees
     std::int32_t accelX = 0;
     std::int32_t accelY = 0;
     std::int32_t accelZ = 0;

@@ -17,7 +17,9 @@ public:
         Quote(text);
         return *this;
     }
-    JsonLine& Add(std::string_view key, const char* text) { return Add(key, std::string_view(text)); }
+    JsonLine& Add(std::string_view key, const char* text) {
+        return Add(key, std::string_view(text));
+    }
     JsonLine& Add(std::string_view key, bool value) {
         Key(key);
         body_ += value ? "true" : "false";

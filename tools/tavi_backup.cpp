@@ -59,7 +59,8 @@ Arguments Parse(const std::vector<std::string>& args) {
                 std::size_t end = list.find(',', start);
                 if (end == std::string::npos) end = list.size();
                 const std::string day = list.substr(start, end - start);
-                if (BackupPlan::DayNameOf(day).empty()) Fail("\"" + day + "\" is not a day of the form YYYY-MM-DD.");
+                if (BackupPlan::DayNameOf(day).empty())
+                    Fail("\"" + day + "\" is not a day of the form YYYY-MM-DD.");
                 a.days.push_back(day);
                 start = end + 1;
             }
@@ -93,11 +94,13 @@ public:
         if (percent == percent_ && p.file == file_) return;
         percent_ = percent;
         file_ = p.file;
-        std::fprintf(stderr, "tavi-backup: %3d%% file %zu of %zu %s\n", percent, p.filesDone + (p.file.empty() ? 0 : 1),
-                     p.filesTotal, p.file.c_str());
+        std::fprintf(stderr, "tavi-backup: %3d%% file %zu of %zu %s\n", percent,
+                     p.filesDone + (p.file.empty() ? 0 : 1), p.filesTotal, p.file.c_str());
     }
     void Verify(const std::string& file, std::size_t done, std::size_t total) {
-        if (!file.empty()) std::fprintf(stderr, "tavi-backup: checking %zu of %zu %s\n", done + 1, total, file.c_str());
+        if (!file.empty())
+            std::fprintf(stderr, "tavi-backup: checking %zu of %zu %s\n", done + 1, total,
+                         file.c_str());
     }
 
 private:
@@ -114,7 +117,9 @@ std::vector<std::string> IsoDays(const std::vector<std::string>& names) {
 int VerifyOnly(const Arguments& a) {
     ProgressLines lines;
     const VerifyReport report = BackupVerifier::Verify(
-        a.destination, [&](const std::string& f, std::size_t d, std::size_t t) { lines.Verify(f, d, t); }, &gCancel);
+        a.destination,
+        [&](const std::string& f, std::size_t d, std::size_t t) { lines.Verify(f, d, t); },
+        &gCancel);
     std::vector<std::string> missing, changed;
     for (const VerifiedFile& f : report.files) {
         if (f.status == VerifiedFile::Status::Missing) missing.push_back(f.path);
@@ -125,15 +130,22 @@ int VerifyOnly(const Arguments& a) {
     line.Add("missing", missing).Add("changed", changed);
     if (!report.error.empty()) line.Add("error", report.error);
     line.Print();
-    for (const std::string& f : missing) std::fprintf(stderr, "tavi-backup: missing: %s\n", f.c_str());
-    for (const std::string& f : changed) std::fprintf(stderr, "tavi-backup: changed: %s\n", f.c_str());
+    for (const std::string& f : missing)
+        std::fprintf(stderr, "tavi-backup: missing: %s\n", f.c_str());
+    for (const std::string& f : changed)
+        std::fprintf(stderr, "tavi-backup: changed: %s\n", f.c_str());
     if (!report.error.empty()) std::fprintf(stderr, "tavi-backup: %s\n", report.error.c_str());
     return report.ok ? 0 : 1;
 }
 
 // A backup that cannot start: the summary says why.
 int Refuse(const Arguments& a, const std::string& error) {
-    JsonLine().Add("ok", false).Add("source", a.store).Add("destination", a.destination).Add("error", error).Print();
+    JsonLine()
+        .Add("ok", false)
+        .Add("source", a.store)
+        .Add("destination", a.destination)
+        .Add("error", error)
+        .Print();
     std::fprintf(stderr, "tavi-backup: %s\n", error.c_str());
     return 1;
 }
@@ -176,7 +188,8 @@ int Backup(const Arguments& a) {
         .Add("cancelled", report.cancelled);
     if (!report.error.empty()) line.Add("error", report.error);
     line.Print();
-    for (const std::string& w : report.warnings) std::fprintf(stderr, "tavi-backup: warning: %s\n", w.c_str());
+    for (const std::string& w : report.warnings)
+        std::fprintf(stderr, "tavi-backup: warning: %s\n", w.c_str());
     if (!report.error.empty()) std::fprintf(stderr, "tavi-backup: %s\n", report.error.c_str());
     return report.ok ? 0 : 1;
 }

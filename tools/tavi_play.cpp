@@ -18,12 +18,12 @@
 #include "playback/virtual_clock.h"
 #include "store/basket_manager.h"
 #include "tools/json_line.h"
-#include "tools/program_version.h"
-#include "tools/usage_error.h"
 #include "tools/play/headless_tile.h"
 #include "tools/play/json_message_sink.h"
 #include "tools/play/play_command.h"
 #include "tools/play/play_output.h"
+#include "tools/program_version.h"
+#include "tools/usage_error.h"
 #include "video/one_ch_wnd.h"
 
 using namespace tavi;
@@ -113,37 +113,38 @@ Options ParseOptions(int argc, char** argv) {
 void OpenStore(CBasketManager& store, const std::string& folder) {
     if (!std::filesystem::is_directory(folder)) FailRun(folder + " is not a folder.");
     if (!store.SetRoot(folder)) FailRun("The folder path is longer than 255 characters.");
-    if (!store.HasManagerFile()) FailRun(folder + " is not a recording store (it has no bktmgr.udf).");
+    if (!store.HasManagerFile())
+        FailRun(folder + " is not a recording store (it has no bktmgr.udf).");
 }
 
 void RunCommand(const PlayCommand& c, CDisplayWnd& engine, Clock& clock, bool virtualTime) {
     using Kind = PlayCommand::Kind;
     switch (c.kind) {
-        case Kind::Wait:
-            // Without pacing the clock does not sleep, yet a wait still means real time.
-            if (virtualTime) {
-                clock.SleepMs(std::uint32_t(c.value));
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(c.value));
-            }
-            break;
-        case Kind::Pause: engine.Pause(); break;
-        case Kind::Play: engine.SetState(PlaybackState::Play); break;
-        case Kind::Reverse: engine.SetState(PlaybackState::ReversePlay); break;
-        case Kind::StepForward: engine.Step(PlaybackState::StepForward); break;
-        case Kind::StepBackward: engine.Step(PlaybackState::StepBackward); break;
-        case Kind::FastForward: engine.SetTrickState(PlaybackState::FastForward); break;
-        case Kind::FastBackward: engine.SetTrickState(PlaybackState::FastBackward); break;
-        case Kind::SlowForward: engine.SetTrickState(PlaybackState::SlowForward); break;
-        case Kind::SlowBackward: engine.SetTrickState(PlaybackState::SlowBackward); break;
-        case Kind::Seek: engine.SeekTo(c.value, EventFlags::AllRecordingTypes); break;
-        case Kind::Stop: engine.Stop(); break;
-        case Kind::Layout: engine.Relayout(int(c.value)); break;
-        case Kind::Channel:
-            engine.SetSelectedChannel(int(c.value));
-            engine.Relayout(kLayoutSingle);
-            break;
-        case Kind::Capture: engine.RequestCapture(); break;
+    case Kind::Wait:
+        // Without pacing the clock does not sleep, yet a wait still means real time.
+        if (virtualTime) {
+            clock.SleepMs(std::uint32_t(c.value));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.value));
+        }
+        break;
+    case Kind::Pause: engine.Pause(); break;
+    case Kind::Play: engine.SetState(PlaybackState::Play); break;
+    case Kind::Reverse: engine.SetState(PlaybackState::ReversePlay); break;
+    case Kind::StepForward: engine.Step(PlaybackState::StepForward); break;
+    case Kind::StepBackward: engine.Step(PlaybackState::StepBackward); break;
+    case Kind::FastForward: engine.SetTrickState(PlaybackState::FastForward); break;
+    case Kind::FastBackward: engine.SetTrickState(PlaybackState::FastBackward); break;
+    case Kind::SlowForward: engine.SetTrickState(PlaybackState::SlowForward); break;
+    case Kind::SlowBackward: engine.SetTrickState(PlaybackState::SlowBackward); break;
+    case Kind::Seek: engine.SeekTo(c.value, EventFlags::AllRecordingTypes); break;
+    case Kind::Stop: engine.Stop(); break;
+    case Kind::Layout: engine.Relayout(int(c.value)); break;
+    case Kind::Channel:
+        engine.SetSelectedChannel(int(c.value));
+        engine.Relayout(kLayoutSingle);
+        break;
+    case Kind::Capture: engine.RequestCapture(); break;
     }
 }
 
@@ -166,7 +167,8 @@ int Run(const Options& o) {
     if (!o.framesDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(o.framesDir, ec);
-        if (!std::filesystem::is_directory(o.framesDir)) FailRun("Cannot create " + o.framesDir + ".");
+        if (!std::filesystem::is_directory(o.framesDir))
+            FailRun("Cannot create " + o.framesDir + ".");
     }
     DisplayTime start = 0;
     if (o.file.empty()) {
@@ -193,7 +195,8 @@ int Run(const Options& o) {
     for (int ch = 0; ch < kPlayerChannels; ++ch) {
         tiles.push_back(std::make_unique<HeadlessTile>(ch, out, o.framesDir, !o.noCrc));
         auto decoder = std::make_unique<COneChWnd>(ch, *tiles.back());
-        if (!decoder->IsOpen()) FailRun("The video decoder is missing: " + decoder->OpenError() + ".");
+        if (!decoder->IsOpen())
+            FailRun("The video decoder is missing: " + decoder->OpenError() + ".");
         decoders[ch] = std::move(decoder);
     }
     std::string audioError;

@@ -45,14 +45,16 @@ DisplayTime ParseTimeArg(const std::string& text) {
 std::uint32_t ParseNumber(const std::string& text, const char* what) {
     char* end = nullptr;
     const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
-    if (text.empty() || *end != 0 || v > 0xFFFFFFFFull) Fail("\"" + text + "\" is not a valid " + what + ".");
+    if (text.empty() || *end != 0 || v > 0xFFFFFFFFull)
+        Fail("\"" + text + "\" is not a valid " + what + ".");
     return std::uint32_t(v);
 }
 
 void OpenStore(CBasketManager& store, const std::string& folder) {
     if (!std::filesystem::is_directory(folder)) FailRun(folder + " is not a folder.");
     if (!store.SetRoot(folder)) FailRun("The folder path is longer than 255 characters.");
-    if (!store.HasManagerFile()) FailRun(folder + " is not a recording store (it has no bktmgr.udf).");
+    if (!store.HasManagerFile())
+        FailRun(folder + " is not a recording store (it has no bktmgr.udf).");
 }
 
 // The value after an option such as --at in args, or empty.
@@ -78,7 +80,8 @@ struct DayMap {
     std::vector<std::uint8_t> slots = std::vector<std::uint8_t>(kDaySlotBytes);
     std::uint8_t Mask(int ch, int m) const { return masks[std::size_t(ch) * kMinutesPerDay + m]; }
     DaySlot Slot(int ch, int m) const {
-        const std::uint8_t* p = slots.data() + (std::size_t(ch) * kMinutesPerDay + m) * kDaySlotSize;
+        const std::uint8_t* p =
+            slots.data() + (std::size_t(ch) * kMinutesPerDay + m) * kDaySlotSize;
         return DaySlot{LoadU32(p), LoadU32(p + 4)};
     }
 };
@@ -98,7 +101,8 @@ void Info(CBasketManager& store) {
         for (int m = 0; m < kMinutesPerDay; ++m) {
             for (int ch = 0; ch < kStoreChannels; ++ch) {
                 if (!map.Mask(ch, m)) continue;
-                if (std::find(channels.begin(), channels.end(), ch) == channels.end()) channels.push_back(ch);
+                if (std::find(channels.begin(), channels.end(), ch) == channels.end())
+                    channels.push_back(ch);
                 const std::string at = FormatDisplayTime(midnight + m * 60);
                 if (first.empty()) first = at;
                 last = at;
@@ -108,7 +112,8 @@ void Info(CBasketManager& store) {
     std::sort(channels.begin(), channels.end());
     int pairs = 0;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(store.RootPath(), ec), end; !ec && it != end; it.increment(ec))
+    for (std::filesystem::directory_iterator it(store.RootPath(), ec), end; !ec && it != end;
+         it.increment(ec))
         if (it->path().extension() == ".bkt" &&
             std::filesystem::exists(CBasketManager::IndexPathFor(it->path().string())))
             ++pairs;
@@ -196,7 +201,8 @@ void PrintRead(const char* op, bool ok, const FrameDescriptor& d, const CBasketM
 }
 
 void Read(CBasketManager& store, const std::vector<std::string>& args) {
-    const std::string at = Option(args, "--at"), file = Option(args, "--file"), ops = Option(args, "--ops");
+    const std::string at = Option(args, "--at"), file = Option(args, "--file"),
+                      ops = Option(args, "--ops");
     if (at.empty() == file.empty()) Fail("read needs exactly one of --at TIME and --file PATH.");
 
     bool opened;
@@ -235,7 +241,8 @@ void Read(CBasketManager& store, const std::vector<std::string>& args) {
             store.Close();
             JsonLine().Add("op", "close").Add("ok", true).Print();
         } else if (const auto read = reads.find(op); read != reads.end()) {
-            for (std::uint32_t i = 0; i < repeat; ++i) PrintRead(read->first.c_str(), read->second(), d, store);
+            for (std::uint32_t i = 0; i < repeat; ++i)
+                PrintRead(read->first.c_str(), read->second(), d, store);
         } else {
             Fail("Unknown operation \"" + op + "\"; use next, nextkey, prevkey or close.");
         }
@@ -284,7 +291,10 @@ int Run(const std::vector<std::string>& args) {
     } else if (command == "neighbours") {
         const std::uint32_t k = ParseNumber(Option(args, "--file"), "file number");
         const DisplayTime t = ParseTimeArg(Option(args, "--at"));
-        JsonLine().Add("next", store.FindNextNumber(k, t)).Add("prev", store.FindPrevNumber(k, t)).Print();
+        JsonLine()
+            .Add("next", store.FindNextNumber(k, t))
+            .Add("prev", store.FindPrevNumber(k, t))
+            .Print();
     } else {
         Fail("Unknown command \"" + command + "\"; run tavi-store --help.");
     }

@@ -22,17 +22,13 @@ int DetectVectorUnit() {
 
 bool CpuSupports(SimdLevel level) {
     switch (level) {
-    case SimdLevel::kScalar:
-        return true;
+    case SimdLevel::kScalar: return true;
 #if defined(__x86_64__)
-    case SimdLevel::kSsse3:
-        return __builtin_cpu_supports("ssse3");
-    case SimdLevel::kAvx2:
-        return __builtin_cpu_supports("avx2");
+    case SimdLevel::kSsse3: return __builtin_cpu_supports("ssse3");
+    case SimdLevel::kAvx2: return __builtin_cpu_supports("avx2");
 #else
     case SimdLevel::kSsse3:
-    case SimdLevel::kAvx2:
-        return false;
+    case SimdLevel::kAvx2: return false;
 #endif
     }
     return false;
@@ -47,12 +43,9 @@ SimdLevel BestSimdLevel() {
 
 const char* SimdLevelName(SimdLevel level) {
     switch (level) {
-    case SimdLevel::kScalar:
-        return "scalar";
-    case SimdLevel::kSsse3:
-        return "ssse3";
-    case SimdLevel::kAvx2:
-        return "avx2";
+    case SimdLevel::kScalar: return "scalar";
+    case SimdLevel::kSsse3: return "ssse3";
+    case SimdLevel::kAvx2: return "avx2";
     }
     return "?";
 }

@@ -12,7 +12,7 @@
 namespace tavi {
 namespace {
 
-constexpr std::size_t kAlignment = 16;  // the picture starts on a vector boundary
+constexpr std::size_t kAlignment = 16;   // the picture starts on a vector boundary
 constexpr std::size_t kSpareBytes = 32;  // slack for readers that fetch whole vectors
 
 }  // namespace
@@ -75,8 +75,8 @@ const std::uint8_t* CDither::ConvertBgr24(const YuvPlanes& planes, int width, in
         return nullptr;
     }
     if (form == BgrForm::kFast) {
-        Yuv420ToBgr24Fast(planes.y, width, planes.u, planes.v, ChromaWidth(width), buffer_,
-                          width, height);
+        Yuv420ToBgr24Fast(planes.y, width, planes.u, planes.v, ChromaWidth(width), buffer_, width,
+                          height);
     } else {
         Yuv420ToBgr24(width, height, planes, buffer_);
     }

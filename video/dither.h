@@ -45,8 +45,7 @@ public:
     // (by default the one `vectorUnit` selects). Returns the buffer, or null when it is
     // missing or smaller than 3 * W * H bytes.
     const std::uint8_t* ConvertBgr24(const YuvPlanes& planes, int width, int height);
-    const std::uint8_t* ConvertBgr24(const YuvPlanes& planes, int width, int height,
-                                     BgrForm form);
+    const std::uint8_t* ConvertBgr24(const YuvPlanes& planes, int width, int height, BgrForm form);
 
     // Packs a W x H picture into the buffer as YUY2 (rows of 2W bytes, top row first).
     // Returns the buffer, or null when it is missing or too small.
@@ -61,9 +60,9 @@ private:
     bool Holds(int width, int height, std::size_t bytesPerPixel) const;
 
     std::unique_ptr<std::uint8_t[], AlignedFree> storage_;
-    std::size_t capacity_ = 0;         // bytes of the allocation, spare bytes included
-    std::uint8_t* buffer_ = nullptr;   // the buffer, or null
-    int width_ = 0;                    // size as last prepared
+    std::size_t capacity_ = 0;        // bytes of the allocation, spare bytes included
+    std::uint8_t* buffer_ = nullptr;  // the buffer, or null
+    int width_ = 0;                   // size as last prepared
     int height_ = 0;
 };
 

@@ -60,8 +60,7 @@ void COneChWnd::OpenDecoder() {
     picture_ = av_frame_alloc();
     received_ = av_frame_alloc();
     packet_ = av_packet_alloc();
-    if (context_ == nullptr || picture_ == nullptr || received_ == nullptr ||
-        packet_ == nullptr) {
+    if (context_ == nullptr || picture_ == nullptr || received_ == nullptr || packet_ == nullptr) {
         openError_ = "out of memory for the H.264 decoder";
         CloseDecoder();
         return;
@@ -101,7 +100,8 @@ void COneChWnd::DecodeFrame(const FrameDescriptor& d) {
     }
     if (context_ == nullptr || d.videoData == nullptr) return;
 
-    const std::size_t size = std::min<std::size_t>({d.size, d.videoCapacity, kVideoPayloadCapacity});
+    const std::size_t size =
+        std::min<std::size_t>({d.size, d.videoCapacity, kVideoPayloadCapacity});
     std::memcpy(payload_.data(), d.videoData, size);
     std::memset(payload_.data() + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
     packet_->data = payload_.data();

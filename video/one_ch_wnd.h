@@ -18,8 +18,8 @@
 #include "playback/channel_decoder.h"
 #include "playback/video_tile.h"
 #include "store/frame_descriptor.h"
-#include "video/plane_pool.h"
 #include "store/yuv_planes.h"
+#include "video/plane_pool.h"
 
 struct AVCodecContext;
 struct AVFrame;

@@ -61,16 +61,16 @@ void FastPixelsSse2(const std::uint8_t* y, const std::uint8_t* u, const std::uin
     const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
     int x = 0;
     for (; x + 8 <= count; x += 8) {
-        const __m128i luma = _mm_subs_epu8(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x)), _mm_set1_epi8(16));
-        const __m128i yl = _mm_mulhi_epi16(_mm_slli_epi16(_mm_unpacklo_epi8(luma, zero), 3),
-                                           _mm_set1_epi16(9576));
+        const __m128i luma = _mm_subs_epu8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x)),
+                                           _mm_set1_epi8(16));
+        const __m128i yl =
+            _mm_mulhi_epi16(_mm_slli_epi16(_mm_unpacklo_epi8(luma, zero), 3), _mm_set1_epi16(9576));
         const __m128i du = Offset8(u + x);
         const __m128i dv = Offset8(v + x);
         const __m128i r = _mm_adds_epi16(yl, _mm_mulhi_epi16(dv, _mm_set1_epi16(13123)));
-        const __m128i g = _mm_adds_epi16(
-            yl, _mm_adds_epi16(_mm_mulhi_epi16(du, _mm_set1_epi16(-3218)),
-                               _mm_mulhi_epi16(dv, _mm_set1_epi16(-6686))));
+        const __m128i g =
+            _mm_adds_epi16(yl, _mm_adds_epi16(_mm_mulhi_epi16(du, _mm_set1_epi16(-3218)),
+                                              _mm_mulhi_epi16(dv, _mm_set1_epi16(-6686))));
         const __m128i b = _mm_adds_epi16(yl, _mm_mulhi_epi16(du, _mm_set1_epi16(16591)));
         const __m128i b8 = _mm_packus_epi16(b, zero);
         const __m128i g8 = _mm_packus_epi16(g, zero);
@@ -105,9 +105,9 @@ inline int Nearest(int i, int n, int span) {
 
 }  // namespace
 
-bool Rgb32Scaler::Convert(const YuvPlanes& planes, int width, int height,
-                          const SourceRect& source, std::uint8_t* out, int outStride,
-                          int outWidth, int outHeight, BgrForm form) {
+bool Rgb32Scaler::Convert(const YuvPlanes& planes, int width, int height, const SourceRect& source,
+                          std::uint8_t* out, int outStride, int outWidth, int outHeight,
+                          BgrForm form) {
     if (planes.y == nullptr || out == nullptr || width <= 0 || height <= 0 || outWidth <= 0 ||
         outHeight <= 0 || std::int64_t(outStride) < 4 * std::int64_t(outWidth) ||
         source.width <= 0 || source.height <= 0 || source.x < 0 || source.y < 0 ||

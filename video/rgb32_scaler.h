@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "video/dither.h"
 #include "store/yuv_planes.h"
+#include "video/dither.h"
 
 namespace tavi {
 

@@ -48,8 +48,7 @@ void CopyYv12(std::uint8_t* dest, const YuvPlanes& planes, int width, int height
     CopyRows(cbDest, chromaPitch, planes.u, chromaBytes, chromaRows);
 }
 
-void CopyPacked(std::uint8_t* dest, const std::uint8_t* packed, int width, int height,
-                int pitch) {
+void CopyPacked(std::uint8_t* dest, const std::uint8_t* packed, int width, int height, int pitch) {
     if (width <= 0 || height <= 0) {
         return;
     }
@@ -78,8 +77,7 @@ void Yuy2ToUyvy(std::uint8_t* dest, const std::uint8_t* src, int width, int heig
     }
 }
 
-void Yuy2ToRgb32(std::uint8_t* dest, const std::uint8_t* src, int width, int height,
-                 int pitch) {
+void Yuy2ToRgb32(std::uint8_t* dest, const std::uint8_t* src, int width, int height, int pitch) {
     if (width <= 0 || height <= 0) {
         return;
     }

@@ -15,8 +15,7 @@ namespace tavi {
 void CopyYv12(std::uint8_t* dest, const YuvPlanes& planes, int width, int height, int pitch);
 
 // H rows of 2W bytes of a packed 4:2:2 picture (rows back to back) at `pitch`.
-void CopyPacked(std::uint8_t* dest, const std::uint8_t* packed, int width, int height,
-                int pitch);
+void CopyPacked(std::uint8_t* dest, const std::uint8_t* packed, int width, int height, int pitch);
 
 // Reorders a YUY2 picture (rows of 2W bytes, back to back) into UYVY of the same layout:
 // every group Y0 U Y1 V becomes U Y0 V Y1; the half group Y U that ends the rows of an odd
@@ -27,7 +26,6 @@ void Yuy2ToUyvy(std::uint8_t* dest, const std::uint8_t* src, int width, int heig
 // rows of 4W bytes at `pitch`, with B = Y + 2U - 272, G = Y - 16, R = Y + V - 144, each
 // clamped to 0..255. The half group that ends the rows of an odd width takes V from the
 // group before it (128 when there is none), the chroma its packing gave it.
-void Yuy2ToRgb32(std::uint8_t* dest, const std::uint8_t* src, int width, int height,
-                 int pitch);
+void Yuy2ToRgb32(std::uint8_t* dest, const std::uint8_t* src, int width, int height, int pitch);
 
 }  // namespace tavi

@@ -28,13 +28,10 @@ SimdLevel SupportedAtOrBelow(SimdLevel level) {
 FastRowsKernel KernelFor(SimdLevel level) {
     switch (SupportedAtOrBelow(level)) {
 #if defined(__x86_64__)
-    case SimdLevel::kAvx2:
-        return FastRowsAvx2;
-    case SimdLevel::kSsse3:
-        return FastRowsSsse3;
+    case SimdLevel::kAvx2: return FastRowsAvx2;
+    case SimdLevel::kSsse3: return FastRowsSsse3;
 #endif
-    default:
-        return FastRowsScalar;
+    default: return FastRowsScalar;
     }
 }
 
@@ -79,9 +76,9 @@ void Yuv420ToBgr24Fast(const std::uint8_t* y, int yStride, const std::uint8_t* u
     Yuv420ToBgr24Fast(BestSimdLevel(), y, yStride, u, v, uvStride, out, width, height);
 }
 
-void Yuv420ToBgr24Fast(SimdLevel level, const std::uint8_t* y, int yStride,
-                       const std::uint8_t* u, const std::uint8_t* v, int uvStride,
-                       std::uint8_t* out, int width, int height) {
+void Yuv420ToBgr24Fast(SimdLevel level, const std::uint8_t* y, int yStride, const std::uint8_t* u,
+                       const std::uint8_t* v, int uvStride, std::uint8_t* out, int width,
+                       int height) {
     if (width <= 0 || height <= 0) {
         return;
     }

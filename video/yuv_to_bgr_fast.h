@@ -25,8 +25,8 @@ void Yuv420ToBgr24Fast(const std::uint8_t* y, int yStride, const std::uint8_t* u
 
 // The same with a chosen implementation; a level the processor lacks falls back to the
 // strongest one it has below it.
-void Yuv420ToBgr24Fast(SimdLevel level, const std::uint8_t* y, int yStride,
-                       const std::uint8_t* u, const std::uint8_t* v, int uvStride,
-                       std::uint8_t* out, int width, int height);
+void Yuv420ToBgr24Fast(SimdLevel level, const std::uint8_t* y, int yStride, const std::uint8_t* u,
+                       const std::uint8_t* v, int uvStride, std::uint8_t* out, int width,
+                       int height);
 
 }  // namespace tavi

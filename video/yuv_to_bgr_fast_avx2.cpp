@@ -33,14 +33,13 @@ TAVI_AVX2 inline Terms ChromaTerms(const std::uint8_t* u, const std::uint8_t* v)
     const __m256i g = _mm256_adds_epi16(_mm256_mulhi_epi16(du, _mm256_set1_epi16(-3218)),
                                         _mm256_mulhi_epi16(dv, _mm256_set1_epi16(-6686)));
     const __m256i b = _mm256_mulhi_epi16(du, _mm256_set1_epi16(16591));
-    return {_mm256_unpacklo_epi16(r, r), _mm256_unpackhi_epi16(r, r),
-            _mm256_unpacklo_epi16(g, g), _mm256_unpackhi_epi16(g, g),
-            _mm256_unpacklo_epi16(b, b), _mm256_unpackhi_epi16(b, b)};
+    return {_mm256_unpacklo_epi16(r, r), _mm256_unpackhi_epi16(r, r), _mm256_unpacklo_epi16(g, g),
+            _mm256_unpackhi_epi16(g, g), _mm256_unpacklo_epi16(b, b), _mm256_unpackhi_epi16(b, b)};
 }
 
 TAVI_AVX2 inline __m256i Mask(int k, int component) {
-    return _mm256_broadcastsi128_si256(_mm_load_si128(
-        reinterpret_cast<const __m128i*>(kBgrInterleave.mask[k][component])));
+    return _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(kBgrInterleave.mask[k][component])));
 }
 
 // Each lane interleaves its own 16 pixels: lane 0 gives output bytes 16k..16k+15 of the
@@ -57,9 +56,8 @@ TAVI_AVX2 inline void Convert32(const std::uint8_t* luma, const Terms& t, std::u
     const __m256i zero = _mm256_setzero_si256();
     const __m256i scale = _mm256_set1_epi16(9576);
     // Y - 16 with unsigned saturation: luma below black counts as black.
-    const __m256i y = _mm256_subs_epu8(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(luma)),
-        _mm256_set1_epi8(16));
+    const __m256i y = _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(luma)),
+                                       _mm256_set1_epi8(16));
     const __m256i yLo =
         _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_unpacklo_epi8(y, zero), 3), scale);
     const __m256i yHi =
@@ -80,8 +78,8 @@ TAVI_AVX2 inline void Convert32(const std::uint8_t* luma, const Terms& t, std::u
 }
 
 TAVI_AVX2 inline void ConvertBlock(const std::uint8_t* y0, const std::uint8_t* y1,
-                                   const std::uint8_t* u, const std::uint8_t* v,
-                                   std::uint8_t* out0, std::uint8_t* out1, int x) {
+                                   const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* out0,
+                                   std::uint8_t* out1, int x) {
     const Terms t = ChromaTerms(u + x / 2, v + x / 2);
     Convert32(y0 + x, t, out0 + 3 * x);
     if (y1) {
@@ -91,9 +89,9 @@ TAVI_AVX2 inline void ConvertBlock(const std::uint8_t* y0, const std::uint8_t* y
 
 }  // namespace
 
-TAVI_AVX2 void FastRowsAvx2(const std::uint8_t* y0, const std::uint8_t* y1,
-                            const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* out0,
-                            std::uint8_t* out1, int width) {
+TAVI_AVX2 void FastRowsAvx2(const std::uint8_t* y0, const std::uint8_t* y1, const std::uint8_t* u,
+                            const std::uint8_t* v, std::uint8_t* out0, std::uint8_t* out1,
+                            int width) {
     constexpr int kStep = 32;
     if (!u || width < kStep) {
         // Narrow rows are left to the 16-pixel kernel (and its portable tail).

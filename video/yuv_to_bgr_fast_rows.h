@@ -20,15 +20,14 @@ struct FastChromaTerms {
 inline FastChromaTerms FastChroma(int cb, int cr) {
     const std::int32_t du = 8 * (cb - 128);
     const std::int32_t dv = 8 * (cr - 128);
-    return {(dv * 13123) >> 16, ((du * -3218) >> 16) + ((dv * -6686) >> 16),
-            (du * 16591) >> 16};
+    return {(dv * 13123) >> 16, ((du * -3218) >> 16) + ((dv * -6686) >> 16), (du * 16591) >> 16};
 }
 
 inline std::int32_t FastLuma(int y) { return (8 * std::max(y - 16, 0) * 9576) >> 16; }
 
 using FastRowsKernel = void (*)(const std::uint8_t* y0, const std::uint8_t* y1,
-                                const std::uint8_t* u, const std::uint8_t* v,
-                                std::uint8_t* out0, std::uint8_t* out1, int width);
+                                const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* out0,
+                                std::uint8_t* out1, int width);
 
 // Portable kernel for pixels [from, width), `from` even: the whole row, or the tail the
 // vector kernels leave over.

@@ -74,9 +74,9 @@ TAVI_SSSE3 inline void ConvertBlock(const std::uint8_t* y0, const std::uint8_t* 
 
 }  // namespace
 
-TAVI_SSSE3 void FastRowsSsse3(const std::uint8_t* y0, const std::uint8_t* y1,
-                              const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* out0,
-                              std::uint8_t* out1, int width) {
+TAVI_SSSE3 void FastRowsSsse3(const std::uint8_t* y0, const std::uint8_t* y1, const std::uint8_t* u,
+                              const std::uint8_t* v, std::uint8_t* out0, std::uint8_t* out1,
+                              int width) {
     constexpr int kStep = 16;
     if (!u || width < kStep) {
         FastPixelsScalar(y0, y1, u, v, out0, out1, 0, width);

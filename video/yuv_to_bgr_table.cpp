@@ -26,8 +26,8 @@ inline std::uint8_t Clamp255(std::int32_t value) {
 }
 
 // One output row. `u` and `v` are the chroma row, or null for a picture without chroma.
-void ConvertRow(const std::uint8_t* luma, const std::uint8_t* u, const std::uint8_t* v,
-                int width, std::uint8_t* out) {
+void ConvertRow(const std::uint8_t* luma, const std::uint8_t* u, const std::uint8_t* v, int width,
+                std::uint8_t* out) {
     constexpr std::uint8_t kNeutral = 128;
     for (int x = 0; x < width; ++x) {
         const int c = u ? ChromaColumn(x, width) : 0;

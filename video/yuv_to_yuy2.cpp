@@ -12,8 +12,8 @@ namespace tavi {
 namespace {
 
 // Pixels [from, width) of one row; u and v are null for a picture without chroma.
-void PackPixels(const std::uint8_t* luma, const std::uint8_t* u, const std::uint8_t* v,
-                int from, int width, std::uint8_t* out) {
+void PackPixels(const std::uint8_t* luma, const std::uint8_t* u, const std::uint8_t* v, int from,
+                int width, std::uint8_t* out) {
     constexpr std::uint8_t kNeutral = 128;
     for (int x = from; x < width; x += 2) {
         const int column = u ? ChromaColumn(x, width) : 0;
@@ -29,8 +29,8 @@ void PackPixels(const std::uint8_t* luma, const std::uint8_t* u, const std::uint
 
 #if defined(__SSE2__)
 // 16 pixels per step; the vector part stops at the last whole step of the even width.
-int PackVector(const std::uint8_t* luma, const std::uint8_t* u, const std::uint8_t* v,
-               int width, std::uint8_t* out) {
+int PackVector(const std::uint8_t* luma, const std::uint8_t* u, const std::uint8_t* v, int width,
+               std::uint8_t* out) {
     if (!u) {
         return 0;
     }
@@ -56,8 +56,8 @@ void Yuv420ToYuy2(int width, int height, int chromaStride, const YuvPlanes& plan
     Yuv420ToYuy2(BestSimdLevel(), width, height, chromaStride, planes, out);
 }
 
-void Yuv420ToYuy2(SimdLevel level, int width, int height, int chromaStride,
-                  const YuvPlanes& planes, std::uint8_t* out) {
+void Yuv420ToYuy2(SimdLevel level, int width, int height, int chromaStride, const YuvPlanes& planes,
+                  std::uint8_t* out) {
     if (width <= 0 || height <= 0) {
         return;
     }

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "video/cpu_features.h"
 #include "store/yuv_planes.h"
+#include "video/cpu_features.h"
 
 namespace tavi {
 
@@ -17,7 +17,7 @@ void Yuv420ToYuy2(int width, int height, int chromaStride, const YuvPlanes& plan
 
 // The same with a chosen implementation: kScalar is portable, higher levels use 128-bit
 // vectors where the processor has them. Every level gives the same bytes.
-void Yuv420ToYuy2(SimdLevel level, int width, int height, int chromaStride,
-                  const YuvPlanes& planes, std::uint8_t* out);
+void Yuv420ToYuy2(SimdLevel level, int width, int height, int chromaStride, const YuvPlanes& planes,
+                  std::uint8_t* out);
 
 }  // namespace tavi

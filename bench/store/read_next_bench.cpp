@@ -52,7 +52,8 @@ std::vector<std::string> WriteStore(const StoreFolder& folder) {
                         map.AddTypeMask(ch, minute, EventFlags::Always);
                     }
                 }
-                if (f % (kFps / 8) == 0) pair.AppendAudio(AudioRecord{.time = t, .sizeField = {}}, sound);
+                if (f % (kFps / 8) == 0)
+                    pair.AppendAudio(AudioRecord{.time = t, .sizeField = {}}, sound);
             }
         }
         pair.Finish();
@@ -85,7 +86,8 @@ std::uint64_t PlainRead(const std::vector<std::string>& files) {
     std::uint64_t total = 0;
     for (const std::string& path : files) {
         std::FILE* f = std::fopen(path.c_str(), "rb");
-        for (std::size_t n; f && (n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0;) total += n;
+        for (std::size_t n; f && (n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0;)
+            total += n;
         if (f) std::fclose(f);
     }
     return total;
@@ -103,7 +105,8 @@ std::uint64_t ReadAll(CBasketManager& reader, FrameDescriptor& d) {
 
 int main() {
     FixProcessTimeZone();
-    const std::string path = (std::filesystem::temp_directory_path() / "tavi-read-next-bench").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "tavi-read-next-bench").string();
     std::filesystem::remove_all(path);
     const StoreFolder folder(path);
     const std::vector<std::string> files = WriteStore(folder);

@@ -21,8 +21,8 @@ extern "C" {
 }
 
 #include "store/display_time.h"
-#include "video/cpu_features.h"
 #include "store/yuv_planes.h"
+#include "video/cpu_features.h"
 #include "video/yuv_to_bgr_fast.h"
 #include "video/yuv_to_bgr_table.h"
 #include "video/yuv_to_yuy2.h"
@@ -94,10 +94,10 @@ void RunSize(int width, int height, int rounds) {
     const int dstStrides[1] = {3 * width};
 
     std::vector<Candidate> candidates;
-    candidates.push_back({"swscale yuv420p->bgr24", [&] {
-                              sws_scale(sws, srcPlanes, srcStrides, 0, height, dstPlanes,
-                                        dstStrides);
-                          }, {}});
+    candidates.push_back(
+        {"swscale yuv420p->bgr24",
+         [&] { sws_scale(sws, srcPlanes, srcStrides, 0, height, dstPlanes, dstStrides); },
+         {}});
     for (tavi::SimdLevel level :
          {tavi::SimdLevel::kAvx2, tavi::SimdLevel::kSsse3, tavi::SimdLevel::kScalar}) {
         if (!tavi::CpuSupports(level)) {
@@ -106,17 +106,18 @@ void RunSize(int width, int height, int rounds) {
         candidates.push_back({std::string("Yuv420ToBgr24Fast ") + tavi::SimdLevelName(level),
                               [&, level] {
                                   tavi::Yuv420ToBgr24Fast(level, p.y.data(), width, p.u.data(),
-                                                          p.v.data(), width / 2, out.data(),
-                                                          width, height);
-                              }, {}});
+                                                          p.v.data(), width / 2, out.data(), width,
+                                                          height);
+                              },
+                              {}});
     }
-    candidates.push_back({"Yuv420ToBgr24 (table)", [&] {
-                              tavi::Yuv420ToBgr24(width, height, p.planes(), out.data());
-                          }, {}});
-    candidates.push_back({"Yuv420ToYuy2", [&] {
-                              tavi::Yuv420ToYuy2(width, height, width / 2, p.planes(),
-                                                 out.data());
-                          }, {}});
+    candidates.push_back({"Yuv420ToBgr24 (table)",
+                          [&] { tavi::Yuv420ToBgr24(width, height, p.planes(), out.data()); },
+                          {}});
+    candidates.push_back(
+        {"Yuv420ToYuy2",
+         [&] { tavi::Yuv420ToYuy2(width, height, width / 2, p.planes(), out.data()); },
+         {}});
 
     // Rounds interleave the candidates so that a change in machine load touches all of them;
     // the median round stands for each.

@@ -7,11 +7,11 @@
 
 namespace tavi::art {
 
-QImage DrawTitleStrip();      // 1010 x 30
-QImage DrawToolStrip();       // 1010 x 40
-QImage DrawPanelBackdrop();   // 1010 x 250
-QImage DrawSideColumn();      // 110 x 535, shown squeezed to 110 x 405
-QImage DrawTitleMark();       // product mark for the left end of the title strip
+QImage DrawTitleStrip();     // 1010 x 30
+QImage DrawToolStrip();      // 1010 x 40
+QImage DrawPanelBackdrop();  // 1010 x 250
+QImage DrawSideColumn();     // 110 x 535, shown squeezed to 110 x 405
+QImage DrawTitleMark();      // product mark for the left end of the title strip
 QImage DrawAppIcon(int size);
 
 }  // namespace tavi::art

@@ -93,8 +93,8 @@ QImage DrawSpeedometer(int scale) {
 
     for (int kmh = 0; kmh <= 240; kmh += 10) {
         const bool major = kmh % 20 == 0;
-        p.setPen(QPen(major ? kInk : WithAlpha(kInkMuted, 170), major ? 1.6 : 1.0,
-                      Qt::SolidLine, Qt::FlatCap));
+        p.setPen(QPen(major ? kInk : WithAlpha(kInkMuted, 170), major ? 1.6 : 1.0, Qt::SolidLine,
+                      Qt::FlatCap));
         p.drawLine(AlongSpeedNeedle(kmh, major ? 58 : 62), AlongSpeedNeedle(kmh, 67.5));
     }
     // Condensed figures: thirteen of them share a small dial.
@@ -105,11 +105,10 @@ QImage DrawSpeedometer(int scale) {
     p.setPen(kInk);
     for (int kmh = 0; kmh <= 240; kmh += 20) {
         const QPointF at = AlongSpeedNeedle(kmh, 48);
-        p.drawText(QRectF(at.x() - 12, at.y() - 6, 24, 12), Qt::AlignCenter,
-                   QString::number(kmh));
+        p.drawText(QRectF(at.x() - 12, at.y() - 6, 24, 12), Qt::AlignCenter, QString::number(kmh));
     }
-    DrawTextAt(p, QRectF(centre.x() - 20, centre.y() - 30, 40, 10), Qt::AlignHCenter,
-               LabelFont(8), WithAlpha(kInkMuted, 200), QStringLiteral("km/h"));
+    DrawTextAt(p, QRectF(centre.x() - 20, centre.y() - 30, 40, 10), Qt::AlignHCenter, LabelFont(8),
+               WithAlpha(kInkMuted, 200), QStringLiteral("km/h"));
 
     // The figures' window between the ends of the scale.
     DrawWell(p, QRectF(61.5, 139.5, 63, 30), 4);
@@ -140,8 +139,8 @@ QImage DrawCompass(int scale) {
     // Degree marks: every 10 degrees, longer every 30.
     for (int bearing = 0; bearing < 360; bearing += 10) {
         const bool major = bearing % 30 == 0;
-        p.setPen(QPen(major ? kInk : WithAlpha(kInkMuted, 150), major ? 1.6 : 1.0,
-                      Qt::SolidLine, Qt::FlatCap));
+        p.setPen(QPen(major ? kInk : WithAlpha(kInkMuted, 150), major ? 1.6 : 1.0, Qt::SolidLine,
+                      Qt::FlatCap));
         p.drawLine(OnRose(bearing, major ? 59 : 63), OnRose(bearing, 67));
     }
 

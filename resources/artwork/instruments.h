@@ -10,8 +10,8 @@ namespace tavi::art {
 // Normal arrangement.
 // 180 x 230: dial 0-240 km/h, km/h and mph window, ACCELERATION box.
 QImage DrawSpeedometer(int scale);
-QImage DrawAccelGrids(int scale);   // 120 x 175: grids headed X, Y, Z, labels at the bottom left
-QImage DrawCompass(int scale);      // 180 x 230: DIRECTION, compass rose, GPS box
+QImage DrawAccelGrids(int scale);  // 120 x 175: grids headed X, Y, Z, labels at the bottom left
+QImage DrawCompass(int scale);     // 180 x 230: DIRECTION, compass rose, GPS box
 
 // Full-window arrangement: 94 x 47 boxes.
 QImage DrawAccelerationBox(int scale);  // ACCELERATION, m/s² and mph/s

@@ -29,9 +29,8 @@ struct Picture {
 
 // A key with its raised and sunk faces under two resource ids.
 void AddKey(std::vector<Picture>& out, int upId, int downId, int size, Glyph up, Glyph down) {
-    out.push_back({QString::number(upId), [=] {
-                       return DrawKey(size, GlyphPath(up, KeyIconBox(size)), KeyFace::Up);
-                   }});
+    out.push_back({QString::number(upId),
+                   [=] { return DrawKey(size, GlyphPath(up, KeyIconBox(size)), KeyFace::Up); }});
     out.push_back({QString::number(downId), [=] {
                        return DrawKey(size, GlyphPath(down, KeyIconBox(size)), KeyFace::Down);
                    }});
@@ -43,8 +42,8 @@ void AddKey(std::vector<Picture>& out, int upId, int downId, int size, Glyph gly
 
 void AddChannelKey(std::vector<Picture>& out, int upId, int downId, int number) {
     const QRectF box = KeyIconBox(30).adjusted(2, 2, -2, -2);
-    out.push_back({QString::number(upId),
-                   [=] { return DrawKey(30, NumberPath(number, box), KeyFace::Up); }});
+    out.push_back(
+        {QString::number(upId), [=] { return DrawKey(30, NumberPath(number, box), KeyFace::Up); }});
     out.push_back({QString::number(downId),
                    [=] { return DrawKey(30, NumberPath(number, box), KeyFace::Down); }});
 }
@@ -68,9 +67,8 @@ void AddLamps(std::vector<Picture>& out, std::span<const tavi::LampRow> rows) {
                      {row.compactOff, LampSize::Compact, false},
                      {row.compactOn, LampSize::Compact, true}};
         for (const auto& k : kinds) {
-            AddPanelPicture(out, k.id, [=](int scale) {
-                return DrawLamp(caption, k.size, k.on, scale);
-            });
+            AddPanelPicture(out, k.id,
+                            [=](int scale) { return DrawLamp(caption, k.size, k.on, scale); });
         }
     }
 }

@@ -11,8 +11,8 @@ inline const QColor kAccent{0x35, 0xa7, 0xff};
 inline const QColor kAccentBright{0x6c, 0xc4, 0xff};
 inline const QColor kAccentDeep{0x15, 0x6f, 0xc4};
 
-inline const QColor kInk{0xdc, 0xe2, 0xea};        // glyphs on raised keys
-inline const QColor kInkMuted{0xa9, 0xb2, 0xbd};   // glyphs of the window controls
+inline const QColor kInk{0xdc, 0xe2, 0xea};       // glyphs on raised keys
+inline const QColor kInkMuted{0xa9, 0xb2, 0xbd};  // glyphs of the window controls
 inline const QColor kShadow{0, 0, 0, 130};
 
 inline const QColor kKeyTop{0x3c, 0x42, 0x4c};

@@ -54,7 +54,8 @@ QString MakeStore(const QTemporaryDir& dir, std::vector<CalendarTime> starts) {
 
 // Three recorded days of March 2026.
 QString MakeStore(const QTemporaryDir& dir) {
-    return MakeStore(dir, {{2026, 3, 1, 10, 0, 0}, {2026, 3, 2, 10, 0, 0}, {2026, 3, 3, 11, 30, 0}});
+    return MakeStore(dir,
+                     {{2026, 3, 1, 10, 0, 0}, {2026, 3, 2, 10, 0, 0}, {2026, 3, 3, 11, 30, 0}});
 }
 
 using Days = std::vector<std::string>;
@@ -75,8 +76,9 @@ void ClickDay(CBackupDlg& dlg, int day) {
 }
 
 void ClickMonthButton(CBackupDlg& dlg, const CellRect& r) {
-    QTest::mouseClick(dlg.Calendar(), Qt::LeftButton, {},
-                      CFICalendar::FromClient(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+    QTest::mouseClick(
+        dlg.Calendar(), Qt::LeftButton, {},
+        CFICalendar::FromClient(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
 }
 
 int TemporaryFiles(const QString& folder) {
@@ -171,7 +173,8 @@ private slots:
         // The latest day's month, its recorded days marked, the latest day chosen.
         CFICalendar& calendar = *dlg.Calendar();
         QCOMPARE(calendar.HeaderText(), QStringLiteral("March / 2026"));
-        for (int day = 1; day <= 5; ++day) QCOMPARE(calendar.Grid().Cell(CellOfDay(calendar, day)).hasData, day <= 3);
+        for (int day = 1; day <= 5; ++day)
+            QCOMPARE(calendar.Grid().Cell(CellOfDay(calendar, day)).hasData, day <= 3);
         QCOMPARE(calendar.Grid().SelectedCell(), CellOfDay(calendar, 3));
         QCOMPARE(dlg.ChosenDays(), Days{"20260303"});
         QCOMPARE(dlg.ChosenDaysText(), QStringLiteral("Chosen (1): 2026-03-03"));
@@ -203,14 +206,16 @@ private slots:
         browser.answer = dest;
         dlg.OnChooseDestination();
         QCOMPARE(browser.titles.last(), QStringLiteral("Select backup destination ..."));
-        QVERIFY2(dlg.SizeText().contains(QStringLiteral("Free at the destination")), qPrintable(dlg.SizeText()));
+        QVERIFY2(dlg.SizeText().contains(QStringLiteral("Free at the destination")),
+                 qPrintable(dlg.SizeText()));
         QVERIFY(dlg.StartButton()->isEnabled());
 
         QTest::mouseClick(dlg.StartButton(), Qt::LeftButton);
         QVERIFY(dlg.IsRunning());
         QVERIFY(dlg.CancelButton()->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.IsRunning(), 60000);
-        QVERIFY2(dlg.SummaryText().startsWith(QStringLiteral("Verified")), qPrintable(dlg.SummaryText()));
+        QVERIFY2(dlg.SummaryText().startsWith(QStringLiteral("Verified")),
+                 qPrintable(dlg.SummaryText()));
         QCOMPARE(dlg.ProgressPercent(), 100);
         QVERIFY(!dlg.CancelButton()->isEnabled());
         QVERIFY(BackupVerifier::Verify(dest.toStdString()).ok);
@@ -242,14 +247,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!dlg.isVisible(), 60000);
         QVERIFY(!dlg.IsRunning());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
-        QVERIFY2(dlg.SummaryText().contains(QStringLiteral("cancelled")), qPrintable(dlg.SummaryText()));
+        QVERIFY2(dlg.SummaryText().contains(QStringLiteral("cancelled")),
+                 qPrintable(dlg.SummaryText()));
         QCOMPARE(TemporaryFiles(dest), 0);
         QVERIFY(!QFile::exists(QDir(dest).filePath(QStringLiteral("SHA256SUMS"))));
     }
 
     void daysAreChosenAcrossMonths() {
         QTemporaryDir dir;
-        const QString card = MakeStore(dir, {{2026, 2, 27, 9, 0, 0}, {2026, 2, 28, 9, 0, 0}, {2026, 3, 1, 10, 0, 0}});
+        const QString card = MakeStore(
+            dir, {{2026, 2, 27, 9, 0, 0}, {2026, 2, 28, 9, 0, 0}, {2026, 3, 1, 10, 0, 0}});
         test::ScriptedFolderBrowser browser;
         // Without a latest start (no recorded minute marked) the last day is chosen.
         CBackupDlg dlg(card, 0, browser);

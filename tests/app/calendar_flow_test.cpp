@@ -12,12 +12,12 @@
 
 #include <functional>
 
-#include "tests/recorder_time.h"
+#include "main_window_fixture.h"
 #include "navigation/cal_search_dlg.h"
 #include "navigation/fi_calendar.h"
 #include "navigation/time_line.h"
 #include "playback/window_messages.h"
-#include "main_window_fixture.h"
+#include "tests/recorder_time.h"
 #include "widget_test_main.h"
 
 using namespace tavi;
@@ -42,7 +42,8 @@ struct CalendarWindow {
 
     CalendarWindow() {
         FakeStoreCatalogue& store = *w.store;
-        for (int m = 0; m < 3; ++m) store.days[FakeStoreCatalogue::Key(2026, 3, 2)].Mark(0, 8, m, 0x01);
+        for (int m = 0; m < 3; ++m)
+            store.days[FakeStoreCatalogue::Key(2026, 3, 2)].Mark(0, 8, m, 0x01);
         auto& third = store.days[FakeStoreCatalogue::Key(2026, 3, 3)];
         for (int m = 30; m < 33; ++m) third.Mark(0, 14, m, 0x01);
         third.Mark(1, 14, 31, 0x21);
@@ -104,7 +105,8 @@ void DoubleClickMinute(CCalSearchDlg& dlg, int minute) {
 }
 
 void ClickHour(CCalSearchDlg& dlg, int hour) {
-    QTest::mouseClick(dlg.TimeLine(), Qt::LeftButton, {}, CTimeLine::FromClient(QPoint(10 + hour * 23 + 5, 20)));
+    QTest::mouseClick(dlg.TimeLine(), Qt::LeftButton, {},
+                      CTimeLine::FromClient(QPoint(10 + hour * 23 + 5, 20)));
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include <QUrl>
 #include <QWheelEvent>
 
-#include "tests/recorder_time.h"
 #include "app/playback_area.h"
-#include "playback/window_messages.h"
 #include "main_window_fixture.h"
+#include "playback/window_messages.h"
+#include "tests/recorder_time.h"
 #include "widget_test_main.h"
 
 using namespace tavi;
@@ -33,14 +33,13 @@ void Reach(MainWindow& w, PlaybackState mirror) {
     w.Post(WM_PLAYBACK_STARTED);
     if (mirror == Play) return;
     static const std::map<PlaybackState, int> kButtonFor = {
-        {ReversePlay, kIdReversePlay}, {StepForward, kIdStepForward},
+        {ReversePlay, kIdReversePlay},   {StepForward, kIdStepForward},
         {StepBackward, kIdStepBackward}, {FastForward, kIdFastForward},
         {FastBackward, kIdFastBackward}, {SlowForward, kIdSlowForward},
         {SlowBackward, kIdSlowBackward}, {Paused, kIdPause}};
     w.Click(kButtonFor.at(mirror));
     QCOMPARE(w.dlg->Mirror(), int(mirror));
 }
-
 
 void Drop(QWidget* target, const QStringList& paths) {
     QMimeData data;
@@ -111,9 +110,9 @@ void CommandsTest::transportCommands_data() {
         << int(kIdReversePlay);
     QTest::newRow("step forward") << int(Play) << int(kIdStepForward) << int(StepForward)
                                   << Calls{"Step 3"} << int(kIdStepForward);
-    QTest::newRow("step backward from pause") << int(Paused) << int(kIdStepBackward)
-                                              << int(StepBackward) << Calls{"Step 4"}
-                                              << int(kIdStepBackward);
+    QTest::newRow("step backward from pause")
+        << int(Paused) << int(kIdStepBackward) << int(StepBackward) << Calls{"Step 4"}
+        << int(kIdStepBackward);
     QTest::newRow("fast forward") << int(Play) << int(kIdFastForward) << int(FastForward)
                                   << Calls{"SetTrickState 5"} << int(kIdFastForward);
     QTest::newRow("fast backward") << int(Play) << int(kIdFastBackward) << int(FastBackward)
@@ -122,9 +121,8 @@ void CommandsTest::transportCommands_data() {
                                   << Calls{"SetTrickState 7"} << int(kIdSlowForward);
     QTest::newRow("slow backward") << int(Play) << int(kIdSlowBackward) << int(SlowBackward)
                                    << Calls{"SetTrickState 8"} << int(kIdSlowBackward);
-    QTest::newRow("play after fast forward") << int(FastForward) << int(kIdForwardPlay)
-                                             << int(Play) << Calls{"SetState 1"}
-                                             << int(kIdForwardPlay);
+    QTest::newRow("play after fast forward") << int(FastForward) << int(kIdForwardPlay) << int(Play)
+                                             << Calls{"SetState 1"} << int(kIdForwardPlay);
     QTest::newRow("stop") << int(Play) << int(kIdStop) << int(Stopped) << Calls{"Stop"}
                           << int(kIdStop);
 }
@@ -274,8 +272,7 @@ void CommandsTest::pathFromTheCommandLine() {
     MainWindow w;
     w.store->latest = At(2026, 3, 14, 9, 26);
     w.dlg->OpenPath(store);
-    QCOMPARE(w.TakeCalls(),
-             (Calls{"Stop", "PlayFrom " + std::to_string(w.store->latest) + " 37"}));
+    QCOMPARE(w.TakeCalls(), (Calls{"Stop", "PlayFrom " + std::to_string(w.store->latest) + " 37"}));
     QVERIFY2(w.browser.titles.isEmpty(), "no folder dialog");
     const QString file = QDir(store).filePath(QStringLiteral("00000001.bkt"));
     QFile(file).open(QIODevice::WriteOnly);
@@ -366,13 +363,13 @@ void CommandsTest::wheelZooms_data() {
     QTest::addColumn<QPoint>("at");  // in the playback area, or (-1, -1): over the panels
     QTest::addColumn<int>("delta");
     QTest::addColumn<Calls>("calls");
-    QTest::newRow("towards the user zooms in") << false << QPoint(10, 10) << -120
-                                               << Calls{"ZoomIn 0"};
+    QTest::newRow("towards the user zooms in")
+        << false << QPoint(10, 10) << -120 << Calls{"ZoomIn 0"};
     QTest::newRow("away zooms out") << false << QPoint(10, 10) << 120 << Calls{"ZoomOut 0"};
-    QTest::newRow("tile under the pointer") << false << QPoint(10, 350) << -120
-                                            << Calls{"ZoomIn 2"};
-    QTest::newRow("single view: the selected channel") << true << QPoint(10, 10) << -120
-                                                       << Calls{"ZoomIn 3"};
+    QTest::newRow("tile under the pointer")
+        << false << QPoint(10, 350) << -120 << Calls{"ZoomIn 2"};
+    QTest::newRow("single view: the selected channel")
+        << true << QPoint(10, 10) << -120 << Calls{"ZoomIn 3"};
     QTest::newRow("outside the playback area") << false << QPoint(-1, -1) << -120 << Calls{};
     QTest::newRow("over the area but no tile") << false << QPoint(620, 10) << -120 << Calls{};
 }
@@ -437,10 +434,9 @@ void CommandsTest::seekRecordedMinute_data() {
     QTest::newRow("any other lParam searches backwards")
         << At(2026, 3, 14, 9, 0) << 7
         << Calls{"Pause", "SeekTo " + std::to_string(earlier) + " 37"};
-    QTest::newRow("nothing later stops") << At(2026, 3, 14, 9, 40) << 1
-                                         << Calls{"Pause", "Stop"};
-    QTest::newRow("a month without recordings stops") << At(2026, 4, 1, 0, 0) << 1
-                                                      << Calls{"Pause", "Stop"};
+    QTest::newRow("nothing later stops") << At(2026, 3, 14, 9, 40) << 1 << Calls{"Pause", "Stop"};
+    QTest::newRow("a month without recordings stops")
+        << At(2026, 4, 1, 0, 0) << 1 << Calls{"Pause", "Stop"};
 }
 
 void CommandsTest::seekRecordedMinute() {

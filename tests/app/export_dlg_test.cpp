@@ -49,7 +49,8 @@ void ExportDlgTest::prefillsTheMinuteBeingPlayed() {
     QCOMPARE(QString::fromStdString(r.storeFolder), store_);
     QVERIFY(r.audioTrack && *r.audioTrack == 0);
     // Calendar fields go through unchanged, whatever zone Qt thinks it is in.
-    QCOMPARE(CExportDlg::ToDateTime(test::At("2026-03-01 23:59:41")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+    QCOMPARE(CExportDlg::ToDateTime(test::At("2026-03-01 23:59:41"))
+                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
              QStringLiteral("2026-03-01 23:59:41"));
 }
 
@@ -61,11 +62,14 @@ void ExportDlgTest::exportRunsOffTheWindowThread() {
     QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("export")), Qt::LeftButton);
     // The click returned while the export goes on: it does not hold the window's thread.
     QVERIFY(dlg.IsRunning());
-    QCOMPARE(dlg.findChild<QPushButton*>(QStringLiteral("cancel"))->text(), QStringLiteral("Cancel"));
+    QCOMPARE(dlg.findChild<QPushButton*>(QStringLiteral("cancel"))->text(),
+             QStringLiteral("Cancel"));
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.IsRunning(), 120000);
-    QVERIFY2(dlg.StatusText().startsWith(QStringLiteral("Export finished")), qPrintable(dlg.StatusText()));
+    QVERIFY2(dlg.StatusText().startsWith(QStringLiteral("Export finished")),
+             qPrintable(dlg.StatusText()));
     QCOMPARE(dlg.ProgressValue(), 100);
-    for (const char* name : {"ch1-1.mp4", "ch2-1.mp4", "telemetry.gpx", "manifest.json", "SHA256SUMS"})
+    for (const char* name :
+         {"ch1-1.mp4", "ch2-1.mp4", "telemetry.gpx", "manifest.json", "SHA256SUMS"})
         QVERIFY2(QFileInfo::exists(QDir(out).filePath(QLatin1String(name))), name);
 }
 
@@ -73,8 +77,8 @@ void ExportDlgTest::cancelLeavesNoClip() {
     CExportDlg dlg(store_, test::At("2026-03-01 23:59:41"), browser_);
     const QString out = QString::fromStdString(*folder_ / "cancelled");
     dlg.findChild<QLineEdit*>(QStringLiteral("destination"))->setText(out);
-    dlg.findChild<QDateTimeEdit*>(QStringLiteral("to"))->setDateTime(
-        CExportDlg::ToDateTime(test::At("2026-03-02 00:00:30")));
+    dlg.findChild<QDateTimeEdit*>(QStringLiteral("to"))
+        ->setDateTime(CExportDlg::ToDateTime(test::At("2026-03-02 00:00:30")));
     dlg.show();
     dlg.StartExport();
     QVERIFY(dlg.IsRunning());
@@ -98,14 +102,16 @@ void ExportDlgTest::exportCommandStopsPlaybackAndOpensTheDialog() {
     auto* dialog = w.dlg->findChild<CExportDlg*>();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
-    QCOMPARE(QString::fromStdString(dialog->Request().storeFolder), QDir::toNativeSeparators(store_));
+    QCOMPARE(QString::fromStdString(dialog->Request().storeFolder),
+             QDir::toNativeSeparators(store_));
     dialog->close();
 }
 
 void ExportDlgTest::backupDialogOpensTheExportDialog() {
     CBackupDlg backup(store_, test::At("2026-03-01 23:59:30"), browser_);
     backup.show();
-    QTest::mouseClick(backup.findChild<QPushButton*>(QStringLiteral("exportClips")), Qt::LeftButton);
+    QTest::mouseClick(backup.findChild<QPushButton*>(QStringLiteral("exportClips")),
+                      Qt::LeftButton);
     auto* dialog = backup.findChild<CExportDlg*>();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());

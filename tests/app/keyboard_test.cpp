@@ -8,8 +8,8 @@
 #include "app/keyboard_shortcuts.h"
 #include "app/shortcut_list_dlg.h"
 #include "app/status_readout_wnd.h"
-#include "playback/window_messages.h"
 #include "main_window_fixture.h"
+#include "playback/window_messages.h"
 #include "widget_test_main.h"
 
 using namespace tavi;
@@ -38,7 +38,8 @@ struct ClickCounter {
     std::vector<int> ids;
     explicit ClickCounter(const MainWindow& w) {
         for (const SkinButtonPlace& place : SkinButtonPlaces()) {
-            spies.push_back(std::make_unique<QSignalSpy>(w.Button(place.id), &QAbstractButton::clicked));
+            spies.push_back(
+                std::make_unique<QSignalSpy>(w.Button(place.id), &QAbstractButton::clicked));
             ids.push_back(place.id);
         }
     }
@@ -88,18 +89,18 @@ void KeyboardTest::shortcuts_data() {
     const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
     QTest::newRow("space pauses") << int(Qt::Key_Space) << none << false << int(kIdPause)
                                   << Calls{"Pause"};
-    QTest::newRow("right steps forward") << int(Qt::Key_Right) << none << false
-                                         << int(kIdStepForward) << Calls{"Step 3"};
-    QTest::newRow("left steps backward") << int(Qt::Key_Left) << none << false
-                                         << int(kIdStepBackward) << Calls{"Step 4"};
-    QTest::newRow("shift+right fast forward") << int(Qt::Key_Right) << shift << false
-                                              << int(kIdFastForward) << Calls{"SetTrickState 5"};
-    QTest::newRow("shift+left fast backward") << int(Qt::Key_Left) << shift << false
-                                              << int(kIdFastBackward) << Calls{"SetTrickState 6"};
-    QTest::newRow("ctrl+right slow forward") << int(Qt::Key_Right) << ctrl << false
-                                             << int(kIdSlowForward) << Calls{"SetTrickState 7"};
-    QTest::newRow("ctrl+left slow backward") << int(Qt::Key_Left) << ctrl << false
-                                             << int(kIdSlowBackward) << Calls{"SetTrickState 8"};
+    QTest::newRow("right steps forward")
+        << int(Qt::Key_Right) << none << false << int(kIdStepForward) << Calls{"Step 3"};
+    QTest::newRow("left steps backward")
+        << int(Qt::Key_Left) << none << false << int(kIdStepBackward) << Calls{"Step 4"};
+    QTest::newRow("shift+right fast forward")
+        << int(Qt::Key_Right) << shift << false << int(kIdFastForward) << Calls{"SetTrickState 5"};
+    QTest::newRow("shift+left fast backward")
+        << int(Qt::Key_Left) << shift << false << int(kIdFastBackward) << Calls{"SetTrickState 6"};
+    QTest::newRow("ctrl+right slow forward")
+        << int(Qt::Key_Right) << ctrl << false << int(kIdSlowForward) << Calls{"SetTrickState 7"};
+    QTest::newRow("ctrl+left slow backward")
+        << int(Qt::Key_Left) << ctrl << false << int(kIdSlowBackward) << Calls{"SetTrickState 8"};
     QTest::newRow("r reverse") << int(Qt::Key_R) << none << false << int(kIdReversePlay)
                                << Calls{"SetState 2"};
     QTest::newRow("s stop") << int(Qt::Key_S) << none << false << int(kIdStop) << Calls{"Stop"};
@@ -108,19 +109,19 @@ void KeyboardTest::shortcuts_data() {
             << int(Qt::Key_0) + channel << none << false << kIdChannel1 + channel - 1
             << Calls{"SelectChannel " + std::to_string(channel - 1), "Relayout 1"};
     }
-    QTest::newRow("0 back to six tiles") << int(Qt::Key_0) << none << true
-                                         << int(kIdChangeLayout) << Calls{"Relayout 6"};
-    QTest::newRow("tab back to six tiles") << int(Qt::Key_Tab) << none << true
-                                           << int(kIdChangeLayout) << Calls{"Relayout 6"};
-    QTest::newRow("0 with six tiles shown does nothing") << int(Qt::Key_0) << none << false << 0
-                                                         << Calls{};
-    QTest::newRow("ctrl+o open folder") << int(Qt::Key_O) << ctrl << false << int(kIdOpenFolder)
-                                        << Calls{};
+    QTest::newRow("0 back to six tiles")
+        << int(Qt::Key_0) << none << true << int(kIdChangeLayout) << Calls{"Relayout 6"};
+    QTest::newRow("tab back to six tiles")
+        << int(Qt::Key_Tab) << none << true << int(kIdChangeLayout) << Calls{"Relayout 6"};
+    QTest::newRow("0 with six tiles shown does nothing")
+        << int(Qt::Key_0) << none << false << 0 << Calls{};
+    QTest::newRow("ctrl+o open folder")
+        << int(Qt::Key_O) << ctrl << false << int(kIdOpenFolder) << Calls{};
     // The calendar pauses, and resumes play when its dialog closes without a choice.
     QTest::newRow("c calendar") << int(Qt::Key_C) << none << false << int(kIdCalendarSearch)
                                 << Calls{"Pause", "SetState 1"};
-    QTest::newRow("p image capture") << int(Qt::Key_P) << none << false << int(kIdImageCapture)
-                                     << Calls{"RequestCapture"};
+    QTest::newRow("p image capture")
+        << int(Qt::Key_P) << none << false << int(kIdImageCapture) << Calls{"RequestCapture"};
     QTest::newRow("+ zooms in") << int(Qt::Key_Plus) << none << false << 0 << Calls{"ZoomIn 0"};
     QTest::newRow("= zooms in") << int(Qt::Key_Equal) << none << false << 0 << Calls{"ZoomIn 0"};
     QTest::newRow("- zooms out") << int(Qt::Key_Minus) << none << false << 0 << Calls{"ZoomOut 0"};
@@ -215,7 +216,8 @@ void KeyboardTest::fullWindowAndShortcutList() {
     QVERIFY(w.dlg->ShortcutList());
     QTRY_VERIFY(w.dlg->ShortcutList()->isVisible());
     const QStringList rows = w.dlg->ShortcutList()->Rows();
-    QVERIFY2(rows.contains(QStringLiteral("Shift+Right: Fast forward")), qPrintable(rows.join('|')));
+    QVERIFY2(rows.contains(QStringLiteral("Shift+Right: Fast forward")),
+             qPrintable(rows.join('|')));
     QVERIFY(rows.contains(QStringLiteral("0, Tab: Six tiles")));
     QVERIFY(rows.contains(QStringLiteral("Esc: Close the player")));
     w.dlg->ShortcutList()->close();
@@ -256,7 +258,8 @@ void KeyboardTest::readoutFollowsTheEngine() {
     QFile(QDir(store).filePath(QStringLiteral("bktmgr.udf"))).open(QIODevice::WriteOnly);
     PlayingWindow w;
     QCOMPARE(w.dlg->windowTitle(), QStringLiteral("TaviPlayer"));
-    QTRY_COMPARE(w.dlg->ReadoutWindow()->DetailLine(), QStringLiteral("Play  \u00b7  No store open"));
+    QTRY_COMPARE(w.dlg->ReadoutWindow()->DetailLine(),
+                 QStringLiteral("Play  \u00b7  No store open"));
 
     w.store->latest = *ParseDisplayTime("2026-03-02 08:59:00");
     w.dlg->OpenPath(store);

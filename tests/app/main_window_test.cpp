@@ -106,9 +106,9 @@ void MainWindowTest::buttonPlaces() {
     ResizeTo(w.dlg.get(), width, 800);
     QCOMPARE(w.Button(id)->geometry(), place);
     // The tip keeps its text; a keyboard shortcut is named after it.
-    QVERIFY2(w.Button(id)->toolTip().startsWith(
-                 QString::fromLatin1(FindSkinButtonPlace(id)->toolTip)),
-             qPrintable(w.Button(id)->toolTip()));
+    QVERIFY2(
+        w.Button(id)->toolTip().startsWith(QString::fromLatin1(FindSkinButtonPlace(id)->toolTip)),
+        qPrintable(w.Button(id)->toolTip()));
 }
 
 void MainWindowTest::childPlaces_data() {
@@ -120,8 +120,8 @@ void MainWindowTest::childPlaces_data() {
     QTest::newRow("speed") << false << ChildWindow::SpeedPanel << QRect(250, 80, 180, 230);
     QTest::newRow("trigger") << false << ChildWindow::TriggerPanel << QRect(790, 130, 170, 133);
     QTest::newRow("full: playback") << true << ChildWindow::Playback << QRect(5, 75, 1180, 820);
-    QTest::newRow("full: map beyond the edge") << true << ChildWindow::Map
-                                               << QRect(1300, 0, 350, 570);
+    QTest::newRow("full: map beyond the edge")
+        << true << ChildWindow::Map << QRect(1300, 0, 350, 570);
     QTest::newRow("full: event") << true << ChildWindow::EventPanel << QRect(1190, 77, 100, 60);
     QTest::newRow("full: gps") << true << ChildWindow::GpsPanel << QRect(1194, 413, 94, 47);
 }
@@ -150,8 +150,8 @@ void MainWindowTest::arrangementsFitTheClientArea() {
         QCOMPARE(map.right(), client.right() - 5);
         QCOMPARE(w.Button(kIdExit)->geometry().right(), client.right());
         // The engine learns the playback area's new size.
-        const std::string resize = "Resize " + std::to_string(playback.width()) + " " +
-                                   std::to_string(playback.height());
+        const std::string resize =
+            "Resize " + std::to_string(playback.width()) + " " + std::to_string(playback.height());
         QCOMPARE(w.playback->calls.empty() ? std::string() : w.playback->calls.back(), resize);
         // No two visible buttons overlap.
         for (const SkinButtonPlace& a : SkinButtonPlaces()) {
@@ -222,18 +222,18 @@ void MainWindowTest::dragMovesOrResizes_data() {
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<QPoint>("by");
     QTest::addColumn<QRect>("expected");  // starting from (100, 50, 1020, 760)
-    QTest::newRow("interior moves") << QPoint(500, 322) << QPoint(40, 25)
-                                    << QRect(140, 75, 1020, 760);
-    QTest::newRow("x = 10 in the top rows moves") << QPoint(10, 2) << QPoint(-30, 10)
-                                                  << QRect(70, 60, 1020, 760);
-    QTest::newRow("right edge widens") << QPoint(1016, 400) << QPoint(50, 9)
-                                       << QRect(100, 50, 1070, 760);
-    QTest::newRow("bottom-right grows both ways") << QPoint(1016, 756) << QPoint(20, 30)
-                                                  << QRect(100, 50, 1040, 790);
-    QTest::newRow("top-left grows up and left") << QPoint(2, 2) << QPoint(-20, -10)
-                                                << QRect(80, 40, 1040, 770);
-    QTest::newRow("left edge cannot shrink below minimum") << QPoint(2, 400) << QPoint(60, 0)
-                                                           << QRect(100, 50, 1020, 760);
+    QTest::newRow("interior moves")
+        << QPoint(500, 322) << QPoint(40, 25) << QRect(140, 75, 1020, 760);
+    QTest::newRow("x = 10 in the top rows moves")
+        << QPoint(10, 2) << QPoint(-30, 10) << QRect(70, 60, 1020, 760);
+    QTest::newRow("right edge widens")
+        << QPoint(1016, 400) << QPoint(50, 9) << QRect(100, 50, 1070, 760);
+    QTest::newRow("bottom-right grows both ways")
+        << QPoint(1016, 756) << QPoint(20, 30) << QRect(100, 50, 1040, 790);
+    QTest::newRow("top-left grows up and left")
+        << QPoint(2, 2) << QPoint(-20, -10) << QRect(80, 40, 1040, 770);
+    QTest::newRow("left edge cannot shrink below minimum")
+        << QPoint(2, 400) << QPoint(60, 0) << QRect(100, 50, 1020, 760);
 }
 
 void MainWindowTest::dragMovesOrResizes() {

@@ -10,8 +10,8 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 #include "main_window_fixture.h"
 #include "widget_test_main.h"
@@ -80,19 +80,28 @@ void OpenErrorsTest::refusals_data() {
     QTest::addColumn<QString>("reason");
     const QString notAStore = QStringLiteral("Not a recording store folder or a .bkt data file.");
     const QString noRecordings = QStringLiteral("There is no valid recorded files.");
-    QTest::newRow("missing path") << "command line" << "gone" << "No such file or folder.";
-    QTest::newRow("folder without marker") << "command line" << "plain" << noRecordings;
-    QTest::newRow("other file") << "command line" << "notes.txt" << notAStore;
-    QTest::newRow("refused data file") << "command line" << "store/00000002.bkt"
+    QTest::newRow("missing path") << "command line"
+                                  << "gone"
+                                  << "No such file or folder.";
+    QTest::newRow("folder without marker") << "command line"
+                                           << "plain" << noRecordings;
+    QTest::newRow("other file") << "command line"
+                                << "notes.txt" << notAStore;
+    QTest::newRow("refused data file") << "command line"
+                                       << "store/00000002.bkt"
                                        << "The data file cannot be played: it holds no recorded "
                                           "frame the player reads (damaged, or not a data file "
                                           "of this recorder).";
-    QTest::newRow("data file without index") << "command line" << "store/00000003.bkt"
+    QTest::newRow("data file without index") << "command line"
+                                             << "store/00000003.bkt"
                                              << "The data file cannot be played: its index file "
                                                 "00000003.idx is missing.";
-    QTest::newRow("dropped folder without marker") << "drop" << "plain" << noRecordings;
-    QTest::newRow("dropped other file") << "drop" << "notes.txt" << notAStore;
-    QTest::newRow("dropped refused data file") << "drop" << "store/00000002.bkt"
+    QTest::newRow("dropped folder without marker") << "drop"
+                                                   << "plain" << noRecordings;
+    QTest::newRow("dropped other file") << "drop"
+                                        << "notes.txt" << notAStore;
+    QTest::newRow("dropped refused data file") << "drop"
+                                               << "store/00000002.bkt"
                                                << "The data file cannot be played: it holds no "
                                                   "recorded frame the player reads (damaged, or "
                                                   "not a data file of this recorder).";

@@ -10,13 +10,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "tests/recorder_time.h"
 #include "app/engine_message_tap.h"
 #include "app/mpris_bridge.h"
 #include "app/outside_commands.h"
 #include "app/player_options.h"
-#include "playback/window_messages.h"
 #include "main_window_fixture.h"
+#include "playback/window_messages.h"
+#include "tests/recorder_time.h"
 #include "widget_test_main.h"
 
 using namespace tavi;
@@ -28,7 +28,6 @@ namespace {
 
 using test::At;
 using test::MakeStoreFolder;
-
 
 // Brings the window's mirror to a state the way a user would.
 void Reach(MainWindow& w, PlaybackState mirror) {
@@ -58,9 +57,13 @@ Answer Handle(COutsideCommands& commands, const QByteArray& line) {
     return answer;
 }
 
-QJsonObject Ask(COutsideCommands& commands, const QByteArray& line) { return Handle(commands, line).reply; }
+QJsonObject Ask(COutsideCommands& commands, const QByteArray& line) {
+    return Handle(commands, line).reply;
+}
 
-QString ErrorOf(const QJsonObject& reply) { return reply.value(QStringLiteral("error")).toString(); }
+QString ErrorOf(const QJsonObject& reply) {
+    return reply.value(QStringLiteral("error")).toString();
+}
 
 QJsonObject Command(COutsideCommands& commands, const QJsonArray& command) {
     return Ask(commands, QJsonDocument(QJsonObject{{QStringLiteral("command"), command}}).toJson());
@@ -94,9 +97,11 @@ void OutsideCommandsTest::malformedRequests_data() {
     const QString channel = QStringLiteral("select-channel takes a channel number from 1 to 6");
     const QString seek = QStringLiteral("seek-recorded-minute takes a time");
     QTest::newRow("not JSON") << QByteArray("pause") << QStringLiteral("invalid JSON");
-    QTest::newRow("truncated") << QByteArray("{\"command\": [\"pau") << QStringLiteral("invalid JSON");
+    QTest::newRow("truncated") << QByteArray("{\"command\": [\"pau")
+                               << QStringLiteral("invalid JSON");
     QTest::newRow("binary") << QByteArray("\xff\xfe\x00\x01", 4) << QStringLiteral("invalid JSON");
-    QTest::newRow("array") << QByteArray("[\"pause\"]") << QStringLiteral("a request is a JSON object");
+    QTest::newRow("array") << QByteArray("[\"pause\"]")
+                           << QStringLiteral("a request is a JSON object");
     QTest::newRow("no command") << QByteArray("{\"comand\": [\"pause\"]}") << notArray;
     QTest::newRow("command as text") << QByteArray("{\"command\": \"pause\"}") << notArray;
     QTest::newRow("empty command") << QByteArray("{\"command\": []}") << notArray;
@@ -107,26 +112,32 @@ void OutsideCommandsTest::malformedRequests_data() {
                                     << QStringLiteral("pause takes no arguments");
     QTest::newRow("observe with argument") << QByteArray("{\"command\": [\"observe\", true]}")
                                            << QStringLiteral("observe takes no arguments");
-    QTest::newRow("channel as text") << QByteArray("{\"command\": [\"select-channel\", \"3\"]}") << channel;
+    QTest::newRow("channel as text")
+        << QByteArray("{\"command\": [\"select-channel\", \"3\"]}") << channel;
     QTest::newRow("channel 0") << QByteArray("{\"command\": [\"select-channel\", 0]}") << channel;
     QTest::newRow("channel 7") << QByteArray("{\"command\": [\"select-channel\", 7]}") << channel;
-    QTest::newRow("channel 2.5") << QByteArray("{\"command\": [\"select-channel\", 2.5]}") << channel;
-    QTest::newRow("channel missing") << QByteArray("{\"command\": [\"select-channel\"]}") << channel;
+    QTest::newRow("channel 2.5") << QByteArray("{\"command\": [\"select-channel\", 2.5]}")
+                                 << channel;
+    QTest::newRow("channel missing")
+        << QByteArray("{\"command\": [\"select-channel\"]}") << channel;
     QTest::newRow("time not a time")
-        << QByteArray("{\"command\": [\"seek-recorded-minute\", \"yesterday\", \"forward\"]}") << seek;
+        << QByteArray("{\"command\": [\"seek-recorded-minute\", \"yesterday\", \"forward\"]}")
+        << seek;
     QTest::newRow("negative time")
         << QByteArray("{\"command\": [\"seek-recorded-minute\", -5, \"forward\"]}") << seek;
     QTest::newRow("fractional time")
-        << QByteArray("{\"command\": [\"seek-recorded-minute\", 1500000000.5, \"forward\"]}") << seek;
+        << QByteArray("{\"command\": [\"seek-recorded-minute\", 1500000000.5, \"forward\"]}")
+        << seek;
     QTest::newRow("no direction")
         << QByteArray("{\"command\": [\"seek-recorded-minute\", \"2026-03-14 09:27:00\"]}") << seek;
     QTest::newRow("sideways")
-        << QByteArray("{\"command\": [\"seek-recorded-minute\", \"2026-03-14 09:27:00\", \"sideways\"]}")
+        << QByteArray(
+               "{\"command\": [\"seek-recorded-minute\", \"2026-03-14 09:27:00\", \"sideways\"]}")
         << seek;
-    QTest::newRow("open without path") << QByteArray("{\"command\": [\"open\"]}")
-                                       << QStringLiteral("open takes the path");
-    QTest::newRow("open a number") << QByteArray("{\"command\": [\"open\", 3]}")
-                                   << QStringLiteral("open takes the path");
+    QTest::newRow("open without path")
+        << QByteArray("{\"command\": [\"open\"]}") << QStringLiteral("open takes the path");
+    QTest::newRow("open a number")
+        << QByteArray("{\"command\": [\"open\", 3]}") << QStringLiteral("open takes the path");
     QTest::newRow("open nothing there")
         << QByteArray("{\"command\": [\"open\", \"/no/such/store\"]}")
         << QStringLiteral("no such file or folder: /no/such/store");
@@ -165,12 +176,16 @@ void OutsideCommandsTest::requestIdIsEchoed() {
 // buttons are those of a click on the button, and the reply is a refusal exactly when
 // the button would do nothing.
 void OutsideCommandsTest::transportAnswersAsItsButton() {
-    const std::map<QString, int> kCommands = {
-        {"reverse", kIdReversePlay},        {"play", kIdForwardPlay},
-        {"step-backward", kIdStepBackward}, {"step-forward", kIdStepForward},
-        {"pause", kIdPause},                {"stop", kIdStop},
-        {"fast-backward", kIdFastBackward}, {"slow-backward", kIdSlowBackward},
-        {"slow-forward", kIdSlowForward},   {"fast-forward", kIdFastForward}};
+    const std::map<QString, int> kCommands = {{"reverse", kIdReversePlay},
+                                              {"play", kIdForwardPlay},
+                                              {"step-backward", kIdStepBackward},
+                                              {"step-forward", kIdStepForward},
+                                              {"pause", kIdPause},
+                                              {"stop", kIdStop},
+                                              {"fast-backward", kIdFastBackward},
+                                              {"slow-backward", kIdSlowBackward},
+                                              {"slow-forward", kIdSlowForward},
+                                              {"fast-forward", kIdFastForward}};
     int refusals = 0;
     for (PlaybackState from : {Stopped, Play, Paused, FastForward}) {
         for (const auto& [name, button] : kCommands) {
@@ -190,13 +205,15 @@ void OutsideCommandsTest::transportAnswersAsItsButton() {
             QVERIFY2(sent.dlg->Mirror() == clicked.dlg->Mirror(), label.constData());
             QVERIFY2(sent.MarkedTransport() == clicked.MarkedTransport(), label.constData());
             const bool refused = ErrorOf(reply).startsWith(QLatin1String("refused: "));
-            const bool unchanged = clicked.dlg->Mirror() == int(from) && clicked.playback->calls.empty();
+            const bool unchanged =
+                clicked.dlg->Mirror() == int(from) && clicked.playback->calls.empty();
             if (refused) {
                 ++refusals;
                 QVERIFY2(unchanged, label.constData());
             } else {
                 QVERIFY2(ErrorOf(reply) == QLatin1String("success"), label.constData());
-                QCOMPARE(reply[QStringLiteral("data")][QStringLiteral("state")].toInt(), sent.dlg->Mirror());
+                QCOMPARE(reply[QStringLiteral("data")][QStringLiteral("state")].toInt(),
+                         sent.dlg->Mirror());
             }
         }
     }
@@ -219,8 +236,8 @@ void OutsideCommandsTest::layoutCaptureAndQuit() {
     QCOMPARE(ErrorOf(Command(commands, {QStringLiteral("capture")})), QStringLiteral("success"));
 
     // Quit closes a box the window has open, which would keep its Exit button out of reach.
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Tavi Player"), QStringLiteral("a refusal"),
-                    QMessageBox::Ok, w.dlg.get());
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tavi Player"),
+                    QStringLiteral("a refusal"), QMessageBox::Ok, w.dlg.get());
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
     QCOMPARE(QApplication::activeModalWidget(), &box);
@@ -261,7 +278,8 @@ void OutsideCommandsTest::seekRecordedMinute_data() {
     QTest::newRow("nothing later stops")
         << QJsonValue(QStringLiteral("2026-03-14 09:40:00")) << QStringLiteral("forward")
         << Calls{"Pause", "Stop"}
-        << QStringLiteral("no recorded minute after 2026-03-14 09:40:00 in its month: playback is stopped");
+        << QStringLiteral(
+               "no recorded minute after 2026-03-14 09:40:00 in its month: playback is stopped");
 }
 
 void OutsideCommandsTest::seekRecordedMinute() {
@@ -280,7 +298,8 @@ void OutsideCommandsTest::seekRecordedMinute() {
     w.Post(WM_PLAYBACK_STARTED);  // a running playback is moved, a stopped one started
     w.TakeCalls();
     COutsideCommands commands(*w.dlg);
-    const QJsonObject reply = Command(commands, {QStringLiteral("seek-recorded-minute"), time, direction});
+    const QJsonObject reply =
+        Command(commands, {QStringLiteral("seek-recorded-minute"), time, direction});
     QCOMPARE(w.TakeCalls(), calls);
     QCOMPARE(ErrorOf(reply), error);
 }
@@ -289,20 +308,24 @@ void OutsideCommandsTest::open() {
     QTemporaryDir dir;
     MainWindow w;
     COutsideCommands commands(*w.dlg);
-    const auto open = [&](const QString& path) { return Command(commands, {QStringLiteral("open"), path}); };
+    const auto open = [&](const QString& path) {
+        return Command(commands, {QStringLiteral("open"), path});
+    };
 
     // Refused as the folder button refuses it, box included; the reply does not wait.
     QCOMPARE(ErrorOf(open(dir.filePath(QStringLiteral("gone")))),
              QStringLiteral("no such file or folder: ") + dir.filePath(QStringLiteral("gone")));
     const QString empty = MakeStoreFolder(dir, QStringLiteral("empty"), false);
     QCOMPARE(ErrorOf(open(empty)), QStringLiteral("There is no valid recorded files."));
-    QTRY_COMPARE(w.boxes.texts, QStringList{QStringLiteral("There is no valid recorded files.\n") + empty});
+    QTRY_COMPARE(w.boxes.texts,
+                 QStringList{QStringLiteral("There is no valid recorded files.\n") + empty});
     QCOMPARE(w.TakeCalls(), Calls{});
     QCOMPARE(w.dlg->OpenedPath(), QString());
 
     const QString store = MakeStoreFolder(dir, QStringLiteral("store"), true);
     w.playback->playFromResult = false;  // as the engine finds nothing to open at time 0
-    QCOMPARE(ErrorOf(open(store)), QStringLiteral("the store has no recorded day: nothing to play"));
+    QCOMPARE(ErrorOf(open(store)),
+             QStringLiteral("the store has no recorded day: nothing to play"));
     w.playback->playFromResult = true;
     QCOMPARE(w.TakeCalls(), (Calls{"Stop", "PlayFrom 0 37"}));
 
@@ -311,7 +334,8 @@ void OutsideCommandsTest::open() {
     QCOMPARE(ErrorOf(opened), QStringLiteral("success"));
     QCOMPARE(opened[QStringLiteral("data")][QStringLiteral("time_text")].toString(),
              QStringLiteral("2026-03-14 09:26:00"));
-    QCOMPARE(w.TakeCalls(), (Calls{"Stop", "PlayFrom " + std::to_string(At(2026, 3, 14, 9, 26)) + " 37"}));
+    QCOMPARE(w.TakeCalls(),
+             (Calls{"Stop", "PlayFrom " + std::to_string(At(2026, 3, 14, 9, 26)) + " 37"}));
 
     QFile text(dir.filePath(QStringLiteral("notes.txt")));
     QVERIFY(text.open(QIODevice::WriteOnly));
@@ -327,7 +351,8 @@ void OutsideCommandsTest::statusShowsTheWindow() {
     QTemporaryDir dir;
     MainWindow w;
     COutsideCommands commands(*w.dlg);
-    QJsonObject status = Command(commands, {QStringLiteral("get-status")})[QStringLiteral("data")].toObject();
+    QJsonObject status =
+        Command(commands, {QStringLiteral("get-status")})[QStringLiteral("data")].toObject();
     QCOMPARE(status[QStringLiteral("state")].toInt(), int(Stopped));
     QCOMPARE(status[QStringLiteral("state_name")].toString(), QStringLiteral("Stopped"));
     QVERIFY(status[QStringLiteral("time")].isNull());
@@ -362,19 +387,27 @@ void OutsideCommandsTest::statusShowsTheWindow() {
     QCOMPARE(status[QStringLiteral("channel")].toInt(), 2);
     QCOMPARE(status[QStringLiteral("event_word")].toInt(), 0x21);
     QCOMPARE(status[QStringLiteral("full_window")].toBool(), true);
-    const QJsonObject expected{{"fix", true},          {"latitude", "3723.4567"}, {"longitude", "-12158.1234"},
-                               {"heading", "271"},     {"speed", 87},            {"accel_x", -12},
-                               {"accel_y", 3},         {"accel_z", 1002}};
+    const QJsonObject expected{{"fix", true},
+                               {"latitude", "3723.4567"},
+                               {"longitude", "-12158.1234"},
+                               {"heading", "271"},
+                               {"speed", 87},
+                               {"accel_x", -12},
+                               {"accel_y", 3},
+                               {"accel_z", 1002}};
     QCOMPARE(status[QStringLiteral("side_data")].toObject(), expected);
 
     // The time is the read-out's, which follows the picture on screen.
     w.playback->shownTime = At(2026, 3, 14, 9, 27) + 5;
-    QTRY_COMPARE(Command(commands, {QStringLiteral("get-status")})[QStringLiteral("data")][QStringLiteral("time_text")]
-                     .toString(),
-                 QStringLiteral("2026-03-14 09:27:05"));
+    QTRY_COMPARE(
+        Command(commands,
+                {QStringLiteral("get-status")})[QStringLiteral("data")][QStringLiteral("time_text")]
+            .toString(),
+        QStringLiteral("2026-03-14 09:27:05"));
     status = Command(commands, {QStringLiteral("get-status")})[QStringLiteral("data")].toObject();
     QCOMPARE(status[QStringLiteral("time")].toInteger(), At(2026, 3, 14, 9, 27) + 5);
-    QCOMPARE(status[QStringLiteral("mode_text")].toString(), QString::fromStdString(w.dlg->Readout().ModeText()));
+    QCOMPARE(status[QStringLiteral("mode_text")].toString(),
+             QString::fromStdString(w.dlg->Readout().ModeText()));
 }
 
 void OutsideCommandsTest::engineMessagesBecomeEvents() {
@@ -389,10 +422,14 @@ void OutsideCommandsTest::engineMessagesBecomeEvents() {
     w.Post(WM_SELECT_CHANNEL, 2);  // an outside request, not the engine's
     w.Post(WM_PLAYBACK_ENDED);
     QStringList names;
-    for (const QList<QVariant>& e : events) names << e.at(0).toJsonObject()[QStringLiteral("event")].toString();
-    QCOMPARE(names, (QStringList{"playback-started", "event-flags", "side-data", "playback-ended"}));
+    for (const QList<QVariant>& e : events)
+        names << e.at(0).toJsonObject()[QStringLiteral("event")].toString();
+    QCOMPARE(names,
+             (QStringList{"playback-started", "event-flags", "side-data", "playback-ended"}));
     QCOMPARE(events.at(1).at(0).toJsonObject()[QStringLiteral("event_word")].toInt(), 4);
-    QCOMPARE(events.at(2).at(0).toJsonObject()[QStringLiteral("data")][QStringLiteral("speed")].toInt(), 12);
+    QCOMPARE(
+        events.at(2).at(0).toJsonObject()[QStringLiteral("data")][QStringLiteral("speed")].toInt(),
+        12);
     // The window still handled every one of them.
     QCOMPARE(w.dlg->Mirror(), int(Stopped));
     QCOMPARE(w.dlg->EventWord(), 4u);
@@ -441,16 +478,17 @@ void OutsideCommandsTest::commandLine_data() {
     QTest::newRow("store") << QStringList{"/s"} << "/s" << QString() << QString();
     QTest::newRow("socket after") << QStringList{"/s", "--ipc-server", "/run/c.sock"} << "/s"
                                   << "/run/c.sock" << QString();
-    QTest::newRow("socket with =") << QStringList{"--ipc-server=/run/c.sock"} << QString()
-                                   << "/run/c.sock" << QString();
-    QTest::newRow("socket without path") << QStringList{"/s", "--ipc-server"} << QString() << QString()
-                                         << "--ipc-server needs the path of the socket to create";
+    QTest::newRow("socket with =")
+        << QStringList{"--ipc-server=/run/c.sock"} << QString() << "/run/c.sock" << QString();
+    QTest::newRow("socket without path")
+        << QStringList{"/s", "--ipc-server"} << QString() << QString()
+        << "--ipc-server needs the path of the socket to create";
     QTest::newRow("empty socket path") << QStringList{"--ipc-server="} << QString() << QString()
                                        << "--ipc-server needs the path of the socket to create";
     QTest::newRow("two paths") << QStringList{"/a", "/b"} << QString() << QString()
                                << "only one store folder or data file can be opened";
-    QTest::newRow("unknown option") << QStringList{"--ipc"} << QString() << QString()
-                                    << "unknown option --ipc";
+    QTest::newRow("unknown option")
+        << QStringList{"--ipc"} << QString() << QString() << "unknown option --ipc";
 }
 
 void OutsideCommandsTest::commandLine() {

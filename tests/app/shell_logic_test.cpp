@@ -72,18 +72,18 @@ void ShellLogicTest::borderZones_data() {
     QTest::addColumn<int>("edges");
     const int R = 1020, B = 760;
     const int nwse = Qt::SizeFDiagCursor, nesw = Qt::SizeBDiagCursor;
-    QTest::newRow("top-left corner") << 0 << 0 << BorderZone::TopLeft << nwse
-                                     << int(Qt::TopEdge | Qt::LeftEdge);
-    QTest::newRow("top-left inner") << 9 << 9 << BorderZone::TopLeft << nwse
-                                    << int(Qt::TopEdge | Qt::LeftEdge);
-    QTest::newRow("x = 10 at the top is interior") << 10 << 0 << BorderZone::Interior
-                                                   << int(Qt::ArrowCursor) << 0;
+    QTest::newRow("top-left corner")
+        << 0 << 0 << BorderZone::TopLeft << nwse << int(Qt::TopEdge | Qt::LeftEdge);
+    QTest::newRow("top-left inner")
+        << 9 << 9 << BorderZone::TopLeft << nwse << int(Qt::TopEdge | Qt::LeftEdge);
+    QTest::newRow("x = 10 at the top is interior")
+        << 10 << 0 << BorderZone::Interior << int(Qt::ArrowCursor) << 0;
     QTest::newRow("top edge") << 11 << 9 << BorderZone::Top << int(Qt::SizeVerCursor)
                               << int(Qt::TopEdge);
-    QTest::newRow("top-right wins over top") << R - 9 << 0 << BorderZone::TopRight << nesw
-                                             << int(Qt::TopEdge | Qt::RightEdge);
-    QTest::newRow("right edge at R - 10 is not border") << R - 10 << 300 << BorderZone::Interior
-                                                        << int(Qt::ArrowCursor) << 0;
+    QTest::newRow("top-right wins over top")
+        << R - 9 << 0 << BorderZone::TopRight << nesw << int(Qt::TopEdge | Qt::RightEdge);
+    QTest::newRow("right edge at R - 10 is not border")
+        << R - 10 << 300 << BorderZone::Interior << int(Qt::ArrowCursor) << 0;
     QTest::newRow("right edge") << R - 9 << 300 << BorderZone::Right << int(Qt::SizeHorCursor)
                                 << int(Qt::RightEdge);
     QTest::newRow("left edge") << 0 << 300 << BorderZone::Left << int(Qt::SizeHorCursor)
@@ -156,14 +156,14 @@ void ShellLogicTest::recordedMinuteSearch_data() {
     QTest::addColumn<QDateTime>("expected");  // invalid: nothing found
     const auto t = [](int d, int h, int m) { return QDateTime(QDate(2026, 1, d), QTime(h, m)); };
     QTest::newRow("next minute same day") << t(10, 8, 0) << true << 0x25 << t(10, 8, 30);
-    QTest::newRow("the current minute is not a candidate") << t(10, 8, 30) << true << 0x25
-                                                           << t(10, 23, 59);
+    QTest::newRow("the current minute is not a candidate")
+        << t(10, 8, 30) << true << 0x25 << t(10, 23, 59);
     QTest::newRow("earlier minute same day") << t(10, 23, 0) << false << 0x25 << t(10, 8, 30);
     QTest::newRow("type filter skips a minute") << t(10, 8, 0) << true << 0x20 << t(10, 23, 59);
-    QTest::newRow("on to a later day from midnight") << t(10, 23, 59) << true << 0x25
-                                                     << t(31, 0, 0);
-    QTest::newRow("back to an earlier day from 23:59") << t(10, 8, 30) << false << 0x25
-                                                       << t(2, 23, 59);
+    QTest::newRow("on to a later day from midnight")
+        << t(10, 23, 59) << true << 0x25 << t(31, 0, 0);
+    QTest::newRow("back to an earlier day from 23:59")
+        << t(10, 8, 30) << false << 0x25 << t(2, 23, 59);
     QTest::newRow("day 31 is searched") << t(20, 0, 0) << true << 0x01 << t(31, 0, 0);
     QTest::newRow("nothing before the first") << t(2, 23, 59) << false << 0x25 << QDateTime();
     QTest::newRow("nothing of that type") << t(1, 0, 0) << true << 0x04 << QDateTime();
@@ -184,7 +184,7 @@ void ShellLogicTest::recordedMinuteSearch() {
     days[15] = MinuteMap{};
     std::uint8_t monthDays[31] = {};
     for (const auto& [day, map] : days) monthDays[day - 1] = 1;
-    const CalendarTime start{from.date().year(), from.date().month(), from.date().day(),
+    const CalendarTime start{from.date().year(), from.date().month(),  from.date().day(),
                              from.time().hour(), from.time().minute(), 0};
     const auto found = FindRecordedMinute(start, forwards, monthDays, std::uint32_t(types),
                                           [&](int day) { return days[day]; });
@@ -201,9 +201,9 @@ void ShellLogicTest::recordedMinuteSearch() {
 void ShellLogicTest::gpsTextsAreCutToTheirFields() {
     SideData block;
     block.gpsValid = 1;
-    SetText(block.latitude, "3723.246599");   // 11 characters: kept whole
+    SetText(block.latitude, "3723.246599");                     // 11 characters: kept whole
     std::memset(block.longitude, '9', sizeof block.longitude);  // not terminated
-    SetText(block.heading, "2705");           // fills all four bytes
+    SetText(block.heading, "2705");                             // fills all four bytes
     const GpsTextRecord r = GpsTextRecord::FromBlock(block);
     QCOMPARE(QString::fromStdString(r.latitude), QStringLiteral("3723.246599"));
     QCOMPARE(QString::fromStdString(r.longitude), QStringLiteral("99999999999"));

@@ -149,12 +149,18 @@ void StatusReadoutTest::titleAndReadout() {
 void StatusReadoutTest::storeNames_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
-    QTest::newRow("folder") << "/media/card/STORE" << "STORE";
-    QTest::newRow("folder with a trailing slash") << "/media/card/STORE/" << "STORE";
-    QTest::newRow("data file") << "/media/card/STORE/00000001.bkt" << "STORE/00000001.bkt";
-    QTest::newRow("data file without a folder") << "00000001.bkt" << "00000001.bkt";
-    QTest::newRow("root") << "/" << "/";
-    QTest::newRow("nothing") << "" << "";
+    QTest::newRow("folder") << "/media/card/STORE"
+                            << "STORE";
+    QTest::newRow("folder with a trailing slash") << "/media/card/STORE/"
+                                                  << "STORE";
+    QTest::newRow("data file") << "/media/card/STORE/00000001.bkt"
+                               << "STORE/00000001.bkt";
+    QTest::newRow("data file without a folder") << "00000001.bkt"
+                                                << "00000001.bkt";
+    QTest::newRow("root") << "/"
+                          << "/";
+    QTest::newRow("nothing") << ""
+                             << "";
 }
 
 void StatusReadoutTest::storeNames() {

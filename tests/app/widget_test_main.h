@@ -8,11 +8,11 @@
 #include "resources/skin_resources.h"
 #include "store/display_time.h"
 
-#define TAVI_WIDGET_TEST_MAIN(TestObject)          \
-    int main(int argc, char** argv) {              \
-        tavi::FixProcessTimeZone();                \
-        QApplication application(argc, argv);      \
-        tavi::InitSkinResources();                 \
-        TestObject test;                           \
-        return QTest::qExec(&test, argc, argv);    \
+#define TAVI_WIDGET_TEST_MAIN(TestObject)       \
+    int main(int argc, char** argv) {           \
+        tavi::FixProcessTimeZone();             \
+        QApplication application(argc, argv);   \
+        tavi::InitSkinResources();              \
+        TestObject test;                        \
+        return QTest::qExec(&test, argc, argv); \
     }

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 
 #include "app/window_settings.h"
-#include "platform/settings_store.h"
 #include "main_window_fixture.h"
+#include "platform/settings_store.h"
 #include "widget_test_main.h"
 
 using namespace tavi;
@@ -54,24 +54,23 @@ void WindowSettingsTest::placeOnScreens_data() {
     const QSize least(1020, 760);
     const QRect hd(0, 0, 1920, 1080);
     const QRect right(1920, 0, 1280, 1024);
-    QTest::newRow("on the screen") << QRect(100, 50, 1100, 800) << QList<QRect>{hd}
-                                   << QRect(100, 50, 1100, 800);
-    QTest::newRow("on a screen that is gone") << QRect(2500, 100, 1100, 800) << QList<QRect>{hd}
-                                              << QRect(820, 100, 1100, 800);
-    QTest::newRow("half off the bottom right") << QRect(1500, 700, 1020, 760) << QList<QRect>{hd}
-                                               << QRect(900, 320, 1020, 760);
-    QTest::newRow("above and left of the screen") << QRect(-300, -50, 1020, 760)
-                                                  << QList<QRect>{hd} << QRect(0, 0, 1020, 760);
-    QTest::newRow("larger than the screen") << QRect(0, 0, 2500, 1500) << QList<QRect>{hd}
-                                            << QRect(0, 0, 1920, 1080);
+    QTest::newRow("on the screen")
+        << QRect(100, 50, 1100, 800) << QList<QRect>{hd} << QRect(100, 50, 1100, 800);
+    QTest::newRow("on a screen that is gone")
+        << QRect(2500, 100, 1100, 800) << QList<QRect>{hd} << QRect(820, 100, 1100, 800);
+    QTest::newRow("half off the bottom right")
+        << QRect(1500, 700, 1020, 760) << QList<QRect>{hd} << QRect(900, 320, 1020, 760);
+    QTest::newRow("above and left of the screen")
+        << QRect(-300, -50, 1020, 760) << QList<QRect>{hd} << QRect(0, 0, 1020, 760);
+    QTest::newRow("larger than the screen")
+        << QRect(0, 0, 2500, 1500) << QList<QRect>{hd} << QRect(0, 0, 1920, 1080);
     QTest::newRow("screen smaller than the least size")
         << QRect(40, 40, 1020, 760) << QList<QRect>{QRect(0, 0, 800, 600)}
         << QRect(0, 0, 1020, 760);
-    QTest::newRow("the screen it overlaps most") << QRect(1800, 100, 1100, 800)
-                                                 << QList<QRect>{hd, right}
-                                                 << QRect(1920, 100, 1100, 800);
-    QTest::newRow("second screen") << QRect(2000, 50, 1100, 800) << QList<QRect>{hd, right}
-                                   << QRect(2000, 50, 1100, 800);
+    QTest::newRow("the screen it overlaps most")
+        << QRect(1800, 100, 1100, 800) << QList<QRect>{hd, right} << QRect(1920, 100, 1100, 800);
+    QTest::newRow("second screen")
+        << QRect(2000, 50, 1100, 800) << QList<QRect>{hd, right} << QRect(2000, 50, 1100, 800);
 }
 
 void WindowSettingsTest::placeOnScreens() {
@@ -154,8 +153,9 @@ void WindowSettingsTest::unreadableValuesGiveDefaults() {
     QDir().mkpath(QFileInfo(SettingsFile()).path());
     QFile file(SettingsFile());
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[Window]\nX=left\nY=\x01\x02\nWidth=-5\nHeight=99999999999\nLayout=banana\n"
-               "Channel=9\nFullWindow=maybe\nMaximised=[[[\n\xff\xfe garbage\n");
+    file.write(
+        "[Window]\nX=left\nY=\x01\x02\nWidth=-5\nHeight=99999999999\nLayout=banana\n"
+        "Channel=9\nFullWindow=maybe\nMaximised=[[[\n\xff\xfe garbage\n");
     file.close();
     const WindowSettings s = WindowSettings::Read();
     QVERIFY(!s.geometry);

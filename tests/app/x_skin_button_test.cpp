@@ -176,7 +176,7 @@ void SkinButtonTest::spaceKey() {
     QFETCH(bool, before);
     QFETCH(bool, after);
     Panel panel;
-    CxSkinButton* b = kind == CxSkinButton::CheckBox    ? panel.check
+    CxSkinButton* b = kind == CxSkinButton::CheckBox     ? panel.check
                       : kind == CxSkinButton::PushButton ? panel.push
                                                          : panel.radios[3];
     b->SetCheck(before);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,7 +10,6 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 #include "audio/wave_out.h"
@@ -111,8 +111,8 @@ TEST(SdlAudioDeviceTest, DummyDriverPlaysEveryBlockThrough) {
 // The disk driver writes what it plays to a file: the blocks' samples must appear there
 // whole and in order, with nothing but silence between them.
 TEST(SdlAudioDeviceTest, DiskDriverReceivesTheSamplesInOrder) {
-    const fs::path file = fs::temp_directory_path() /
-                          ("tavi_sdl_disk_" + std::to_string(::getpid()) + ".raw");
+    const fs::path file =
+        fs::temp_directory_path() / ("tavi_sdl_disk_" + std::to_string(::getpid()) + ".raw");
     {
         ScopedEnv driver("SDL_AUDIODRIVER", "disk");
         ScopedEnv target("SDL_DISKAUDIOFILE", file.string());

@@ -219,8 +219,9 @@ TEST(WaveOutTest, UnavailableDeviceIsReportedOnceAndStaysSilent) {
     o.out->Close();
     const std::string said = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(said, "Audio output unavailable (no sound card); playback goes on without "
-                    "sound.\n");
+    EXPECT_EQ(said,
+              "Audio output unavailable (no sound card); playback goes on without "
+              "sound.\n");
     EXPECT_TRUE(o.device->QueuedBlocks().empty());
 }
 
@@ -245,8 +246,9 @@ TEST(WaveOutTest, RefusedBlocksAreDroppedAndReportedOnce) {
     EXPECT_FALSE(o.out->Write(stream.data() + kBlock, kBlock));
     const std::string said = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(said, "Audio output failed (not open); sound the device does not take is "
-                    "dropped.\n");
+    EXPECT_EQ(said,
+              "Audio output failed (not open); sound the device does not take is "
+              "dropped.\n");
     EXPECT_EQ(o.out->FreeCount(), CWaveOut::kBlockCount);
 }
 

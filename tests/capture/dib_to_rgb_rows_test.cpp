@@ -40,27 +40,45 @@ PackedDib Build(const RowsCase& c) {
 }
 
 const RowsCase kCases[] = {
-    {"32 bits, 2x2 blue green / red white", 32, 2, 8,
+    {"32 bits, 2x2 blue green / red white",
+     32,
+     2,
+     8,
      {{0, 0, 255, 0, 255, 255, 255, 0}, {255, 0, 0, 0, 0, 255, 0, 0}},
      {},
      {{0, 0, 255, 0, 255, 0}, {255, 0, 0, 255, 255, 255}}},
-    {"24 bits, width 1: stride 4", 24, 1, 4,
+    {"24 bits, width 1: stride 4",
+     24,
+     1,
+     4,
      {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}},
      {},
      {{90, 80, 70}, {60, 50, 40}, {30, 20, 10}}},
-    {"16 bits, width 3: stride 8, 0x7FFF white, 0x0421 grey", 16, 3, 8,
+    {"16 bits, width 3: stride 8, 0x7FFF white, 0x0421 grey",
+     16,
+     3,
+     8,
      {{0xFF, 0x7F, 0x21, 0x04, 0x00, 0x7C}, {0xE0, 0x03, 0x1F, 0x00, 0x00, 0x00}},
      {},
      {{0, 255, 0, 0, 0, 255, 0, 0, 0}, {255, 255, 255, 16, 16, 16, 255, 0, 0}}},
-    {"16 bits, 5-bit steps 1 and 30", 16, 2, 4,
+    {"16 bits, 5-bit steps 1 and 30",
+     16,
+     2,
+     4,
      {{0x21, 0x04, 0xDE, 0x7B}},  // (1,1,1) and (30,30,30)
      {},
      {{16, 16, 16, 248, 248, 248}}},
-    {"8 bits, width 3: stride 4, colour table", 8, 3, 4,
+    {"8 bits, width 3: stride 4, colour table",
+     8,
+     3,
+     4,
      {{0, 1, 255}},
      {{1, 2, 3}, {4, 5, 6}},
      {{1, 2, 3, 4, 5, 6, 0, 0, 0}}},
-    {"4 bits, width 3: two pixels a byte, left one high", 4, 3, 4,
+    {"4 bits, width 3: two pixels a byte, left one high",
+     4,
+     3,
+     4,
      {{0x12, 0xF0}},
      {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}},
      {{100, 0, 0, 0, 100, 0, 0, 0, 0}}},
@@ -85,13 +103,12 @@ TEST_P(DibRowsTable, GivesTopDownRgbRows) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, DibRowsTable, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Depths, DibRowsTable, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+});
 
 TEST(DibToRgbRows, OneBitRowOfTwentyPixelsTakesEightEightAndFour) {
     PackedDib dib = *PackedDib::Create(20, 1, 1);
@@ -104,7 +121,10 @@ TEST(DibToRgbRows, OneBitRowOfTwentyPixelsTakesEightEightAndFour) {
     std::uint8_t* pointer = row.data();
     std::string error;
     ASSERT_TRUE(DibToRgbRows(&dib, 3 * 20, &pointer, &error));
-    const std::string expected = "10000001" "01000010" "1001";
+    const std::string expected =
+        "10000001"
+        "01000010"
+        "1001";
     for (int x = 0; x < 20; ++x) {
         const std::uint8_t level = expected[x] == '1' ? 255 : 0;
         EXPECT_EQ(row[3 * x], level) << "pixel " << x;

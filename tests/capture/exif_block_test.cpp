@@ -31,7 +31,8 @@ using ExifPtr = std::unique_ptr<ExifData, ExifRelease>;
 std::string Text(ExifData* data, ExifIfd ifd, int tag) {
     ExifEntry* e = exif_content_get_entry(data->ifd[ifd], ExifTag(tag));
     if (e == nullptr || e->format != EXIF_FORMAT_ASCII) return "<missing>";
-    return std::string(reinterpret_cast<const char*>(e->data), strnlen(reinterpret_cast<const char*>(e->data), e->size));
+    return std::string(reinterpret_cast<const char*>(e->data),
+                       strnlen(reinterpret_cast<const char*>(e->data), e->size));
 }
 
 // A coordinate tag as decimal degrees.
@@ -72,7 +73,8 @@ protected:
 
 TEST_F(ExifInJpeg, CarriesTimeChannelAndPosition) {
     const DisplayTime when = *ParseDisplayTime("2026-03-01 10:20:30");
-    GpsPosition where{*ParseGpsCoordinate("3745.1234", 90), *ParseGpsCoordinate("-12225.5000", 180)};
+    GpsPosition where{*ParseGpsCoordinate("3745.1234", 90),
+                      *ParseGpsCoordinate("-12225.5000", 180)};
     const ExifPtr exif = WriteAndRead(PictureFacts{when, 3, where});
     ASSERT_TRUE(exif);
     EXPECT_EQ(Text(exif.get(), EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL), "2026:03:01 10:20:30");
@@ -118,9 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CoordinateCase{"3745.1234", 90, true, false, 37, 451234},
                       CoordinateCase{"-3745.1234", 90, true, true, 37, 451234},
                       CoordinateCase{"12701.5000", 180, true, false, 127, 15000},
-                      CoordinateCase{"0030.0000", 90, true, false, 0, 300000},   // under 1 degree
-                      CoordinateCase{"-0000.0000", 90, true, false, 0, 0},       // no minus zero
-                      CoordinateCase{"3745.12345", 90, true, false, 37, 451235}, // rounded
+                      CoordinateCase{"0030.0000", 90, true, false, 0, 300000},    // under 1 degree
+                      CoordinateCase{"-0000.0000", 90, true, false, 0, 0},        // no minus zero
+                      CoordinateCase{"3745.12345", 90, true, false, 37, 451235},  // rounded
                       CoordinateCase{"3745", 90, true, false, 37, 450000},
                       CoordinateCase{"18000.0000", 180, true, false, 180, 0},
                       CoordinateCase{"18000.0001", 180, false, false, 0, 0},

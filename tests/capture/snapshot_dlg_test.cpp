@@ -74,7 +74,8 @@ QColor CentreColour(const QString& file) {
     std::string error;
     const auto back = ReadJpeg(QFile::encodeName(file).toStdString(), &error);
     if (!back) return QColor();
-    const std::uint8_t* p = back->rgb.data() + 3 * ((back->height / 2) * back->width + back->width / 2);
+    const std::uint8_t* p =
+        back->rgb.data() + 3 * ((back->height / 2) * back->width + back->width / 2);
     return QColor(p[0], p[1], p[2]);
 }
 
@@ -95,8 +96,7 @@ class SnapshotDlgTest : public QObject {
     QString folder_;
 
     std::unique_ptr<CSnapshotDlg> Dialog(std::optional<SideData> side = std::nullopt) {
-        return std::make_unique<CSnapshotDlg>(nullptr, stills_, settings_, browser_, boxes_,
-                                              side);
+        return std::make_unique<CSnapshotDlg>(nullptr, stills_, settings_, browser_, boxes_, side);
     }
     QString Stored() const { return settings_.GetString("Tavi_CFG", "SnapshotPath"); }
     QStringList Files(const QString& folder) const {
@@ -171,8 +171,7 @@ private slots:
         auto dlg = Dialog();
         QVERIFY(dlg->OnInitDialog());
         dlg->OnOK();
-        QCOMPARE(Files(folder_),
-                 (QStringList{"20260301_100002_01.jpg", "20260301_100002_04.jpg"}));
+        QCOMPARE(Files(folder_), (QStringList{"20260301_100002_01.jpg", "20260301_100002_04.jpg"}));
         const QDir dir(folder_);
         QVERIFY(Near(CentreColour(dir.filePath("20260301_100002_01.jpg")), Qt::red));
         QVERIFY(Near(CentreColour(dir.filePath("20260301_100002_04.jpg")), Qt::blue));
@@ -262,8 +261,7 @@ private slots:
         dlg->OnChangePath();
         dlg->OnOK();
         QCOMPARE(boxes_.texts.last(), CSnapshotDlg::kCompleted);
-        QCOMPARE(Files(folder_),
-                 (QStringList{"20260301_100001_01.jpg", "20260301_100001_05.jpg"}));
+        QCOMPARE(Files(folder_), (QStringList{"20260301_100001_01.jpg", "20260301_100001_05.jpg"}));
     }
 
     // The library refuses a picture: its message comes in a "JPEG Error" box, that

@@ -13,16 +13,16 @@
 #include <thread>
 #include <vector>
 
+#include "display/video_manager4.h"
 #include "store/display_time.h"
 #include "store/frame_descriptor.h"
-#include "display/video_manager4.h"
 
 namespace tavi {
 namespace {
 
 constexpr int kWidth = 32;
 constexpr int kHeight = 16;
-constexpr int kLevels = 40;        // distinct pictures, told apart by their grey level
+constexpr int kLevels = 40;  // distinct pictures, told apart by their grey level
 constexpr DisplayTime kStart = 1'700'000'000;
 
 struct GreyPicture {

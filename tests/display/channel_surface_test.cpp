@@ -72,7 +72,8 @@ TEST_P(ChannelSurfaceFormats, RefusesWhatDoesNotSuitIt) {
     EXPECT_FALSE(surface.Present(YuvPlanes{}, 64, 32));
     EXPECT_FALSE(surface.Present(nullptr, 64, 32));
     for (const auto& [w, h] : {std::pair{0, 32}, {64, 0}, {-2, 32}, {64, -2}}) {
-        EXPECT_FALSE(planar ? surface.Present(p.planes(), w, h) : surface.Present(packed.data(), w, h))
+        EXPECT_FALSE(planar ? surface.Present(p.planes(), w, h)
+                            : surface.Present(packed.data(), w, h))
             << w << "x" << h;
     }
     // Refused pictures do not change the surface's size.

@@ -59,9 +59,19 @@ INSTANTIATE_TEST_SUITE_P(
         ZoomCase{"TwoStepsIn", kTile, 320, 240, {kIn, kIn}, 2, {86, 64, 226, 170}},
         // Out from 140 x 106: halfW = (420 / 2) / 2 = 105, halfH = (318 / 2) / 2 = 79.
         ZoomCase{"InInOut", kTile, 320, 240, {kIn, kIn, kOut}, 1, {51, 38, 261, 196}},
-        ZoomCase{"SixInStaysAtFive", kTile, 320, 240, {kIn, kIn, kIn, kIn, kIn, kIn}, 5,
+        ZoomCase{"SixInStaysAtFive",
+                 kTile,
+                 320,
+                 240,
+                 {kIn, kIn, kIn, kIn, kIn, kIn},
+                 5,
                  {136, 102, 176, 132}},
-        ZoomCase{"FiveInSameAsSixIn", kTile, 320, 240, {kIn, kIn, kIn, kIn, kIn}, 5,
+        ZoomCase{"FiveInSameAsSixIn",
+                 kTile,
+                 320,
+                 240,
+                 {kIn, kIn, kIn, kIn, kIn},
+                 5,
                  {136, 102, 176, 132}},
         ZoomCase{"OutFromOneShowsWhole", kTile, 320, 240, {kIn, kOut}, 0, {}},
         ZoomCase{"OutAtZeroStaysZero", kTile, 320, 240, {kOut, kOut}, 0, {}},
@@ -72,11 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The bottom-right anchor (99 % of the tile) pushes it against the far corner.
         ZoomCase{"BottomRightAnchor", kTile, 639, 479, {kIn}, 1, {108, 80, 320, 240}},
         // A tile away from the origin: the anchor is taken relative to the tile.
-        ZoomCase{"OffsetTile", ZoomRect{100, 50, 740, 530}, 420, 290, {kIn}, 1,
-                 {50, 37, 262, 197}},
+        ZoomCase{"OffsetTile", ZoomRect{100, 50, 740, 530}, 420, 290, {kIn}, 1, {50, 37, 262, 197}},
         // Zooming out on a surface that has become smaller than the rectangle: both
         // sides show the whole surface.
-        ZoomCase{"OutWiderThanSurface", kTile, 0, 0, {kIn, kIn, Step{-1, 150, 110}}, 1,
+        ZoomCase{"OutWiderThanSurface",
+                 kTile,
+                 0,
+                 0,
+                 {kIn, kIn, Step{-1, 150, 110}},
+                 1,
                  {0, 0, 150, 110}}),
     [](const ::testing::TestParamInfo<ZoomCase>& info) { return info.param.name; });
 

@@ -8,9 +8,9 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include "display_test_support.h"
 #include "display/display_surface.h"
 #include "display/renderer_settings.h"
+#include "display_test_support.h"
 
 namespace tavi {
 namespace {
@@ -70,8 +70,8 @@ struct Area {
     }
     void Wheel(QPoint local, int delta) {
         const QPoint global = surface.mapToGlobal(local);
-        QWheelEvent event(QPointF(local), QPointF(global), QPoint(), QPoint(0, delta),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(local), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&surface, &event);
     }
 };
@@ -108,15 +108,14 @@ void DisplaySurfaceTest::bitmapPathForcedBy_data() {
     QTest::addColumn<QString>("by");
     QTest::newRow("nothing") << QByteArray() << QString() << false << "";
     QTest::newRow("environment") << QByteArray("bitmap") << QString() << true << "TAVI_RENDERER";
-    QTest::newRow("environment, other case") << QByteArray("Bitmap") << QString() << true
-                                             << "TAVI_RENDERER";
-    QTest::newRow("environment, other value") << QByteArray("opengl") << QString() << false
-                                              << "";
+    QTest::newRow("environment, other case")
+        << QByteArray("Bitmap") << QString() << true << "TAVI_RENDERER";
+    QTest::newRow("environment, other value") << QByteArray("opengl") << QString() << false << "";
     QTest::newRow("setting") << QByteArray() << QString("bitmap") << true << "Options/Renderer";
     QTest::newRow("setting, other value") << QByteArray() << QString("auto") << false << "";
     // The environment wins: OpenGL asked for there overrides a setting that asks for bitmaps.
-    QTest::newRow("environment opengl over setting") << QByteArray("opengl") << QString("bitmap")
-                                                     << false << "TAVI_RENDERER=opengl";
+    QTest::newRow("environment opengl over setting")
+        << QByteArray("opengl") << QString("bitmap") << false << "TAVI_RENDERER=opengl";
 }
 
 // The bitmap path can be forced from the environment or the settings; then no

@@ -3,8 +3,8 @@
 
 #include <QtTest>
 
-#include "display_test_support.h"
 #include "display/overlay_wnd.h"
+#include "display_test_support.h"
 
 Q_DECLARE_METATYPE(tavi::GlCapabilities)
 
@@ -52,25 +52,25 @@ void OverlayWndTest::opening_data() {
     QTest::addColumn<bool>("allowSoftwareGl");
     QTest::newRow("no context") << Gl(false, 0, kNone) << 0 << 0 << false << 0 << false
                                 << "no OpenGL context" << false;
-    QTest::newRow("OpenGL 1.5") << Gl(true, 1, kAll) << 0 << 0 << false << 0 << false
-                                << "too old" << false;
-    QTest::newRow("no format works") << Gl(true, 3, kNone) << 0 << 0 << false << 0 << false
-                                     << "no surface format" << false;
+    QTest::newRow("OpenGL 1.5") << Gl(true, 1, kAll) << 0 << 0 << false << 0 << false << "too old"
+                                << false;
+    QTest::newRow("no format works")
+        << Gl(true, 3, kNone) << 0 << 0 << false << 0 << false << "no surface format" << false;
     QTest::newRow("YV12 first") << Gl(true, 2, kAll) << 0 << 0 << true << 0 << false << "" << false;
     QTest::newRow("planar unusable: YUY2")
         << Gl(true, 2, {false, true, true, true}) << 0 << 0 << true << 1 << false << "" << false;
-    QTest::newRow("from UYVY on") << Gl(true, 2, kAll) << 0 << 2 << true << 2 << false << "" << false;
-    QTest::newRow("only RGB32 left") << Gl(true, 4, {true, false, false, true}) << 0 << 1
-                                     << true << 3 << false << "" << false;
+    QTest::newRow("from UYVY on") << Gl(true, 2, kAll) << 0 << 2 << true << 2 << false << ""
+                                  << false;
+    QTest::newRow("only RGB32 left")
+        << Gl(true, 4, {true, false, false, true}) << 0 << 1 << true << 3 << false << "" << false;
     // Asked for, a hardware overlay is not there; the presenter composes off-screen.
-    QTest::newRow("overlay asked for") << Gl(true, 4, kAll) << 1 << 0 << true << 0 << true
-                                       << "" << false;
-    QTest::newRow("overlay option 2") << Gl(true, 4, kAll) << 2 << 0 << true << 0 << false
-                                      << "" << false;
+    QTest::newRow("overlay asked for")
+        << Gl(true, 4, kAll) << 1 << 0 << true << 0 << true << "" << false;
+    QTest::newRow("overlay option 2")
+        << Gl(true, 4, kAll) << 2 << 0 << true << 0 << false << "" << false;
     // On a software rasteriser the tiles paint their own pictures, unless OpenGL is forced.
-    QTest::newRow("llvmpipe") << Named(Gl(true, 4, kAll), "llvmpipe (LLVM 15.0.6, 256 bits)")
-                              << 0 << 0 << false << 0 << false << "draws on the processor"
-                              << false;
+    QTest::newRow("llvmpipe") << Named(Gl(true, 4, kAll), "llvmpipe (LLVM 15.0.6, 256 bits)") << 0
+                              << 0 << false << 0 << false << "draws on the processor" << false;
     QTest::newRow("softpipe") << Named(Gl(true, 3, kAll), "softpipe") << 0 << 0 << false << 0
                               << false << "softpipe" << false;
     QTest::newRow("swrast") << Named(Gl(true, 2, kAll), "Software Rasterizer (swrast)") << 0 << 0
@@ -78,8 +78,8 @@ void OverlayWndTest::opening_data() {
     QTest::newRow("llvmpipe, OpenGL forced")
         << Named(Gl(true, 4, kAll), "llvmpipe (LLVM 15.0.6, 256 bits)") << 0 << 0 << true << 0
         << false << "" << true;
-    QTest::newRow("real GPU") << Named(Gl(true, 4, kAll), "Mesa Intel(R) UHD Graphics 620")
-                              << 0 << 0 << true << 0 << false << "" << false;
+    QTest::newRow("real GPU") << Named(Gl(true, 4, kAll), "Mesa Intel(R) UHD Graphics 620") << 0
+                              << 0 << true << 0 << false << "" << false;
 }
 
 void OverlayWndTest::opening() {

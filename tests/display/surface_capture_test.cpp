@@ -61,7 +61,7 @@ TEST(SurfaceCapture, Rgb32SurfaceIsTurnedBottomUp) {
     picture.width = 2;
     picture.height = 2;
     picture.pitch = 8;
-    picture.bytes = {1, 2, 3, 0, 4, 5, 6, 0,  // top row
+    picture.bytes = {1, 2, 3, 0, 4,  5,  6,  0,  // top row
                      7, 8, 9, 0, 10, 11, 12, 0};
     CDither still;
     const std::uint8_t* bgr = SurfaceToBgr24(picture, SurfaceFormat::kRgb32, still);

@@ -13,8 +13,8 @@ TEST(FormatVoltage, HundredthsAsVolts) {
         const char* text;
     };
     const Case cases[] = {
-        {1250, "12.50 V"}, {1205, "12.05 V"}, {0, "0.00 V"},        {5, "0.05 V"},
-        {100, "1.00 V"},   {99, "0.99 V"},    {2400, "24.00 V"},    {4294967295u, "42949672.95 V"},
+        {1250, "12.50 V"}, {1205, "12.05 V"}, {0, "0.00 V"},     {5, "0.05 V"},
+        {100, "1.00 V"},   {99, "0.99 V"},    {2400, "24.00 V"}, {4294967295u, "42949672.95 V"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatVoltage(c.hundredths), c.text) << c.hundredths;
 }

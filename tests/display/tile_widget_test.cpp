@@ -8,9 +8,9 @@
 #include <QWidget>
 #include <QtTest>
 
-#include "display_test_support.h"
 #include "display/overlay_wnd.h"
 #include "display/video_manager4.h"
+#include "display_test_support.h"
 
 namespace tavi {
 namespace {
@@ -21,8 +21,8 @@ constexpr int kHeight = 240;
 // A picture of one colour that the tile can be handed as often as needed.
 struct Uniform {
     test::Picture picture;
-    explicit Uniform(std::uint8_t y, std::uint8_t u = 128, std::uint8_t v = 128,
-                     int width = kWidth, int height = kHeight)
+    explicit Uniform(std::uint8_t y, std::uint8_t u = 128, std::uint8_t v = 128, int width = kWidth,
+                     int height = kHeight)
         : picture(test::UniformPicture(width, height, y, u, v)) {}
 };
 
@@ -283,7 +283,8 @@ void TileWidgetTest::scaledPictureIsCloseToAScaledReference() {
     const int w = picture.width;
     const int h = picture.height;
     for (int r = 0; r < h; ++r) {
-        for (int x = 0; x < w; ++x) picture.y[r * w + x] = std::uint8_t(30 + (150 * x) / w + (50 * r) / h);
+        for (int x = 0; x < w; ++x)
+            picture.y[r * w + x] = std::uint8_t(30 + (150 * x) / w + (50 * r) / h);
     }
     for (int r = 0; r < h / 2; ++r) {
         for (int x = 0; x < w / 2; ++x) {
@@ -295,11 +296,11 @@ void TileWidgetTest::scaledPictureIsCloseToAScaledReference() {
     QVERIFY(full.PrepareBuffer(w, h));
     const std::uint8_t* bgr = full.ConvertBgr24(picture.planes(), w, h);
     QVERIFY(bgr != nullptr);
-    const QImage reference = QImage(bgr, w, h, qsizetype(3) * w, QImage::Format_BGR888)
-                                 .mirrored(false, true)
-                                 .scaled(kWidth, kHeight, Qt::IgnoreAspectRatio,
-                                         Qt::SmoothTransformation)
-                                 .convertToFormat(QImage::Format_RGB32);
+    const QImage reference =
+        QImage(bgr, w, h, qsizetype(3) * w, QImage::Format_BGR888)
+            .mirrored(false, true)
+            .scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
 
     Rig rig(0);
     rig.tile.SetCapturePending(1);
@@ -323,9 +324,9 @@ void TileWidgetTest::scaledPictureIsCloseToAScaledReference() {
 
     const QImage still = rig.tile.CaptureImage();
     QCOMPARE(still.size(), QSize(w, h));
-    QCOMPARE(still.pixelColor(w - 1, 0), QColor(bgr[3 * ((h - 1) * w + w - 1) + 2],
-                                                bgr[3 * ((h - 1) * w + w - 1) + 1],
-                                                bgr[3 * ((h - 1) * w + w - 1)]));
+    QCOMPARE(still.pixelColor(w - 1, 0),
+             QColor(bgr[3 * ((h - 1) * w + w - 1) + 2], bgr[3 * ((h - 1) * w + w - 1) + 1],
+                    bgr[3 * ((h - 1) * w + w - 1)]));
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ std::vector<std::uint8_t> Pattern(std::size_t n) {
 
 std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -104,7 +105,8 @@ TEST(AtomicFile, KeepRefusesToReplaceAndReplaceReplaces) {
     EXPECT_EQ(ReadText(target), "first");
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"SHA256SUMS"});
 
-    EXPECT_TRUE(AtomicFile::WriteWhole(target, "second", 6, error, AtomicFile::Existing::Replace)) << error;
+    EXPECT_TRUE(AtomicFile::WriteWhole(target, "second", 6, error, AtomicFile::Existing::Replace))
+        << error;
     EXPECT_EQ(ReadText(target), "second");
 }
 
@@ -128,7 +130,8 @@ TEST(AtomicFile, AbandonedFilesLeaveNothingBehind) {
         AtomicFile file(folder / "clip.mp4");
         ASSERT_TRUE(file.Open());
         ASSERT_TRUE(file.Write("partial", 7));
-        EXPECT_TRUE(AtomicFile::IsTemporaryName(fs::path(file.TemporaryPath()).filename().string()));
+        EXPECT_TRUE(
+            AtomicFile::IsTemporaryName(fs::path(file.TemporaryPath()).filename().string()));
         EXPECT_EQ(Names(folder.Path()).size(), 1u);
     }
     EXPECT_TRUE(Names(folder.Path()).empty());
@@ -159,7 +162,8 @@ TEST(AtomicFile, LeftoversOfAKilledRunAreRecognisedAndRemoved) {
     }
     EXPECT_EQ(AtomicFile::RemoveLeftovers(folder.Path()), 2);
     EXPECT_EQ(Names(folder.Path()),
-              (std::vector<std::string>{".hidden", ".y.partial-short", "00000001.bkt", "x.partial-ab12cd34"}));
+              (std::vector<std::string>{".hidden", ".y.partial-short", "00000001.bkt",
+                                        "x.partial-ab12cd34"}));
 }
 
 }  // namespace

@@ -53,14 +53,16 @@ std::vector<StoredRecord>* ClipExportTest::records_ = nullptr;
 
 // The pictures of a channel an export of [from, to) must hold: from the last key frame
 // at or before `from` up to `to`.
-std::vector<const StoredRecord*> ExpectedPictures(const std::vector<StoredRecord>& records, std::uint32_t channel,
-                                                  DisplayTime from, DisplayTime to) {
+std::vector<const StoredRecord*> ExpectedPictures(const std::vector<StoredRecord>& records,
+                                                  std::uint32_t channel, DisplayTime from,
+                                                  DisplayTime to) {
     std::int64_t startMs = from * 1000;
     for (const StoredRecord& r : records)
         if (r.video && r.channel == channel && r.key && r.ms <= from * 1000) startMs = r.ms;
     std::vector<const StoredRecord*> expected;
     for (const StoredRecord& r : records)
-        if (r.video && r.channel == channel && r.ms >= startMs && r.ms < to * 1000) expected.push_back(&r);
+        if (r.video && r.channel == channel && r.ms >= startMs && r.ms < to * 1000)
+            expected.push_back(&r);
     return expected;
 }
 
@@ -73,13 +75,15 @@ std::vector<const test::ClipPacket*> VideoPackets(const ClipContents& clip) {
 
 // Every exported picture is the recorded access unit, unit for unit, in order, at the
 // recorded time measured from the clip's first picture.
-void ExpectSamePictures(const std::vector<const StoredRecord*>& expected, const ClipContents& clip) {
+void ExpectSamePictures(const std::vector<const StoredRecord*>& expected,
+                        const ClipContents& clip) {
     const auto packets = VideoPackets(clip);
     ASSERT_EQ(packets.size(), expected.size());
     ASSERT_FALSE(expected.empty());
     EXPECT_TRUE(packets.front()->key);
     for (std::size_t i = 0; i < packets.size(); ++i) {
-        ASSERT_EQ(test::NalUnitsOfLengthPrefixed(packets[i]->data), test::NalUnitsOfAnnexB(expected[i]->payload))
+        ASSERT_EQ(test::NalUnitsOfLengthPrefixed(packets[i]->data),
+                  test::NalUnitsOfAnnexB(expected[i]->payload))
             << "picture " << i;
         ASSERT_EQ(packets[i]->ms, expected[i]->ms - expected.front()->ms) << "picture " << i;
         ASSERT_EQ(packets[i]->key, expected[i]->key) << "picture " << i;
@@ -87,14 +91,16 @@ void ExpectSamePictures(const std::vector<const StoredRecord*>& expected, const 
 }
 
 void ExpectPlaysWithoutErrors(const std::string& path) {
-    const auto r = test::RunCommand("ffmpeg -nostdin -v error -i " + test::Quoted(path) + " -f null -");
+    const auto r =
+        test::RunCommand("ffmpeg -nostdin -v error -i " + test::Quoted(path) + " -f null -");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output, "") << path;
 }
 
 std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -128,17 +134,20 @@ TEST_F(ClipExportTest, PicturesAreTheRecordedOnesAcrossFilePairsAndMidnight) {
         ExpectPlaysWithoutErrors(path);
     }
     bool told = false;
-    for (const auto& w : result.warnings) told |= w.find("starts at the key frame of 2026-03-01 23:59:40.000") != std::string::npos;
+    for (const auto& w : result.warnings)
+        told |= w.find("starts at the key frame of 2026-03-01 23:59:40.000") != std::string::npos;
     EXPECT_TRUE(told);
 
     std::vector<std::string> read;
     for (const auto& e : result.read) read.push_back(e.path);
-    for (const char* name : {"00000001.bkt", "00000002.idx", "00000003.bkt", "rdb/20260301", "rdb/20260302"})
+    for (const char* name :
+         {"00000001.bkt", "00000002.idx", "00000003.bkt", "rdb/20260301", "rdb/20260302"})
         EXPECT_NE(std::find(read.begin(), read.end(), name), read.end()) << name;
 }
 
 TEST_F(ClipExportTest, MatroskaKeepsTheRecordedSound) {
-    ExportRequest request = test::RequestFor(Store(), out_ / "mkv", "2026-03-01 23:59:50", "2026-03-02 00:00:05");
+    ExportRequest request =
+        test::RequestFor(Store(), out_ / "mkv", "2026-03-01 23:59:50", "2026-03-02 00:00:05");
     request.container = ClipContainer::Mkv;
     request.channels = {1};
     const ExportResult result = ExportJob(request).Run();
@@ -151,12 +160,14 @@ TEST_F(ClipExportTest, MatroskaKeepsTheRecordedSound) {
 
     std::vector<const StoredRecord*> sound;
     for (const StoredRecord& r : Records())
-        if (!r.video && r.channel == 0 && r.ms >= request.from * 1000 && r.ms < request.to * 1000) sound.push_back(&r);
+        if (!r.video && r.channel == 0 && r.ms >= request.from * 1000 && r.ms < request.to * 1000)
+            sound.push_back(&r);
     std::vector<const test::ClipPacket*> blocks;
     for (const auto& p : clip.packets)
         if (!p.video) blocks.push_back(&p);
     ASSERT_EQ(blocks.size(), sound.size());
-    const std::int64_t origin = ExpectedPictures(Records(), 1, request.from, request.to).front()->ms;
+    const std::int64_t origin =
+        ExpectedPictures(Records(), 1, request.from, request.to).front()->ms;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         ASSERT_EQ(blocks[i]->data, sound[i]->payload) << "block " << i;
         ASSERT_EQ(blocks[i]->ms, sound[i]->ms - origin) << "block " << i;
@@ -165,7 +176,8 @@ TEST_F(ClipExportTest, MatroskaKeepsTheRecordedSound) {
 }
 
 TEST_F(ClipExportTest, NonEmptyFolderIsRefusedUnlessForced) {
-    ExportRequest request = test::RequestFor(Store(), out_.Path(), "2026-03-01 23:59:50", "2026-03-01 23:59:55");
+    ExportRequest request =
+        test::RequestFor(Store(), out_.Path(), "2026-03-01 23:59:50", "2026-03-01 23:59:55");
     std::ofstream(out_ / "notes.txt") << "earlier work";
     ExportResult result = ExportJob(request).Run();
     EXPECT_FALSE(result.ok);
@@ -181,7 +193,9 @@ TEST_F(ClipExportTest, NonEmptyFolderIsRefusedUnlessForced) {
 
 TEST_F(ClipExportTest, RangeWithoutRecordingsFails) {
     const ExportResult result =
-        ExportJob(test::RequestFor(Store(), out_ / "x", "2026-03-05 10:00:00", "2026-03-05 10:01:00")).Run();
+        ExportJob(
+            test::RequestFor(Store(), out_ / "x", "2026-03-05 10:00:00", "2026-03-05 10:01:00"))
+            .Run();
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("Nothing is recorded"), std::string::npos) << result.error;
     EXPECT_FALSE(fs::exists(out_ / "x/manifest.json"));
@@ -193,12 +207,14 @@ TEST_F(ClipExportTest, FailedWritesLeaveNoFileThatLooksFinished) {
         std::uint64_t budget;
         int error;
     };
-    for (const Case& c : {Case{"full at once", 0, ENOSPC}, Case{"full inside a clip", 40000, ENOSPC},
-                          Case{"read-only device", 0, EROFS}}) {
+    for (const Case& c :
+         {Case{"full at once", 0, ENOSPC}, Case{"full inside a clip", 40000, ENOSPC},
+          Case{"read-only device", 0, EROFS}}) {
         SCOPED_TRACE(c.name);
         test::TempFolder out;
         WriteFailureSeam seam(c.budget, c.error);
-        ExportRequest request = test::RequestFor(Store(), out / "clips", "2026-03-01 23:59:40", "2026-03-02 00:00:10");
+        ExportRequest request =
+            test::RequestFor(Store(), out / "clips", "2026-03-01 23:59:40", "2026-03-02 00:00:10");
         request.writeFailureSeam = &seam;
         const ExportResult result = ExportJob(request).Run();
         EXPECT_FALSE(result.ok);
@@ -214,10 +230,12 @@ TEST_F(ClipExportTest, FailedWritesLeaveNoFileThatLooksFinished) {
 
 TEST_F(ClipExportTest, FolderThatCannotBeCreatedFails) {
     const ExportResult result =
-        ExportJob(test::RequestFor(Store(), "/proc/tavi-export-test", "2026-03-01 23:59:40", "2026-03-01 23:59:45"))
+        ExportJob(test::RequestFor(Store(), "/proc/tavi-export-test", "2026-03-01 23:59:40",
+                                   "2026-03-01 23:59:45"))
             .Run();
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("Cannot create the output folder"), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find("Cannot create the output folder"), std::string::npos)
+        << result.error;
 }
 
 TEST_F(ClipExportTest, CancelledExportLeavesNoClip) {
@@ -261,7 +279,8 @@ TEST_F(DamagedStoreExportTest, CorruptRecordIsSkippedAndReported) {
     ASSERT_GT(fileRecord, 0u);
     CorruptRecordMagic(StoreFolder(store_), 2, fileRecord);
 
-    const ExportRequest request = test::RequestFor(store_, folder_ / "out", "2026-03-01 23:59:40", "2026-03-02 00:00:20");
+    const ExportRequest request =
+        test::RequestFor(store_, folder_ / "out", "2026-03-01 23:59:40", "2026-03-02 00:00:20");
     const ExportResult result = ExportJob(request).Run();
     ASSERT_TRUE(result.ok) << result.error;
     ASSERT_FALSE(result.skipped.empty());
@@ -281,7 +300,8 @@ TEST_F(DamagedStoreExportTest, CorruptRecordIsSkippedAndReported) {
     for (const auto* p : packets) {
         while (e < expected.size() && expected[e]->ms - expected.front()->ms != p->ms) ++e;
         ASSERT_LT(e, expected.size()) << "a picture that was not recorded at " << p->ms;
-        EXPECT_EQ(test::NalUnitsOfLengthPrefixed(p->data), test::NalUnitsOfAnnexB(expected[e]->payload));
+        EXPECT_EQ(test::NalUnitsOfLengthPrefixed(p->data),
+                  test::NalUnitsOfAnnexB(expected[e]->payload));
         EXPECT_NE(expected[e], &records[chosen]);
         ++e;
     }
@@ -294,8 +314,14 @@ TEST_F(DamagedStoreExportTest, UnreadableStretchesAreSkippedAndReported) {
         void (*damage)(StorePlan&);
     };
     const Case cases[] = {
-        {"data file cut inside a record", [](StorePlan& p) { p.faults.truncations = {{2, std::nullopt}}; }},
-        {"picture larger than the reader's buffer", [](StorePlan& p) { p.faults.overlong = {{2, false, 0}}; }},
+        {"data file cut inside a record",
+         [](StorePlan& p) {
+             p.faults.truncations = {{2, std::nullopt}};
+         }},
+        {"picture larger than the reader's buffer",
+         [](StorePlan& p) {
+             p.faults.overlong = {{2, false, 0}};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,8 +331,8 @@ TEST_F(DamagedStoreExportTest, UnreadableStretchesAreSkippedAndReported) {
         StoreGenerator(plan).Generate(folder / "store");
         const auto records = test::ReadStoredRecords(folder / "store");
 
-        const ExportRequest request =
-            test::RequestFor(folder / "store", folder / "out", "2026-03-01 23:59:40", "2026-03-02 00:00:20");
+        const ExportRequest request = test::RequestFor(
+            folder / "store", folder / "out", "2026-03-01 23:59:40", "2026-03-02 00:00:20");
         const ExportResult result = ExportJob(request).Run();
         ASSERT_TRUE(result.ok) << result.error;
         ASSERT_EQ(result.skipped.size(), 1u);
@@ -322,7 +348,8 @@ TEST_F(DamagedStoreExportTest, UnreadableStretchesAreSkippedAndReported) {
         for (const auto* p : packets) {
             while (e < expected.size() && expected[e]->ms - expected.front()->ms != p->ms) ++e;
             ASSERT_LT(e, expected.size()) << "a picture that was not recorded at " << p->ms;
-            ASSERT_EQ(test::NalUnitsOfLengthPrefixed(p->data), test::NalUnitsOfAnnexB(expected[e]->payload));
+            ASSERT_EQ(test::NalUnitsOfLengthPrefixed(p->data),
+                      test::NalUnitsOfAnnexB(expected[e]->payload));
             ++e;
         }
         ExpectPlaysWithoutErrors(request.outFolder + "/ch1-1.mp4");
@@ -335,14 +362,16 @@ TEST_F(DamagedStoreExportTest, PictureSizeChangeStartsTheNextFile) {
     StoreGenerator(plan).Generate(store_);
     const auto records = test::ReadStoredRecords(store_);
 
-    ExportRequest request = test::RequestFor(store_, folder_ / "out", "2026-03-01 23:59:40", "2026-03-02 00:00:00");
+    ExportRequest request =
+        test::RequestFor(store_, folder_ / "out", "2026-03-01 23:59:40", "2026-03-02 00:00:00");
     request.channels = {0};
     const ExportResult result = ExportJob(request).Run();
     ASSERT_TRUE(result.ok) << result.error;
     ASSERT_EQ(result.clips.size(), 2u);
 
     const auto expected = ExpectedPictures(records, 0, request.from, request.to);
-    auto split = std::find_if(expected.begin(), expected.end(), [](const StoredRecord* r) { return r->width == 128; });
+    auto split = std::find_if(expected.begin(), expected.end(),
+                              [](const StoredRecord* r) { return r->width == 128; });
     ASSERT_NE(split, expected.end());
     const ClipContents first = test::ReadClip(request.outFolder + "/ch1-1.mp4");
     const ClipContents second = test::ReadClip(request.outFolder + "/ch1-2.mp4");

@@ -24,9 +24,9 @@ TEST(RecordedPosition, DegreeMinuteTextsBecomeDecimalDegrees) {
         {"-00030.0000", 180, -0.5},
         {"0000.0000", 90, 0.0},
         {"9000.0000", 90, 90.0},
-        {"9000.0001", 90, std::nullopt},    // beyond the pole
+        {"9000.0001", 90, std::nullopt},  // beyond the pole
         {"18100.0000", 180, std::nullopt},
-        {"3760.0000", 90, std::nullopt},    // minutes run to 59.999...
+        {"3760.0000", 90, std::nullopt},  // minutes run to 59.999...
         {"37x1.6663", 90, std::nullopt},
         {"", 90, std::nullopt},
         {"nan", 90, std::nullopt},
@@ -50,12 +50,14 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
 
 TEST(H264NalUnits, AnnexBUnitsAndParameterSets) {
     // Leading garbage, a 4-byte code before the SPS, 3-byte codes after.
-    const auto au = Bytes({0x09, 0, 0, 0, 1, 0x67, 0x42, 0, 0, 1, 0x68, 0xCE, 0, 0, 1, 0x65, 0x88, 0x84});
+    const auto au =
+        Bytes({0x09, 0, 0, 0, 1, 0x67, 0x42, 0, 0, 1, 0x68, 0xCE, 0, 0, 1, 0x65, 0x88, 0x84});
     const auto units = SplitAnnexB(au);
     ASSERT_EQ(units.size(), 3u);
     EXPECT_EQ(std::vector<std::uint8_t>(units[0].begin(), units[0].end()), Bytes({0x67, 0x42}));
     EXPECT_EQ(NalType(units[1]), 8);
-    EXPECT_EQ(std::vector<std::uint8_t>(units[2].begin(), units[2].end()), Bytes({0x65, 0x88, 0x84}));
+    EXPECT_EQ(std::vector<std::uint8_t>(units[2].begin(), units[2].end()),
+              Bytes({0x65, 0x88, 0x84}));
     EXPECT_EQ(ParameterSets(au), Bytes({0, 0, 0, 1, 0x67, 0x42, 0, 0, 0, 1, 0x68, 0xCE}));
     EXPECT_TRUE(ParameterSets(Bytes({0, 0, 1, 0x41, 0x9A})).empty());  // a P slice alone
     EXPECT_TRUE(SplitAnnexB(Bytes({0x67, 0x42})).empty());

@@ -26,7 +26,8 @@ DisplayTime At(const char* text) {
     return *t;
 }
 
-ExportRequest RequestFor(const std::string& store, const std::string& out, const char* from, const char* to) {
+ExportRequest RequestFor(const std::string& store, const std::string& out, const char* from,
+                         const char* to) {
     ExportRequest r;
     r.storeFolder = store;
     r.outFolder = out;

@@ -17,6 +17,7 @@ StorePlan MidnightPlan();
 DisplayTime At(const char* text);
 
 // An export request for `store` into `out` with the given range, channels 0 and 1.
-ExportRequest RequestFor(const std::string& store, const std::string& out, const char* from, const char* to);
+ExportRequest RequestFor(const std::string& store, const std::string& out, const char* from,
+                         const char* to);
 
 }  // namespace tavi::test

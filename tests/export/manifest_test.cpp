@@ -17,7 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ManifestEntry WriteFile(const test::TempFolder& folder, const std::string& path, const std::string& bytes) {
+ManifestEntry WriteFile(const test::TempFolder& folder, const std::string& path,
+                        const std::string& bytes) {
     fs::create_directories(fs::path(folder / path).parent_path());
     std::ofstream(folder / path, std::ios::binary | std::ios::trunc) << bytes;
     return {path, bytes.size(), Sha256::Of(bytes)};
@@ -40,12 +41,15 @@ TEST(Manifest, Sha256sumChecksTheEvidenceAndFindsAChangedFile) {
     m.program = "tavi-backup";
     m.sourceFolder = "/media/card";
     m.days = {"2026-03-01"};
-    m.written = {WriteFile(folder, "bktmgr.udf", "marker"), WriteFile(folder, "rdb/20260301", "day map"),
-                 WriteFile(folder, "odd name\\with backslash", "x"), WriteFile(folder, "00000001.bkt", "data")};
+    m.written = {WriteFile(folder, "bktmgr.udf", "marker"),
+                 WriteFile(folder, "rdb/20260301", "day map"),
+                 WriteFile(folder, "odd name\\with backslash", "x"),
+                 WriteFile(folder, "00000001.bkt", "data")};
     std::string error;
     ASSERT_TRUE(WriteEvidenceFiles(folder.Path(), m, error)) << error;
 
-    const std::string check = "cd '" + folder.Path() + "' && sha256sum --quiet -c SHA256SUMS >/dev/null 2>&1";
+    const std::string check =
+        "cd '" + folder.Path() + "' && sha256sum --quiet -c SHA256SUMS >/dev/null 2>&1";
     EXPECT_EQ(ShellStatus(check), 0);
 
     std::vector<ManifestEntry> listed;
@@ -65,8 +69,9 @@ TEST(Manifest, MalformedSumLinesAreNamed) {
     const std::string good = std::string(64, 'a') + "  name\n";
     std::vector<ManifestEntry> files;
     std::string error;
-    for (const std::string& bad : {std::string(63, 'a') + "  name\n", std::string(64, 'g') + "  name\n",
-                                   std::string(64, 'a') + "\tname\n", std::string(64, 'a') + "  \n"}) {
+    for (const std::string& bad :
+         {std::string(63, 'a') + "  name\n", std::string(64, 'g') + "  name\n",
+          std::string(64, 'a') + "\tname\n", std::string(64, 'a') + "  \n"}) {
         EXPECT_FALSE(ParseSha256Sums(good + bad, files, error)) << bad;
         EXPECT_EQ(error, "line 2 is not a SHA-256 line");
     }
@@ -80,9 +85,12 @@ TEST(Manifest, JsonStringsEscapeWhatJsonCannotHold) {
         {"plain", "\"plain\""},
         {"a\"b\\c", "\"a\\\"b\\\\c\""},
         {"line\nnext\ttab", "\"line\\nnext\\u0009tab\""},
-        {"Stra\xc3\x9f" "e", "\"Stra\xc3\x9f" "e\""},  // UTF-8 passes through
-        {"card\xff", "\"card\\u00ff\""},               // a byte that is not UTF-8
-        {"cut\xc3", "\"cut\\u00c3\""},                 // a sequence cut short
+        {"Stra\xc3\x9f"
+         "e",
+         "\"Stra\xc3\x9f"
+         "e\""},                          // UTF-8 passes through
+        {"card\xff", "\"card\\u00ff\""},  // a byte that is not UTF-8
+        {"cut\xc3", "\"cut\\u00c3\""},    // a sequence cut short
     };
     for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json);
 }
@@ -103,15 +111,20 @@ TEST(Manifest, JsonCarriesWhatWasAskedAndEveryFile) {
     m.read = {{"00000001.bkt", 20, Sha256::Of(std::string("b"))}};
     const std::string json = ManifestJson(m);
     for (const std::string& part :
-         {std::string("\"kind\": \"export\""), std::string("\"version\": \"") + Manifest::ProgramVersion() + "\"",
+         {std::string("\"kind\": \"export\""),
+          std::string("\"version\": \"") + Manifest::ProgramVersion() + "\"",
           std::string("\"from\": \"2026-03-01 09:00:00\""), std::string("\"channels\": [1, 3]"),
-          std::string("\"audioTrack\": 0"), std::string("\"startWidenedTo\": \"2026-03-01 08:59:58\""),
-          "{\"path\": \"ch1.mp4\", \"size\": 10, \"sha256\": \"" + ToHex(Sha256::Of(std::string("a"))) + "\"}",
-          "{\"path\": \"00000001.bkt\", \"size\": 20, \"sha256\": \"" + ToHex(Sha256::Of(std::string("b"))) + "\"}"})
+          std::string("\"audioTrack\": 0"),
+          std::string("\"startWidenedTo\": \"2026-03-01 08:59:58\""),
+          "{\"path\": \"ch1.mp4\", \"size\": 10, \"sha256\": \"" +
+              ToHex(Sha256::Of(std::string("a"))) + "\"}",
+          "{\"path\": \"00000001.bkt\", \"size\": 20, \"sha256\": \"" +
+              ToHex(Sha256::Of(std::string("b"))) + "\"}"})
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
 
     // Whatever reads it must accept it as JSON.
-    if (ShellStatus("command -v python3 >/dev/null") != 0) GTEST_SKIP() << "python3 checks the JSON";
+    if (ShellStatus("command -v python3 >/dev/null") != 0)
+        GTEST_SKIP() << "python3 checks the JSON";
     test::TempFolder folder;
     std::ofstream(folder / "m.json") << json;
     EXPECT_EQ(ShellStatus("python3 -m json.tool '" + (folder / "m.json") + "' >/dev/null"), 0);

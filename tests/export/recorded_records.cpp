@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 std::vector<StoredRecord> ReadStoredRecords(const std::string& storeFolder) {
     std::vector<std::pair<std::uint32_t, std::string>> files;
     for (const auto& e : fs::directory_iterator(storeFolder))
-        if (e.path().extension() == ".bkt") files.push_back({std::uint32_t(std::stoul(e.path().stem())), e.path()});
+        if (e.path().extension() == ".bkt")
+            files.push_back({std::uint32_t(std::stoul(e.path().stem())), e.path()});
     std::sort(files.begin(), files.end());
     std::vector<StoredRecord> records;
     for (const auto& [number, path] : files) {
@@ -37,11 +38,13 @@ std::vector<StoredRecord> ReadStoredRecords(const std::string& storeFolder) {
             r.key = r.video && h.frameType == 0;
             r.ms = FromStoredTime(h.time) * 1000 + h.milliseconds;
             if (r.video) {
-                const VideoHeader v = VideoHeader::Decode(bytes.data() + span.offset + kFrameHeaderSize);
+                const VideoHeader v =
+                    VideoHeader::Decode(bytes.data() + span.offset + kFrameHeaderSize);
                 r.width = v.width;
                 r.height = v.height;
                 if (r.key && h.sideFlag == 1)
-                    r.side = SideData::Decode(bytes.data() + span.offset + kFrameHeaderSize + kVideoHeaderSize);
+                    r.side = SideData::Decode(bytes.data() + span.offset + kFrameHeaderSize +
+                                              kVideoHeaderSize);
             }
             r.payload.assign(bytes.begin() + std::ptrdiff_t(span.payloadOffset),
                              bytes.begin() + std::ptrdiff_t(span.payloadOffset + span.payloadSize));
@@ -95,12 +98,14 @@ std::vector<std::vector<std::uint8_t>> NalUnitsOfAnnexB(const std::vector<std::u
     for (std::size_t k = 0; k < starts.size(); ++k) {
         std::size_t end = k + 1 < starts.size() ? starts[k + 1] - 3 : au.size();
         while (end > starts[k] && k + 1 < starts.size() && au[end - 1] == 0) --end;
-        units.emplace_back(au.begin() + std::ptrdiff_t(starts[k]), au.begin() + std::ptrdiff_t(end));
+        units.emplace_back(au.begin() + std::ptrdiff_t(starts[k]),
+                           au.begin() + std::ptrdiff_t(end));
     }
     return units;
 }
 
-std::vector<std::vector<std::uint8_t>> NalUnitsOfLengthPrefixed(const std::vector<std::uint8_t>& au) {
+std::vector<std::vector<std::uint8_t>> NalUnitsOfLengthPrefixed(
+    const std::vector<std::uint8_t>& au) {
     std::vector<std::vector<std::uint8_t>> units;
     for (std::size_t at = 0; at + 4 <= au.size();) {
         const std::size_t n = (std::size_t(au[at]) << 24) | (std::size_t(au[at + 1]) << 16) |
@@ -118,7 +123,8 @@ CommandResult RunCommand(const std::string& command) {
     std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return result;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        result.output.append(buffer, n);
     const int status = ::pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;

@@ -48,8 +48,10 @@ struct ClipContents {
 ClipContents ReadClip(const std::string& path);
 
 // The NAL units of an access unit as one byte string per unit.
-std::vector<std::vector<std::uint8_t>> NalUnitsOfAnnexB(const std::vector<std::uint8_t>& accessUnit);
-std::vector<std::vector<std::uint8_t>> NalUnitsOfLengthPrefixed(const std::vector<std::uint8_t>& accessUnit);
+std::vector<std::vector<std::uint8_t>> NalUnitsOfAnnexB(
+    const std::vector<std::uint8_t>& accessUnit);
+std::vector<std::vector<std::uint8_t>> NalUnitsOfLengthPrefixed(
+    const std::vector<std::uint8_t>& accessUnit);
 
 // Runs a shell command; its exit status and what it wrote to standard output and error.
 struct CommandResult {

@@ -47,7 +47,8 @@ TEST(Sha256, BytesStreamsAndFilesGiveThePublishedDigests) {
 TEST(Sha256, PiecesHashLikeTheWholeAndFinalStartsAfresh) {
     const std::string whole = kVectors[2].message;
     Sha256 hash;
-    for (std::size_t i = 0; i < whole.size(); i += 7) hash.Update(whole.data() + i, std::min<std::size_t>(7, whole.size() - i));
+    for (std::size_t i = 0; i < whole.size(); i += 7)
+        hash.Update(whole.data() + i, std::min<std::size_t>(7, whole.size() - i));
     EXPECT_EQ(ToHex(hash.Final()), kVectors[2].hex);
     hash.Update("abc", 3);
     EXPECT_EQ(ToHex(hash.Final()), kVectors[1].hex);

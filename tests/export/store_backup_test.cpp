@@ -41,7 +41,10 @@ StorePlan ThreeDays() {
     p.keyFrameInterval = 4;
     p.fileSeconds = 60;
     p.audioTracks = 1;
-    p.recordings = {{At(1, 9, 0, 30), 150}, {At(1, 23, 58, 30), 180}, {At(2, 14, 0, 0), 90}, {At(3, 8, 0, 0), 60}};
+    p.recordings = {{At(1, 9, 0, 30), 150},
+                    {At(1, 23, 58, 30), 180},
+                    {At(2, 14, 0, 0), 90},
+                    {At(3, 8, 0, 0), 60}};
     p.faults.missingIndex = {2};
     p.faults.truncations = {{7, std::nullopt}};
     return p;
@@ -53,8 +56,8 @@ struct Store {
     Store() { StoreGenerator(ThreeDays()).Generate(path); }
 };
 
-BackupReport Backup(const std::string& source, const std::vector<std::string>& days, const std::string& dest,
-                    StoreBackup::Options options = {}) {
+BackupReport Backup(const std::string& source, const std::vector<std::string>& days,
+                    const std::string& dest, StoreBackup::Options options = {}) {
     std::string error;
     std::optional<BackupPlan> plan = BackupPlan::Make(source, days, error);
     EXPECT_TRUE(plan) << error;
@@ -64,7 +67,8 @@ BackupReport Backup(const std::string& source, const std::vector<std::string>& d
 
 // Every record a reader returns from the start of a day on, through the file pairs as
 // the day maps lead it, until the reads leave the chosen days.
-std::vector<std::string> RecordsFrom(const std::string& store, const std::string& day, const std::string& lastDay) {
+std::vector<std::string> RecordsFrom(const std::string& store, const std::string& day,
+                                     const std::string& lastDay) {
     CBasketManager reader;
     reader.SetRoot(store);
     std::vector<std::string> records;
@@ -79,7 +83,8 @@ std::vector<std::string> RecordsFrom(const std::string& store, const std::string
         const std::uint8_t* payload = d.kind == kVideoFrame ? d.videoData : d.audioData;
         records.push_back(std::to_string(d.kind) + "/" + std::to_string(d.channel) + "/" +
                           std::to_string(d.seconds) + "." + std::to_string(d.milliseconds) + "/" +
-                          std::to_string(d.size) + "/" + std::to_string(crc32(0, payload, uInt(d.size))) + "@" +
+                          std::to_string(d.size) + "/" +
+                          std::to_string(crc32(0, payload, uInt(d.size))) + "@" +
                           std::to_string(reader.FileNumber()));
     }
     return records;
@@ -98,16 +103,19 @@ std::vector<std::string> LocateAnswers(const std::string& store, const std::stri
     return answers;
 }
 
-std::string Time(const timespec& t) { return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec); }
+std::string Time(const timespec& t) {
+    return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec);
+}
 
 // Name, size, modification and change times of every entry under a folder, and the
 // access time and digest of every file (read without touching the access time).
 std::map<std::string, std::string> Snapshot(const std::string& folder, bool accessTimes = true) {
     std::map<std::string, std::string> entries;
     for (const auto& e : fs::recursive_directory_iterator(folder)) {
-        struct stat st{};
+        struct stat st {};
         ::stat(e.path().c_str(), &st);
-        std::string facts = std::to_string(st.st_size) + " m" + Time(st.st_mtim) + " c" + Time(st.st_ctim);
+        std::string facts =
+            std::to_string(st.st_size) + " m" + Time(st.st_mtim) + " c" + Time(st.st_ctim);
         if (e.is_regular_file()) {
             if (accessTimes) facts += " a" + Time(st.st_atim);
             facts += " " + ToHex(VerifiedCopy::HashSource(e.path().string(), {}, nullptr).digest);
@@ -122,7 +130,7 @@ std::map<std::string, std::string> Snapshot(const std::string& folder, bool acce
 void AgeAccessTimes(const std::string& folder) {
     for (const auto& e : fs::recursive_directory_iterator(folder)) {
         if (!e.is_regular_file()) continue;
-        struct stat st{};
+        struct stat st {};
         ::stat(e.path().c_str(), &st);
         timespec times[2] = {st.st_mtim, st.st_mtim};
         times[0].tv_sec -= 86400;
@@ -133,7 +141,8 @@ void AgeAccessTimes(const std::string& folder) {
 std::vector<std::string> Temporaries(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (AtomicFile::IsTemporaryName(e.path().filename().string())) names.push_back(e.path().string());
+        if (AtomicFile::IsTemporaryName(e.path().filename().string()))
+            names.push_back(e.path().string());
     return names;
 }
 
@@ -143,7 +152,9 @@ void ExpectNoPartialFiles(const std::string& source, const std::string& dest) {
         if (!e.is_regular_file()) continue;
         const std::string rel = fs::relative(e.path(), dest).string();
         if (rel == "SHA256SUMS" || rel == "manifest.json") continue;
-        EXPECT_EQ(Sha256::OfFile(e.path().string()).digest, Sha256::OfFile(source + "/" + rel).digest) << rel;
+        EXPECT_EQ(Sha256::OfFile(e.path().string()).digest,
+                  Sha256::OfFile(source + "/" + rel).digest)
+            << rel;
     }
     EXPECT_TRUE(Temporaries(dest).empty());
 }
@@ -172,8 +183,9 @@ TEST(StoreBackup, TwoDaysReadInTheCopyAsInTheSource) {
     EXPECT_FALSE(fs::exists(dest + "/00000002.idx"));
     EXPECT_EQ(fs::file_size(dest + "/00000007.bkt"), fs::file_size(store.path + "/00000007.bkt"));
     EXPECT_FALSE(fs::exists(dest + "/rdb/20260303"));
-    EXPECT_TRUE(std::any_of(report.warnings.begin(), report.warnings.end(),
-                            [](const std::string& w) { return w.find("00000002.idx") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(
+        report.warnings.begin(), report.warnings.end(),
+        [](const std::string& w) { return w.find("00000002.idx") != std::string::npos; }));
     EXPECT_EQ(std::system(("cd '" + dest + "' && sha256sum --quiet -c SHA256SUMS").c_str()), 0);
 }
 
@@ -185,7 +197,8 @@ TEST(StoreBackup, PairsHoldingADaysRecordingsAreCopiedWhetherOrNotAMapNamesThem)
         std::vector<std::string> pairs;
         const std::optional<BackupPlan> plan = BackupPlan::Make(store.path, {day}, error);
         for (const BackupItem& item : plan->Items())
-            if (item.path.size() == 12 && item.path.ends_with(".bkt")) pairs.push_back(item.path.substr(6, 2));
+            if (item.path.size() == 12 && item.path.ends_with(".bkt"))
+                pairs.push_back(item.path.substr(6, 2));
         return pairs;
     };
     // Recordings: 09:00:30+150 s is pairs 1-3, 23:58:30+180 s is pairs 4-6 (5 runs
@@ -242,8 +255,9 @@ TEST(StoreBackup, VerifyOnlyNamesChangedAndMissingFiles) {
     std::map<std::string, VerifiedFile::Status> bad;
     for (const VerifiedFile& f : report.files)
         if (f.status != VerifiedFile::Status::Ok) bad[f.path] = f.status;
-    EXPECT_EQ(bad, (std::map<std::string, VerifiedFile::Status>{{"00000001.idx", VerifiedFile::Status::Missing},
-                                                                {"00000003.bkt", VerifiedFile::Status::Changed}}));
+    EXPECT_EQ(bad, (std::map<std::string, VerifiedFile::Status>{
+                       {"00000001.idx", VerifiedFile::Status::Missing},
+                       {"00000003.bkt", VerifiedFile::Status::Changed}}));
 
     // The next backup run puts back what the check found wrong.
     const BackupReport repair = Backup(store.path, {"20260301"}, dest);
@@ -256,7 +270,8 @@ TEST(StoreBackup, AnInterruptedCopyLeavesNoPartialFileAndARerunCompletesIt) {
     Store store;
     const std::string dest = store.folder / "backup";
     std::string error;
-    const std::uint64_t total = BackupPlan::Make(store.path, {"20260301", "20260302"}, error)->TotalBytes();
+    const std::uint64_t total =
+        BackupPlan::Make(store.path, {"20260301", "20260302"}, error)->TotalBytes();
     for (const std::uint64_t failAfter : {std::uint64_t(0), total / 3, total - 1}) {
         SCOPED_TRACE(failAfter);
         fs::remove_all(dest);

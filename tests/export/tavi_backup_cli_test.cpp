@@ -25,8 +25,8 @@ struct Outcome {
 
 Outcome Run(const char* program, const std::string& arguments) {
     test::TempFolder logs;
-    const std::string command =
-        std::string("'") + program + "' " + arguments + " >'" + (logs / "out") + "' 2>'" + (logs / "err") + "'";
+    const std::string command = std::string("'") + program + "' " + arguments + " >'" +
+                                (logs / "out") + "' 2>'" + (logs / "err") + "'";
     const int status = std::system(command.c_str());
     const auto slurp = [](const std::string& path) {
         std::ifstream in(path);
@@ -38,7 +38,9 @@ Outcome Run(const char* program, const std::string& arguments) {
 Outcome RunBackup(const std::string& arguments) { return Run(TAVI_BACKUP, arguments); }
 Outcome RunStore(const std::string& arguments) { return Run(TAVI_STORE, arguments); }
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 class TaviBackupCli : public testing::Test {
 protected:
@@ -49,7 +51,9 @@ protected:
         p.height = 16;
         p.framesPerSecond = 2;
         p.audioTracks = 0;
-        p.recordings = {{{2026, 3, 1, 10, 0, 0}, 60}, {{2026, 3, 2, 10, 0, 0}, 60}, {{2026, 3, 3, 10, 0, 0}, 60}};
+        p.recordings = {{{2026, 3, 1, 10, 0, 0}, 60},
+                        {{2026, 3, 2, 10, 0, 0}, 60},
+                        {{2026, 3, 3, 10, 0, 0}, 60}};
         StoreGenerator(p).Generate(store_);
     }
     test::TempFolder folder_;
@@ -67,11 +71,14 @@ TEST_F(TaviBackupCli, BacksUpChecksAndNamesWhatChanged) {
     // tavi-store sees the backed-up days as in the card: where play starts, and the
     // records read from there on, through the pairs and across the days.
     // (Each day holds 120 records; 100 from the middle of the first day run into the second.)
-    EXPECT_TRUE(Has(RunStore("info '" + dest_ + "'").out, "{\"days\": [\"2026-03-01\", \"2026-03-02\"]"));
-    for (const std::string at : {"2026-03-01 09:59:00", "2026-03-01 10:00:30", "2026-03-02 10:00:00"}) {
+    EXPECT_TRUE(
+        Has(RunStore("info '" + dest_ + "'").out, "{\"days\": [\"2026-03-01\", \"2026-03-02\"]"));
+    for (const std::string at :
+         {"2026-03-01 09:59:00", "2026-03-01 10:00:30", "2026-03-02 10:00:00"}) {
         SCOPED_TRACE(at);
-        for (const std::string& command : {"locate '%s' '" + at + "'",
-                                           "read '%s' --at '" + at + "' --ops next*100,prevkey*5,nextkey*3"}) {
+        for (const std::string& command :
+             {"locate '%s' '" + at + "'",
+              "read '%s' --at '" + at + "' --ops next*100,prevkey*5,nextkey*3"}) {
             const auto on = [&](const std::string& folder) {
                 std::string arguments = command;
                 arguments.replace(arguments.find("%s"), 2, folder);
@@ -114,9 +121,12 @@ TEST_F(TaviBackupCli, RefusalsAndMistakesSaySo) {
     const Case cases[] = {
         {"'" + store_ + "' --all --to '" + store_ + "/copy'", 1, "lies inside the store"},
         {"'" + folder_.Path() + "' --all --to '" + dest_ + "'", 1, "is not a recording store"},
-        {"'" + store_ + "' --days 2026-03-09 --to '" + dest_ + "'", 1, "has no recordings on 2026-03-09"},
-        {"'" + store_ + "' --days 2026-3-1 --to '" + dest_ + "'", 2, "not a day of the form YYYY-MM-DD"},
-        {"'" + store_ + "' --all --latest --to '" + dest_ + "'", 2, "exactly one of --days, --latest and --all"},
+        {"'" + store_ + "' --days 2026-03-09 --to '" + dest_ + "'", 1,
+         "has no recordings on 2026-03-09"},
+        {"'" + store_ + "' --days 2026-3-1 --to '" + dest_ + "'", 2,
+         "not a day of the form YYYY-MM-DD"},
+        {"'" + store_ + "' --all --latest --to '" + dest_ + "'", 2,
+         "exactly one of --days, --latest and --all"},
         {"'" + store_ + "' --all", 2, "--to DEST is missing"},
         {"--verify-only --to '" + folder_.Path() + "'", 1, "holds no SHA256SUMS"},
     };

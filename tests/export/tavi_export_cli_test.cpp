@@ -24,7 +24,8 @@ protected:
     static void TearDownTestSuite() { delete folder_; }
 
     static test::CommandResult Export(const std::string& arguments) {
-        return test::RunCommand(test::Quoted(TAVI_EXPORT) + " " + test::Quoted(*folder_ / "store") + " " + arguments);
+        return test::RunCommand(test::Quoted(TAVI_EXPORT) + " " + test::Quoted(*folder_ / "store") +
+                                " " + arguments);
     }
 
     test::TempFolder out_;
@@ -35,13 +36,15 @@ test::TempFolder* TaviExportCliTest::folder_ = nullptr;
 
 TEST_F(TaviExportCliTest, WritesVerifiedFilesAndSaysSo) {
     const std::string dir = out_ / "evidence";
-    const auto r = Export("--from '2026-03-01 23:59:50' --to '2026-03-02 00:00:10' --channels 2 --out " +
-                          test::Quoted(dir));
+    const auto r =
+        Export("--from '2026-03-01 23:59:50' --to '2026-03-02 00:00:10' --channels 2 --out " +
+               test::Quoted(dir));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("\"ok\": true"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("progress"), std::string::npos);
     EXPECT_NE(r.output.find("\"channels\": [2]"), std::string::npos);
-    for (const char* name : {"ch2-1.mp4", "telemetry.gpx", "telemetry.csv", "manifest.json", "SHA256SUMS"})
+    for (const char* name :
+         {"ch2-1.mp4", "telemetry.gpx", "telemetry.csv", "manifest.json", "SHA256SUMS"})
         EXPECT_TRUE(fs::is_regular_file(dir + "/" + name)) << name;
     EXPECT_FALSE(fs::exists(dir + "/ch1-1.mp4"));
 
@@ -56,7 +59,8 @@ TEST_F(TaviExportCliTest, WritesVerifiedFilesAndSaysSo) {
     EXPECT_NE(text.find("\"2026-03-01 23:59:50\""), std::string::npos);
 
     // The same folder again is refused: it is not empty.
-    const auto again = Export("--from '2026-03-01 23:59:50' --to '2026-03-02 00:00:10' --out " + test::Quoted(dir));
+    const auto again = Export("--from '2026-03-01 23:59:50' --to '2026-03-02 00:00:10' --out " +
+                              test::Quoted(dir));
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_NE(again.output.find("is not empty"), std::string::npos) << again.output;
 }
@@ -70,8 +74,10 @@ TEST_F(TaviExportCliTest, WrongCommandLinesAreRefused) {
         {"--from '2026-03-01 23:59:50'" + out, "both --from and --to"},
         {"--from 'yesterday' --to '2026-03-02 00:00:10'" + out, "is not a time"},
         {"--from '2026-03-02 00:00:10' --to '2026-03-01 23:59:50'" + out, "must come after"},
-        {"--from '2026-03-01 23:59:50' --to '2026-03-02 00:00:10' --channels 7" + out, "from 1 to 6"},
-        {"--from '2026-03-01 23:59:50' --to '2026-03-02 00:00:10' --container avi" + out, "mp4 or mkv"},
+        {"--from '2026-03-01 23:59:50' --to '2026-03-02 00:00:10' --channels 7" + out,
+         "from 1 to 6"},
+        {"--from '2026-03-01 23:59:50' --to '2026-03-02 00:00:10' --container avi" + out,
+         "mp4 or mkv"},
         {"--from '2026-03-01 23:59:50' --to '2026-03-02 00:00:10'", "--out is needed"},
     };
     for (const auto& c : cases) {
@@ -84,9 +90,10 @@ TEST_F(TaviExportCliTest, WrongCommandLinesAreRefused) {
 }
 
 TEST_F(TaviExportCliTest, FolderThatIsNoStoreFails) {
-    const auto r = test::RunCommand(test::Quoted(TAVI_EXPORT) + " " + test::Quoted(out_.Path()) +
-                                    " --from '2026-03-01 23:59:50' --to '2026-03-02 00:00:10' --out " +
-                                    test::Quoted(out_ / "x"));
+    const auto r =
+        test::RunCommand(test::Quoted(TAVI_EXPORT) + " " + test::Quoted(out_.Path()) +
+                         " --from '2026-03-01 23:59:50' --to '2026-03-02 00:00:10' --out " +
+                         test::Quoted(out_ / "x"));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find("is not a recording store"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("\"ok\": false"), std::string::npos) << r.output;

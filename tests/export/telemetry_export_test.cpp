@@ -40,8 +40,8 @@ protected:
         folder_ = new test::TempFolder;
         StoreGenerator(test::MidnightPlan()).Generate(*folder_ / "store");
         records_ = new std::vector<test::StoredRecord>(test::ReadStoredRecords(*folder_ / "store"));
-        request_ = new ExportRequest(
-            test::RequestFor(*folder_ / "store", *folder_ / "out", "2026-03-01 23:59:30", "2026-03-02 00:00:30"));
+        request_ = new ExportRequest(test::RequestFor(
+            *folder_ / "store", *folder_ / "out", "2026-03-01 23:59:30", "2026-03-02 00:00:30"));
         result_ = new ExportResult(ExportJob(*request_).Run());
     }
     static void TearDownTestSuite() {
@@ -67,8 +67,8 @@ ExportResult* TelemetryExportTest::result_ = nullptr;
 
 TEST_F(TelemetryExportTest, GpxValidatesAgainstTheGpx11Schema) {
     ASSERT_TRUE(result_->ok) << result_->error;
-    const auto r = test::RunCommand("xmllint --noout --schema " + test::Quoted(TAVI_GPX_SCHEMA) + " " +
-                                    test::Quoted(request_->outFolder + "/telemetry.gpx"));
+    const auto r = test::RunCommand("xmllint --noout --schema " + test::Quoted(TAVI_GPX_SCHEMA) +
+                                    " " + test::Quoted(request_->outFolder + "/telemetry.gpx"));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("validates"), std::string::npos) << r.output;
 }
@@ -90,7 +90,8 @@ TEST_F(TelemetryExportTest, GpxPointsAreTheRecordedFixes) {
         }
         if (r.ms / 1000 == lastSecond) continue;
         lastSecond = r.ms / 1000;
-        expected.push_back({Degrees(r.side->latitude), Degrees(r.side->longitude), IsoTime(r.ms / 1000, r.ms % 1000)});
+        expected.push_back({Degrees(r.side->latitude), Degrees(r.side->longitude),
+                            IsoTime(r.ms / 1000, r.ms % 1000)});
     }
     ASSERT_GT(withoutFix, 0) << "the store should begin without a fix";
     ASSERT_GT(expected.size(), 20u);  // a key frame every 2 s, the first seconds without a fix
@@ -98,7 +99,8 @@ TEST_F(TelemetryExportTest, GpxPointsAreTheRecordedFixes) {
     const std::string gpx = ReadText(request_->outFolder + "/telemetry.gpx");
     const std::regex point(R"re(<trkpt lat="([-0-9.]+)" lon="([-0-9.]+)"><time>([^<]+)</time>)re");
     std::vector<Point> found;
-    for (auto it = std::sregex_iterator(gpx.begin(), gpx.end(), point); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(gpx.begin(), gpx.end(), point);
+         it != std::sregex_iterator(); ++it)
         found.push_back({std::stod((*it)[1]), std::stod((*it)[2]), (*it)[3]});
     ASSERT_EQ(found.size(), expected.size());
     EXPECT_EQ(result_->gpxPoints, expected.size());

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/recorder_time.h"
 #include "fake_store_catalogue.h"
 #include "navigation/month_grid.h"
 #include "navigation/recording_types.h"
+#include "tests/recorder_time.h"
 
 namespace tavi {
 namespace {
@@ -27,7 +27,9 @@ CMonthGrid Grid(DisplayTime t, const IStoreCatalogue* store = nullptr) {
 }
 
 // Centre of a cell, in client pixels.
-std::pair<int, int> Centre(const CellRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+std::pair<int, int> Centre(const CellRect& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
 
 TEST(MonthGrid, DaysFallFromTheFirstWeekdayOn) {
     struct Case {
@@ -105,9 +107,9 @@ TEST(MonthGrid, ClicksThatPickNothing) {
     CMonthGrid grid = Grid(At(2026, 8, 12, 9, 30));
     const DisplayTime before = grid.Date();
     for (const auto& [x, y] : {Centre(grid.Cell(grid.SelectedCell()).rect),  // the selected day
-                               Centre(grid.Cell(0).rect),                     // a cell without a day
-                               Centre(grid.HeaderRect()),                     // the month's name
-                               std::pair{215, 100}}) {                        // right of the grid
+                               Centre(grid.Cell(0).rect),                    // a cell without a day
+                               Centre(grid.HeaderRect()),                    // the month's name
+                               std::pair{215, 100}}) {                       // right of the grid
         EXPECT_EQ(grid.Click(x, y, nullptr), Change::None) << x << "," << y;
         EXPECT_EQ(grid.Date(), before);
     }
@@ -122,7 +124,7 @@ TEST(MonthGrid, MonthButtonsKeepTheDayWhereTheMonthHasIt) {
         {At(2026, 3, 14, 10, 5), false, At(2026, 2, 14)},
         {At(2026, 1, 20), false, At(2025, 12, 20)},
         {At(2026, 12, 5), true, At(2027, 1, 5)},
-        {At(2026, 1, 31), true, At(2026, 2, 28)},   // February has no 31st: its last day
+        {At(2026, 1, 31), true, At(2026, 2, 28)},  // February has no 31st: its last day
         {At(2024, 3, 30), false, At(2024, 2, 29)},
         {At(2026, 5, 31), true, At(2026, 6, 30)},
     };

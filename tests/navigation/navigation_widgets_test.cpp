@@ -8,11 +8,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "tests/recorder_time.h"
 #include "fake_store_catalogue.h"
 #include "navigation/cal_search_dlg.h"
 #include "navigation/fi_calendar.h"
 #include "navigation/time_line.h"
+#include "tests/recorder_time.h"
 #include "widget_test_main.h"
 
 namespace tavi {
@@ -178,7 +178,8 @@ void NavigationWidgetsTest::timeLineKeysAndToolTips() {
 
     QCOMPARE(line.ToolTipText(QPoint(10 + 14 * 23 + 3, 20)),
              QStringLiteral("14:00 - 14:59\nAlways, Emergency"));
-    QCOMPARE(line.ToolTipText(QPoint(10 + 31 * 9 + 3, 55)), QStringLiteral("14:31\nAlways, Emergency"));
+    QCOMPARE(line.ToolTipText(QPoint(10 + 31 * 9 + 3, 55)),
+             QStringLiteral("14:31\nAlways, Emergency"));
     QCOMPARE(line.ToolTipText(QPoint(10 + 50 * 9 + 3, 55)), QStringLiteral("14:50\nno recording"));
     QVERIFY(line.ToolTipText(QPoint(300, 40)).isEmpty());
 }
@@ -240,8 +241,9 @@ void NavigationWidgetsTest::calendarPaintsRecordedDays() {
     QVERIFY(boxPixel(4) != green);
     // The selected day (the 4th) is underlined.
     const CellRect& selected = CellOfDay(calendar, 4)->rect;
-    QCOMPARE(image.pixelColor(CFICalendar::FromClient(QPoint(selected.left + 10, selected.bottom - 6))),
-             QColor(Qt::black));
+    QCOMPARE(
+        image.pixelColor(CFICalendar::FromClient(QPoint(selected.left + 10, selected.bottom - 6))),
+        QColor(Qt::black));
 }
 
 // For dialogs that choose several days: every click on a day is told, the selected day's
@@ -299,7 +301,8 @@ void NavigationWidgetsTest::dialogOpensOnTheGivenDayAndAnswersADoubleClickedMinu
 
     dlg.TypeList()->setCurrentIndex(1);
     QCOMPARE(dlg.TimeLine()->TypeMask(), 0x20);
-    QTest::mouseClick(dlg.Calendar(), Qt::LeftButton, {}, CellCentre(CellOfDay(*dlg.Calendar(), 3)->rect));
+    QTest::mouseClick(dlg.Calendar(), Qt::LeftButton, {},
+                      CellCentre(CellOfDay(*dlg.Calendar(), 3)->rect));
     QCOMPARE(dlg.TimeLine()->CaptionText(), QStringLiteral("Select Time - 14:31"));
     DoubleClick(dlg.TimeLine(), MinutePoint(32));
     QTRY_VERIFY(!dlg.isVisible());
@@ -345,7 +348,8 @@ void NavigationWidgetsTest::dialogMonthChangeFollowsWithTheTimeLine() {
     dlg.SetContext(QStringLiteral("/store"), At(2026, 3, 3, 14, 31), false);
     dlg.OnInitDialog();
     dlg.show();
-    QTest::mouseClick(dlg.Calendar(), Qt::LeftButton, {}, CellCentre(dlg.Calendar()->Grid().NextRect()));
+    QTest::mouseClick(dlg.Calendar(), Qt::LeftButton, {},
+                      CellCentre(dlg.Calendar()->Grid().NextRect()));
     // The same day of April, its first recorded minute selected; April's days flagged.
     QCOMPARE(dlg.TimeLine()->SelectedTime(), std::optional<DisplayTime>(At(2026, 4, 3, 6, 45)));
     std::uint8_t flags[31];
@@ -355,7 +359,8 @@ void NavigationWidgetsTest::dialogMonthChangeFollowsWithTheTimeLine() {
     QVERIFY(!CellOfDay(*dlg.Calendar(), 5)->hasData);
 
     // A month without recordings: no flags, an empty line at midnight of that day.
-    QTest::mouseClick(dlg.Calendar(), Qt::LeftButton, {}, CellCentre(dlg.Calendar()->Grid().NextRect()));
+    QTest::mouseClick(dlg.Calendar(), Qt::LeftButton, {},
+                      CellCentre(dlg.Calendar()->Grid().NextRect()));
     dlg.GetMonthDays(flags);
     for (int d = 1; d <= 31; ++d) QCOMPARE(flags[d - 1], std::uint8_t(0));
     QCOMPARE(dlg.TimeLine()->SelectedTime(), std::optional<DisplayTime>(At(2026, 5, 3)));
@@ -408,7 +413,8 @@ void NavigationWidgetsTest::dialogWithoutAStoreIsAPlainCalendar() {
     const auto today = ToCalendar(DisplayTime(std::time(nullptr)));
     QCOMPARE(dlg.Calendar()->Grid().Month(), today->month);
     QCOMPARE(dlg.TimeLine()->CaptionText(), QStringLiteral("Select Time - 00:00"));
-    QTest::mouseClick(dlg.Calendar(), Qt::LeftButton, {}, CellCentre(dlg.Calendar()->Grid().NextRect()));
+    QTest::mouseClick(dlg.Calendar(), Qt::LeftButton, {},
+                      CellCentre(dlg.Calendar()->Grid().NextRect()));
     QTest::mouseClick(dlg.SelectButton(), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     // The answer lies on the day the calendar shows.

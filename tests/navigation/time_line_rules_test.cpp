@@ -7,11 +7,11 @@
 #include <fstream>
 #include <vector>
 
-#include "tests/recorder_time.h"
 #include "app/store_reader_catalogue.h"
 #include "fake_store_catalogue.h"
 #include "navigation/time_line_geometry.h"
 #include "navigation/time_line_model.h"
+#include "tests/recorder_time.h"
 
 namespace tavi {
 namespace {
@@ -35,18 +35,18 @@ TEST(TimeLineGeometry, PointsHitTheCellOnTheRightOfATick) {
         int x, y;
         std::optional<int> hour, minute;
     } cases[] = {
-        {10, 20, 0, {}},             // the first tick
-        {9, 20, {}, {}},             // left of the line
-        {10 + 5 * 23, 14, 5, {}},    // tick of hour 5, top row of the cell
+        {10, 20, 0, {}},               // the first tick
+        {9, 20, {}, {}},               // left of the line
+        {10 + 5 * 23, 14, 5, {}},      // tick of hour 5, top row of the cell
         {10 + 5 * 23 - 1, 25, 4, {}},  // last column of hour 4, bottom row
-        {10 + 5 * 23, 26, {}, {}},   // below the hour cells
-        {10 + 5 * 23, 13, {}, {}},   // above them
-        {562, 20, {}, {}},           // the closing tick belongs to no hour
+        {10 + 5 * 23, 26, {}, {}},     // below the hour cells
+        {10 + 5 * 23, 13, {}, {}},     // above them
+        {562, 20, {}, {}},             // the closing tick belongs to no hour
         {561, 20, 23, {}},
-        {10 + 7 * 9, 49, {}, 7},     // tick of minute 7
+        {10 + 7 * 9, 49, {}, 7},  // tick of minute 7
         {10 + 7 * 9 - 1, 60, {}, 6},
-        {550, 55, {}, {}},           // the closing minute tick
-        {100, 40, {}, {}},           // between the rows
+        {550, 55, {}, {}},  // the closing minute tick
+        {100, 40, {}, {}},  // between the rows
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "point " << c.x << "," << c.y);
@@ -67,11 +67,19 @@ TEST(TimeLineModel, MarkBytesAreSignedAgainstTheTypeMask) {
         std::uint8_t mark;
         bool shown;
     } cases[] = {
-        {0x01, 0x01, true},   {0x20, 0x01, false}, {0x20, 0x21, true},
-        {0x25, 0x04, true},   {0x25, 0x20, true},  {0x25, 0x08, false},
-        {0x100, 0x80, true},  // the top bit stands for every higher bit
-        {0x400, 0x81, true},  {0x100, 0x40, false}, {-1, 0xFF, false},
-        {-0x80, 0x80, false}, {0, 0xFF, false},
+        {0x01, 0x01, true},
+        {0x20, 0x01, false},
+        {0x20, 0x21, true},
+        {0x25, 0x04, true},
+        {0x25, 0x20, true},
+        {0x25, 0x08, false},
+        // The top bit stands for every higher bit.
+        {0x100, 0x80, true},
+        {0x400, 0x81, true},
+        {0x100, 0x40, false},
+        {-1, 0xFF, false},
+        {-0x80, 0x80, false},
+        {0, 0xFF, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mask " << c.typeMask << " mark " << int(c.mark));
@@ -82,7 +90,9 @@ TEST(TimeLineModel, MarkBytesAreSignedAgainstTheTypeMask) {
 class TimeLineDay : public testing::Test {
 protected:
     FakeStoreCatalogue store;
-    FakeStoreCatalogue::DayMap& Day(int d) { return store.days[FakeStoreCatalogue::Key(2026, 3, d)]; }
+    FakeStoreCatalogue::DayMap& Day(int d) {
+        return store.days[FakeStoreCatalogue::Key(2026, 3, d)];
+    }
     CTimeLineModel line{At(2026, 1, 1)};
 };
 
@@ -204,7 +214,8 @@ protected:
         bytes[cell] = 0x01;
         bytes[kDayMaskBytes + cell * kDaySlotSize] = 3;
         bytes.resize(length);
-        std::ofstream(root / "rdb" / "20260304", std::ios::binary).write(bytes.data(), bytes.size());
+        std::ofstream(root / "rdb" / "20260304", std::ios::binary)
+            .write(bytes.data(), bytes.size());
     }
 
     std::filesystem::path root;

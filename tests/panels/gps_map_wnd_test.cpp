@@ -57,8 +57,7 @@ class GpsMapWndTest : public QObject {
 private slots:
     void offlinePanelIsDarkWithItsMessageAndNoBrowser() {
         bool asked = false;
-        CGpsMapWnd panel({[&] { return asked = true, false; }, [] { return QUrl(); }, {}},
-                         nullptr);
+        CGpsMapWnd panel({[&] { return asked = true, false; }, [] { return QUrl(); }, {}}, nullptr);
         panel.resize(350, 430);
         panel.OnCreate();
         panel.LoadMapPage();
@@ -92,9 +91,9 @@ private slots:
     void onlinePanelFollowsFixesAndResets() {
         QTemporaryDir startDir;
         WriteFile(startDir.filePath("googleMap.html"), kRecordingPage);
-        CGpsMapWnd panel({[] { return true; },
-                          [&] { return LocateMapPage({}, startDir.path(), {}); }, {}},
-                         nullptr);
+        CGpsMapWnd panel(
+            {[] { return true; }, [&] { return LocateMapPage({}, startDir.path(), {}); }, {}},
+            nullptr);
         panel.resize(350, 430);
         panel.show();
         panel.OnCreate();
@@ -139,7 +138,8 @@ private slots:
         const MapPageSettings settings{QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png?a=1&b=2"),
                                        QStringLiteral("&copy; <a href=\"x\">Maps</a>")};
 
-        const QUrl ours = LocateMapPage(settings, startDir.path(), {"/nonexistent", dataDir.path()});
+        const QUrl ours =
+            LocateMapPage(settings, startDir.path(), {"/nonexistent", dataDir.path()});
         QCOMPARE(ours.toLocalFile(), dataDir.filePath("taviplayer/map/map.html"));
         const QUrlQuery query(ours);
         QCOMPARE(query.queryItemValue("tiles", QUrl::FullyDecoded), settings.tileUrl);

@@ -22,20 +22,17 @@ TEST_P(MapCoordinateTest, DegreeMinuteTextGivesThePageText) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MapCoordinateTest,
     ::testing::Values(
-        CoordinateCase{"-3745.1234", "-37.752056"},   // south: the minutes take the sign
-        CoordinateCase{"12701.5000", "127.025002"},   // the float rounding users know
-        CoordinateCase{"3745.1234", "37.752056"},
-        CoordinateCase{"-12225.2000", "-122.419998"},
+        CoordinateCase{"-3745.1234", "-37.752056"},  // south: the minutes take the sign
+        CoordinateCase{"12701.5000", "127.025002"},  // the float rounding users know
+        CoordinateCase{"3745.1234", "37.752056"}, CoordinateCase{"-12225.2000", "-122.419998"},
         CoordinateCase{"0000.0000", "0.000000"},
         // Below one degree south or west: the degree part reads as zero, the sign is kept.
-        CoordinateCase{"-0030.5000", "-0.508333"},
-        CoordinateCase{"0030.5000", "0.508333"},
+        CoordinateCase{"-0030.5000", "-0.508333"}, CoordinateCase{"0030.5000", "0.508333"},
         // No point: the whole text is minutes.
         CoordinateCase{"45", "0.750000"},
         // Text that is no number, and text built to break out of a script call, read
         // as the numbers in front of them.
-        CoordinateCase{"abc", "0.000000"},
-        CoordinateCase{"", "0.000000"},
+        CoordinateCase{"abc", "0.000000"}, CoordinateCase{"", "0.000000"},
         CoordinateCase{"1');alert(1)", "0.016667"}));
 
 TEST(MapCoordinateTest, ReadsNoFurtherThanTheField) {

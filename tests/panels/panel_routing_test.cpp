@@ -163,9 +163,9 @@ void PanelRoutingTest::panelsInBothArrangements() {
         if (full) w.Click(kIdFullWindow);
         QCOMPARE(w.dlg->IsFullWindow(), full);
         const QImage window = w.dlg->grab().toImage();
-        for (ChildWindow which : {ChildWindow::EventPanel, ChildWindow::SpeedPanel,
-                                  ChildWindow::AccelPanel, ChildWindow::GpsPanel,
-                                  ChildWindow::TriggerPanel}) {
+        for (ChildWindow which :
+             {ChildWindow::EventPanel, ChildWindow::SpeedPanel, ChildWindow::AccelPanel,
+              ChildWindow::GpsPanel, ChildWindow::TriggerPanel}) {
             QWidget* panel = w.dlg->Child(which);
             const QRect place = ChildRect(which, w.dlg->width(), w.dlg->height(), full);
             QCOMPARE(panel->geometry(), place);
@@ -173,12 +173,12 @@ void PanelRoutingTest::panelsInBothArrangements() {
         }
         if (!full) {
             // The speedometer's needle at 120 km/h ends almost straight up.
-            const QPoint end = ChildRect(ChildWindow::SpeedPanel, 0, 0, false).topLeft() +
-                               QPoint(78, 52);
+            const QPoint end =
+                ChildRect(ChildWindow::SpeedPanel, 0, 0, false).topLeft() + QPoint(78, 52);
             QVERIFY(IsRed(window.pixel(end)));
             // The compass needle at heading 90 ends at the W mark.
-            const QPoint west = ChildRect(ChildWindow::GpsPanel, 0, 0, false).topLeft() +
-                                QPoint(31, 106);
+            const QPoint west =
+                ChildRect(ChildWindow::GpsPanel, 0, 0, false).topLeft() + QPoint(31, 106);
             QVERIFY(IsRed(window.pixel(west)));
         } else {
             // No needle anywhere in the column, and the map's place is off the window.
@@ -186,8 +186,7 @@ void PanelRoutingTest::panelsInBothArrangements() {
             int red = 0;
             for (int y = column.top(); y <= column.bottom(); ++y)
                 for (int x = column.left(); x <= column.right(); ++x)
-                    if (qRed(window.pixel(x, y)) > 220 && qGreen(window.pixel(x, y)) < 40)
-                        ++red;
+                    if (qRed(window.pixel(x, y)) > 220 && qGreen(window.pixel(x, y)) < 40) ++red;
             QCOMPARE(red, 0);
             QCOMPARE(w.dlg->Child(ChildWindow::Map)->x(), w.dlg->width());
         }

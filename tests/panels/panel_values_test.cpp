@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         CoordinateCase{"0000.0000", Lat, "S 00-00-0.00"},
         CoordinateCase{"0000.0000", Lon, "W 00-00-0.00"},
         // Not a number: read as 0.
-        CoordinateCase{"", Lat, "S 00-00-0.00"},
-        CoordinateCase{"N/A", Lon, "W 00-00-0.00"},
+        CoordinateCase{"", Lat, "S 00-00-0.00"}, CoordinateCase{"N/A", Lon, "W 00-00-0.00"},
         // Read as atof reads: white space first, anything after the number ignored.
         CoordinateCase{"  3745.1234xyz", Lat, "N 37-45-7.40"},
         // Less than a degree from the line still has the side of its sign.
@@ -55,10 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         CoordinateCase{"-0030.0000", Lat, "S 00-30-0.00"},
         CoordinateCase{"00015.0000", Lon, "E 00-15-0.00"},
         // Numbers that are no position must not reach an int conversion.
-        CoordinateCase{"inf", Lat, "S 00-00-0.00"},
-        CoordinateCase{"-nan", Lon, "W 00-00-0.00"},
-        CoordinateCase{"1e300", Lat, "S 00-00-0.00"},
-        CoordinateCase{"-9e99", Lon, "W 00-00-0.00"},
+        CoordinateCase{"inf", Lat, "S 00-00-0.00"}, CoordinateCase{"-nan", Lon, "W 00-00-0.00"},
+        CoordinateCase{"1e300", Lat, "S 00-00-0.00"}, CoordinateCase{"-9e99", Lon, "W 00-00-0.00"},
         // Seconds that would print as 60.00 carry into the minutes and the degrees.
         CoordinateCase{"3745.99999", Lat, "N 37-46-0.00"},
         CoordinateCase{"-5959.999999", Lat, "S 60-00-0.00"},
@@ -109,7 +106,13 @@ TEST(GpsReadingTest, StartsWithTheInitialTextsAndTheNeedleDown) {
 
 TEST(GpsReadingTest, HeadingReadsLikeAtoi) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"90", 90}, {"359", 359}, {"", 0}, {"ab", 0}, {" 45", 45}, {"-5", -5}, {"7x", 7},
+        {"90", 90},
+        {"359", 359},
+        {"", 0},
+        {"ab", 0},
+        {" 45", 45},
+        {"-5", -5},
+        {"7x", 7},
         // Only the field's three characters are read.
         {"99999999999", 999}};
     for (const auto& [text, heading] : cases) {
@@ -137,20 +140,19 @@ TEST_P(NeedleTest, EndsAtThePixelOfItsTurn) {
     EXPECT_EQ(n.endY, c.endY) << "at " << c.degrees << " degrees";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CompassAndSpeedometer, NeedleTest,
-    ::testing::Values(
-        // Compass: heading + 4.
-        NeedleCase{GpsReading::kNeedleOffset + 0, 86, 160},
-        NeedleCase{GpsReading::kNeedleOffset + 90, 31, 106},
-        NeedleCase{GpsReading::kNeedleOffset + 180, 85, 51},
-        NeedleCase{GpsReading::kNeedleOffset + 270, 140, 105},
-        // Speedometer: km/h + 56.
-        NeedleCase{SpeedReading::kNeedleOffset + 0, 43, 139},
-        NeedleCase{SpeedReading::kNeedleOffset + 60, 35, 85},
-        NeedleCase{SpeedReading::kNeedleOffset + 120, 78, 52},
-        NeedleCase{SpeedReading::kNeedleOffset + 180, 128, 72},
-        NeedleCase{SpeedReading::kNeedleOffset + 240, 136, 126}));
+INSTANTIATE_TEST_SUITE_P(CompassAndSpeedometer, NeedleTest,
+                         ::testing::Values(
+                             // Compass: heading + 4.
+                             NeedleCase{GpsReading::kNeedleOffset + 0, 86, 160},
+                             NeedleCase{GpsReading::kNeedleOffset + 90, 31, 106},
+                             NeedleCase{GpsReading::kNeedleOffset + 180, 85, 51},
+                             NeedleCase{GpsReading::kNeedleOffset + 270, 140, 105},
+                             // Speedometer: km/h + 56.
+                             NeedleCase{SpeedReading::kNeedleOffset + 0, 43, 139},
+                             NeedleCase{SpeedReading::kNeedleOffset + 60, 35, 85},
+                             NeedleCase{SpeedReading::kNeedleOffset + 120, 78, 52},
+                             NeedleCase{SpeedReading::kNeedleOffset + 180, 128, 72},
+                             NeedleCase{SpeedReading::kNeedleOffset + 240, 136, 126}));
 
 TEST(NeedleTest, KeepsTurningPastAFullCircle) {
     // 1000 km/h and more: one degree per km/h, round and round, never longer.
@@ -185,16 +187,16 @@ TEST_P(SpeedReadingTest, PrintsTheFiguresOfTheLastUpdate) {
     EXPECT_EQ(reading.MilesPerSecondText(), c.perSecond);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SpeedReadingTest,
-    ::testing::Values(SpeedCase{{}, "000", "000", "0.0", "0.000"},
-                      SpeedCase{{90, 100}, "100", "062", "2.8", "0.017"},
-                      SpeedCase{{100, 90}, "090", "056", "-2.8", "0.016"},
-                      // The first fix after start-up is measured against 0.
-                      SpeedCase{{36}, "036", "022", "10.0", "0.006"},
-                      SpeedCase{{50, 50}, "050", "031", "0.0", "0.009"},
-                      SpeedCase{{1000}, "1000", "625", "277.8", "0.174"},
-                      SpeedCase{{0, 65535}, "65535", "40959", "18204.2", "11.377"}));
+INSTANTIATE_TEST_SUITE_P(Cases, SpeedReadingTest,
+                         ::testing::Values(SpeedCase{{}, "000", "000", "0.0", "0.000"},
+                                           SpeedCase{{90, 100}, "100", "062", "2.8", "0.017"},
+                                           SpeedCase{{100, 90}, "090", "056", "-2.8", "0.016"},
+                                           // The first fix after start-up is measured against 0.
+                                           SpeedCase{{36}, "036", "022", "10.0", "0.006"},
+                                           SpeedCase{{50, 50}, "050", "031", "0.0", "0.009"},
+                                           SpeedCase{{1000}, "1000", "625", "277.8", "0.174"},
+                                           SpeedCase{
+                                               {0, 65535}, "65535", "40959", "18204.2", "11.377"}));
 
 TEST(SpeedReadingTest, NeedleTurnsOneDegreePerKmh) {
     SpeedReading reading;
@@ -205,15 +207,15 @@ TEST(SpeedReadingTest, NeedleTurnsOneDegreePerKmh) {
 
 TEST(AccelLevelsTest, OneLevelPerTwentyUnitsUpToTen) {
     const std::vector<std::pair<int, int>> cases = {
-        {-1000, 0}, {-5, 0}, {0, 0}, {1, 1}, {19, 1}, {20, 2}, {39, 2}, {40, 3},
-        {160, 9}, {179, 9}, {180, 10}, {199, 10}, {5000, 10}, {2147483647, 10}};
+        {-1000, 0}, {-5, 0},  {0, 0},   {1, 1},    {19, 1},   {20, 2},    {39, 2},
+        {40, 3},    {160, 9}, {179, 9}, {180, 10}, {199, 10}, {5000, 10}, {2147483647, 10}};
     for (const auto& [value, levels] : cases) EXPECT_EQ(AccelLevels(value), levels) << value;
 }
 
 TEST(AccelLevelsTest, PrintsThreeCharactersOrMore) {
     const std::vector<std::pair<int, std::string>> cases = {
-        {0, "000"}, {7, "007"}, {99, "099"}, {-5, "-05"}, {-123, "-123"}, {1000, "1000"},
-        {-1000, "-1000"}};
+        {0, "000"},     {7, "007"},     {99, "099"},     {-5, "-05"},
+        {-123, "-123"}, {1000, "1000"}, {-1000, "-1000"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(AccelText(value), text) << value;
 }
 

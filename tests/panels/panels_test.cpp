@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "widget_test_main.h"
 #include "panels/accel_wnd.h"
 #include "panels/event_wnd.h"
 #include "panels/gps_wnd.h"
@@ -14,6 +13,7 @@
 #include "panels/panel_picture.h"
 #include "panels/speed_wnd.h"
 #include "panels/trigger_wnd.h"
+#include "widget_test_main.h"
 
 using namespace tavi;
 
@@ -178,8 +178,8 @@ void PanelsTest::speedFullWindowShowsFourFiguresInWhite() {
     const QImage image = Picture(panel);
     QCOMPARE(image.size(), QSize(94, 99));
     QCOMPARE(Count(image, image.rect(), IsNeedleRed), 0);
-    for (const QRect& figure : {QRect(20, 19, 30, 14), QRect(20, 33, 30, 14),
-                                QRect(15, 71, 35, 14), QRect(15, 85, 35, 14)})
+    for (const QRect& figure : {QRect(20, 19, 30, 14), QRect(20, 33, 30, 14), QRect(15, 71, 35, 14),
+                                QRect(15, 85, 35, 14)})
         QVERIFY2(Count(image, figure, IsWhite) > 15,
                  qPrintable(QStringLiteral("figure at y %1").arg(figure.y())));
     // The five rows between the two boxes are left to the window behind.
@@ -228,9 +228,8 @@ void PanelsTest::accelBars() {
     // The numbers beside the stacked labels, in the panel colour.
     for (int axis = 0; axis < 3; ++axis) {
         const QRect figure(45, 125 + 14 * axis, 40, 13);
-        const int inks = Count(image, figure, [](QRgb c) {
-            return qBlue(c) > 80 && qGreen(c) > 60 && qRed(c) < 90;
-        });
+        const int inks = Count(
+            image, figure, [](QRgb c) { return qBlue(c) > 80 && qGreen(c) > 60 && qRed(c) < 90; });
         QVERIFY2(inks > 10, qPrintable(QStringLiteral("number of axis %1").arg(axis)));
     }
 }

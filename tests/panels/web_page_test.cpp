@@ -68,8 +68,7 @@ private slots:
         CWebPage page;
         QVERIFY(page.AttachDocument(page_));
         const QString hostile = QStringLiteral("1');injected=true;//\"\\");
-        QVERIFY(page.CallScript(QStringLiteral("ChangeTo"), hostile, "127.025002", "15",
-                                Record()));
+        QVERIFY(page.CallScript(QStringLiteral("ChangeTo"), hostile, "127.025002", "15", Record()));
         QTRY_VERIFY_WITH_TIMEOUT(outcome_.has_value(), 10000);
         QVERIFY(outcome_->ok);
         QCOMPARE(outcome_->value.toString(), hostile + QStringLiteral("|127.025002|15"));

@@ -11,12 +11,12 @@
 
 #include "store/display_time.h"
 
-#define TAVI_WEB_WIDGET_TEST_MAIN(TestObject)                                  \
-    int main(int argc, char** argv) {                                          \
-        tavi::FixProcessTimeZone();                                            \
-        if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);     \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);            \
-        QApplication application(argc, argv);                                  \
-        TestObject test;                                                       \
-        return QTest::qExec(&test, argc, argv);                                \
+#define TAVI_WEB_WIDGET_TEST_MAIN(TestObject)                              \
+    int main(int argc, char** argv) {                                      \
+        tavi::FixProcessTimeZone();                                        \
+        if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0); \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);        \
+        QApplication application(argc, argv);                              \
+        TestObject test;                                                   \
+        return QTest::qExec(&test, argc, argv);                            \
     }

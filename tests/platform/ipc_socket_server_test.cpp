@@ -39,7 +39,8 @@ public:
     explicit Client(const QString& path) {
         fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         const sockaddr_un address = AddressOf(path);
-        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        connected_ =
+            ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     }
     ~Client() { ::close(fd_); }
     Client(const Client&) = delete;
@@ -50,8 +51,8 @@ public:
     void Send(const QByteArray& bytes) {
         qsizetype done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::send(fd_, bytes.constData() + done, std::size_t(bytes.size() - done),
-                                     MSG_NOSIGNAL);
+            const ssize_t n = ::send(fd_, bytes.constData() + done,
+                                     std::size_t(bytes.size() - done), MSG_NOSIGNAL);
             if (n > 0) {
                 done += n;
             } else if (errno == EAGAIN) {
@@ -177,7 +178,8 @@ private slots:
 
         QVERIFY(second.server.Listen(dir_.filePath(QString(120, QLatin1Char('x'))))
                     .contains(QLatin1String("bytes long")));
-        QVERIFY(!second.server.Listen(dir_.filePath(QStringLiteral("no/such/folder/s.sock"))).isEmpty());
+        QVERIFY(!second.server.Listen(dir_.filePath(QStringLiteral("no/such/folder/s.sock")))
+                     .isEmpty());
     }
 
     void inputIsCutIntoLines() {
@@ -257,10 +259,11 @@ private slots:
         }
         for (int round = 0; round < 3; ++round) {
             for (std::size_t i = 0; i < clients.size(); ++i)
-                clients[i]->Send(QByteArray::number(qulonglong(i)) + "/" + QByteArray::number(round) + "\n");
+                clients[i]->Send(QByteArray::number(qulonglong(i)) + "/" +
+                                 QByteArray::number(round) + "\n");
             for (std::size_t i = 0; i < clients.size(); ++i) {
-                QCOMPARE(AwaitLine(*clients[i]),
-                         "echo:" + QByteArray::number(qulonglong(i)) + "/" + QByteArray::number(round));
+                QCOMPARE(AwaitLine(*clients[i]), "echo:" + QByteArray::number(qulonglong(i)) + "/" +
+                                                     QByteArray::number(round));
             }
         }
         QCOMPARE(echo.server.ClientCount(), clients.size());

@@ -37,9 +37,8 @@ TEST(DisplayWndLayoutTest, ChannelAtFindsTheTileUnderAScreenPointInSixTilesOnly)
         int x, y, channel;
     };
     const Point points[] = {
-        {100, 50, 0},  {499, 449, 0}, {500, 50, 1},  {899, 449, 1}, {100, 450, 2},
-        {300, 450, 3}, {500, 649, 4}, {899, 649, 5}, {99, 50, -1},  {900, 300, -1},
-        {500, 650, -1}, {0, 0, -1},
+        {100, 50, 0},  {499, 449, 0}, {500, 50, 1}, {899, 449, 1},  {100, 450, 2},  {300, 450, 3},
+        {500, 649, 4}, {899, 649, 5}, {99, 50, -1}, {900, 300, -1}, {500, 650, -1}, {0, 0, -1},
     };
     for (const Point& p : points) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
@@ -115,7 +114,7 @@ TEST(DisplayWndLayoutTest, CaptureIsTakenAtOnceOnlyWhenNoNewPictureWillCome) {
     for (const CaptureCase& c : cases) {
         SCOPED_TRACE(c.name);
         LayoutRig layout;
-    EngineRig& rig = layout.rig;
+        EngineRig& rig = layout.rig;
         if (c.play) {
             ASSERT_TRUE(rig.engine->PlayFrom(ScriptBase(), 0x25));
         }

@@ -12,7 +12,7 @@ EngineRig::EngineRig(std::vector<ScriptRecord> records, std::uint32_t decodeMs,
         owned[ch] = std::move(decoder);
     }
     engine = std::make_unique<CDisplayWnd>(sink, clock, reader, std::move(owned), presenter,
-                                          std::move(audioDevice));
+                                           std::move(audioDevice));
     engine->SetStateObserver([this](PlaybackState s) { states.push_back(s); });
 }
 

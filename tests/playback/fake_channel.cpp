@@ -70,7 +70,8 @@ void FakeDecoder::DecodeFrame(const FrameDescriptor& d) {
         decoded_.push_back({d.seconds, d.milliseconds, d.frameType == 0, clock_.NowMs()});
     }
     if (decodeMs_ > 0) {
-        if (auto* virtualClock = dynamic_cast<VirtualClock*>(&clock_)) virtualClock->Spend(decodeMs_);
+        if (auto* virtualClock = dynamic_cast<VirtualClock*>(&clock_))
+            virtualClock->Spend(decodeMs_);
     }
     if (Present() != 0 && Signal() != 0) tile_.NewPicture(YuvPlanes{}, d);
 }

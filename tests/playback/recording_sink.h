@@ -23,8 +23,8 @@ public:
     void Post(std::uint32_t message, std::uintptr_t wParam,
               std::unique_ptr<SideData> sideData) override {
         std::lock_guard lock(mutex_);
-        messages_.push_back({message, wParam,
-                             sideData ? std::optional<SideData>(*sideData) : std::nullopt});
+        messages_.push_back(
+            {message, wParam, sideData ? std::optional<SideData>(*sideData) : std::nullopt});
     }
 
     std::vector<Message> Take() {

@@ -6,9 +6,7 @@
 
 namespace tavi::test {
 
-DisplayTime ScriptBase() {
-    return *FromCalendar(CalendarTime{2026, 3, 1, 10, 0, 0});
-}
+DisplayTime ScriptBase() { return *FromCalendar(CalendarTime{2026, 3, 1, 10, 0, 0}); }
 
 std::vector<ScriptRecord> RegularVideo(int channels, std::int64_t intervalMs,
                                        std::int64_t durationMs, std::int64_t gopMs) {
@@ -28,8 +26,7 @@ std::vector<ScriptRecord> RegularVideo(int channels, std::int64_t intervalMs,
     return records;
 }
 
-ScriptedReader::ScriptedReader(std::vector<ScriptRecord> records)
-    : records_(std::move(records)) {}
+ScriptedReader::ScriptedReader(std::vector<ScriptRecord> records) : records_(std::move(records)) {}
 
 void ScriptedReader::SetRecords(std::vector<ScriptRecord> records) {
     std::lock_guard lock(mutex_);

@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::uint8_t kAlways = EventFlags::Always;
 
-DisplayTime At(int y, int mo, int d, int h = 0, int mi = 0) { return SmallStore::Display({y, mo, d, h, mi, 0}); }
+DisplayTime At(int y, int mo, int d, int h = 0, int mi = 0) {
+    return SmallStore::Display({y, mo, d, h, mi, 0});
+}
 
 class CatalogueTest : public ::testing::Test {
 protected:
@@ -84,8 +86,8 @@ TEST_F(CatalogueTest, ADayMapThatChangedIsReadAgain) {
         map.SetTypeMask(0, 600, value);
         map.Write(path);
         // Same size: only the modification time tells the files apart.
-        std::filesystem::last_write_time(
-            path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(secondsLater));
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() +
+                                                   std::chrono::seconds(secondsLater));
     };
     rewrite(kAlways, 0);
     EXPECT_EQ(mask(), kAlways);
@@ -165,16 +167,39 @@ TEST_F(CatalogueTest, LocateStartPicksTheStartPlace) {
     };
     const int ten = 10 * 60;
     const std::vector<Case> cases = {
-        {"same pair: smallest offset", {{0, ten, 1, 12, 2000}, {1, ten, 1, 12, 1160}}, ten, true, 12, 1160},
+        {"same pair: smallest offset",
+         {{0, ten, 1, 12, 2000}, {1, ten, 1, 12, 1160}},
+         ten,
+         true,
+         12,
+         1160},
         {"earlier pair wins", {{0, ten, 1, 12, 2000}, {1, ten, 1, 11, 1160}}, ten, true, 11, 1160},
         {"later minute: its first candidate only",
-         {{0, ten + 10, 1, 12, 2000}, {1, ten + 10, 1, 12, 1160}}, ten, true, 12, 2000},
-        {"mask without file is no candidate", {{0, ten, 1, 0, 2000}, {1, ten + 1, 1, 7, 300}}, ten, true, 7, 300},
-        {"file without mask is no candidate", {{0, ten, 0, 9, 2000}, {1, ten + 1, 1, 7, 300}}, ten, true, 7, 300},
+         {{0, ten + 10, 1, 12, 2000}, {1, ten + 10, 1, 12, 1160}},
+         ten,
+         true,
+         12,
+         2000},
+        {"mask without file is no candidate",
+         {{0, ten, 1, 0, 2000}, {1, ten + 1, 1, 7, 300}},
+         ten,
+         true,
+         7,
+         300},
+        {"file without mask is no candidate",
+         {{0, ten, 0, 9, 2000}, {1, ten + 1, 1, 7, 300}},
+         ten,
+         true,
+         7,
+         300},
         {"nothing after the time", {{0, ten, 1, 12, 2000}}, ten + 1, false, 0, 0},
         {"23:59 with nothing after it", {{0, ten, 1, 12, 2000}}, 1439, false, 0, 0},
-        {"a later pair ends the scan", {{0, ten, 1, 5, 800}, {0, ten + 1, 1, 6, 160}, {1, ten + 2, 1, 5, 160}},
-         ten, true, 5, 800},
+        {"a later pair ends the scan",
+         {{0, ten, 1, 5, 800}, {0, ten + 1, 1, 6, 160}, {1, ten + 2, 1, 5, 160}},
+         ten,
+         true,
+         5,
+         800},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,7 +210,9 @@ TEST_F(CatalogueTest, LocateStartPicksTheStartPlace) {
         }
         map.Write(store.Folder().DayMapPath(2026, 3, 1));
         std::uint32_t file = 0, offset = 0;
-        EXPECT_EQ(reader.LocateStart(At(2026, 3, 1, c.askMinute / 60, c.askMinute % 60), file, offset), c.found);
+        EXPECT_EQ(
+            reader.LocateStart(At(2026, 3, 1, c.askMinute / 60, c.askMinute % 60), file, offset),
+            c.found);
         if (c.found) {
             EXPECT_EQ(file, c.file);
             EXPECT_EQ(offset, c.offset);
@@ -209,7 +236,7 @@ TEST_F(CatalogueTest, NeighbourSearchesAcrossDays) {
     EXPECT_EQ(reader.FindNextNumber(6, At(2026, 3, 2, 0, 6)), 0u);
     EXPECT_EQ(reader.FindPrevNumber(5, At(2026, 3, 2, 0, 5)), 4u);
     EXPECT_EQ(reader.FindPrevNumber(4, At(2026, 3, 1, 0, 0)), 0u);  // never into 1970
-    EXPECT_EQ(reader.FindNextNumber(0, 0), 1u);                       // but forward, yes
+    EXPECT_EQ(reader.FindNextNumber(0, 0), 1u);                     // but forward, yes
     EXPECT_EQ(reader.FindPrevNumber(0, 0), 0u);
     // A day without a map is passed over in both directions.
     EXPECT_EQ(reader.FindNextNumber(4, At(2026, 2, 20, 12, 0)), 5u);
@@ -270,12 +297,13 @@ TEST_F(CatalogueTest, PlayableFileQuickTest) {
             put(bytes.size() - kFrameHeaderSize + 4, c.firstRecords[i + 1]);
         }
         const std::string path = store.Folder().DataFilePath(1);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         EXPECT_EQ(CBasketManager::IsPlayableFile(path), c.playable);
     }
     WriteFile(store.Folder().DataFilePath(2), kDataFileHeaderSize - 1);
     EXPECT_FALSE(CBasketManager::IsPlayableFile(store.Folder().DataFilePath(2)));
-    EXPECT_FALSE(CBasketManager::IsPlayableFile(store.Path()));  // a folder
+    EXPECT_FALSE(CBasketManager::IsPlayableFile(store.Path()));                    // a folder
     EXPECT_FALSE(CBasketManager::IsPlayableFile(store.Folder().DataFilePath(3)));  // missing
 }
 

@@ -13,8 +13,10 @@ namespace {
 // must never touch.
 struct Descriptor {
     static constexpr std::size_t kGuard = 64;
-    std::vector<std::uint8_t> video = std::vector<std::uint8_t>(kVideoPayloadCapacity + kGuard, 0xA5);
-    std::vector<std::uint8_t> audio = std::vector<std::uint8_t>(kAudioPayloadCapacity + kGuard, 0xA5);
+    std::vector<std::uint8_t> video =
+        std::vector<std::uint8_t>(kVideoPayloadCapacity + kGuard, 0xA5);
+    std::vector<std::uint8_t> audio =
+        std::vector<std::uint8_t>(kAudioPayloadCapacity + kGuard, 0xA5);
     FrameDescriptor d;
 
     Descriptor() {
@@ -29,7 +31,8 @@ struct Descriptor {
     }
     bool GuardsIntact() const {
         auto clean = [](const std::vector<std::uint8_t>& b, std::size_t from) {
-            return std::all_of(b.begin() + long(from), b.end(), [](std::uint8_t x) { return x == 0xA5; });
+            return std::all_of(b.begin() + long(from), b.end(),
+                               [](std::uint8_t x) { return x == 0xA5; });
         };
         return clean(video, d.videoCapacity) && clean(audio, d.audioCapacity);
     }
@@ -42,7 +45,8 @@ void ExpectRecord(const FrameDescriptor& d, const WrittenRecord& r) {
     EXPECT_EQ(d.seconds, FromStoredTime(r.stored));
     EXPECT_EQ(d.milliseconds, r.milliseconds);
     ASSERT_EQ(d.size, r.size);
-    const auto expected = FillerPayload(r.video ? r.channel : 100, r.stored, r.milliseconds, r.size);
+    const auto expected =
+        FillerPayload(r.video ? r.channel : 100, r.stored, r.milliseconds, r.size);
     EXPECT_EQ(std::memcmp(r.video ? d.videoData : d.audioData, expected.data(), r.size), 0);
     if (r.video) {
         EXPECT_EQ(d.frameType == 0, r.key);
@@ -101,7 +105,8 @@ TEST_F(ReaderTest, ReadNextWalksBothPairsInFileOrder) {
         }
         lastWidth = std::uint32_t(d.width);
         lastEnabled = d.enabledMask;
-        EXPECT_EQ(reader.Position(), std::int64_t(r.offset + (r.video ? 84 + (r.key ? 60 : 0) : 68) + r.size));
+        EXPECT_EQ(reader.Position(),
+                  std::int64_t(r.offset + (r.video ? 84 + (r.key ? 60 : 0) : 68) + r.size));
     }
     // Past the end: on to the next pair, whose first indexed key frame is passed over
     // and whose leading audio record is skipped.
@@ -142,8 +147,8 @@ TEST_F(ReaderTest, ReadPrevKeyAfterReadNextReturnsThatKeyFrameFirst) {
     const auto keys = store.KeyFrames(5);
     do {
         ASSERT_TRUE(reader.ReadNext(d));
-    } while (!(d.kind == kVideoFrame && d.frameType == 0 && d.seconds == FromStoredTime(keys[6].stored) &&
-               d.channel == keys[6].channel));
+    } while (!(d.kind == kVideoFrame && d.frameType == 0 &&
+               d.seconds == FromStoredTime(keys[6].stored) && d.channel == keys[6].channel));
     ASSERT_TRUE(reader.ReadPrevKey(d));
     ExpectRecord(d, keys[6]);
     ASSERT_TRUE(reader.ReadPrevKey(d));
@@ -197,7 +202,8 @@ TEST_F(ReaderTest, OpenFileWithIndexStartsAtItsFirstValidEntry) {
 }
 
 TEST(IndexPathTest, EveryBktInThePathIsReplaced) {
-    EXPECT_EQ(CBasketManager::IndexPathFor("/cards/old.bkt/00000005.bkt"), "/cards/old.idx/00000005.idx");
+    EXPECT_EQ(CBasketManager::IndexPathFor("/cards/old.bkt/00000005.bkt"),
+              "/cards/old.idx/00000005.idx");
     EXPECT_EQ(CBasketManager::IndexPathFor("/a/b.bktx/c.bkt"), "/a/b.idxx/c.idx");
 }
 
@@ -258,7 +264,8 @@ TEST_F(DamagedPairTest, SideDataOnlyWhereTheRecordCarriesIt) {
     pair.Finish();
 
     ASSERT_TRUE(reader.OpenFile(pair.DataPath()));
-    for (const auto& [record, size] : {std::pair{first, 50u}, {flaggedDelta, 60u}, {bareKey, 70u}}) {
+    for (const auto& [record, size] :
+         {std::pair{first, 50u}, {flaggedDelta, 60u}, {bareKey, 70u}}) {
         ASSERT_TRUE(reader.ReadNext(d));
         EXPECT_EQ(d.size, size);
         EXPECT_EQ(std::memcmp(d.videoData, Payload(record, size).data(), size), 0);
@@ -339,7 +346,8 @@ TEST_F(DamagedPairTest, UnreadableEntryAfterManyPassedOverCostsOneScan) {
     constexpr std::uint32_t kStale = 5000;
     DataFileWriter pair(store.Folder(), 1);
     const VideoRecord first = Video(0, true), next = Video(1, true);
-    const auto firstOffset = std::uint32_t(pair.AppendVideo(first, Payload(first, 100)).recordOffset);
+    const auto firstOffset =
+        std::uint32_t(pair.AppendVideo(first, Payload(first, 100)).recordOffset);
     IndexRecord stale;
     stale.time = first.time;
     stale.recordOffset = firstOffset;

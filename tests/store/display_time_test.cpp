@@ -11,8 +11,9 @@ TEST(DisplayTimeTest, FieldsOfStoredTimesAreTheRecordersWallClock) {
         std::uint32_t stored;
         const char* wallClock;
     };
-    for (const Case c : {Case{0, "1970-01-01 00:00:00"}, Case{1772359200, "2026-03-01 10:00:00"},
-                         Case{0x7FFFFFFF, "2038-01-19 03:14:07"}, Case{0xFFFFFFFF, "2106-02-07 06:28:15"}}) {
+    for (const Case c :
+         {Case{0, "1970-01-01 00:00:00"}, Case{1772359200, "2026-03-01 10:00:00"},
+          Case{0x7FFFFFFF, "2038-01-19 03:14:07"}, Case{0xFFFFFFFF, "2106-02-07 06:28:15"}}) {
         EXPECT_EQ(FormatDisplayTime(FromStoredTime(c.stored)), c.wallClock);
         EXPECT_EQ(ParseDisplayTime(c.wallClock), FromStoredTime(c.stored));
     }

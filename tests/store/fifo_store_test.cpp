@@ -24,7 +24,8 @@ using namespace std::chrono_literals;
 // Runs `work` on a thread of its own. When it has not finished within the time limit it
 // is waiting in open(): each FIFO is opened for writing and closed, which lets such an
 // open return, until the work is done. Returns whether it finished without that help.
-bool FinishesWithoutAWriter(const std::vector<std::string>& fifos, const std::function<void()>& work) {
+bool FinishesWithoutAWriter(const std::vector<std::string>& fifos,
+                            const std::function<void()>& work) {
     auto done = std::async(std::launch::async, work);
     if (done.wait_for(20s) == std::future_status::ready) return true;
     while (done.wait_for(10ms) != std::future_status::ready) {

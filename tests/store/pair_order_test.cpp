@@ -81,7 +81,10 @@ StorePlan SmallPlan() {
 
 const StoreCase kStores[] = {
     {"minute pairs",
-     [](StorePlan& p) { p.recordings = {{{2026, 3, 1, 10, 0, 0}, 180}}; }, 3},
+     [](StorePlan& p) {
+         p.recordings = {{{2026, 3, 1, 10, 0, 0}, 180}};
+     },
+     3},
     // Channel 1 is off from 10:00:40 to 10:01:30, so minute 10:01 names pair 2 for
     // channel 0 and pair 3 for channel 1.
     {"channel off across a minute",
@@ -128,8 +131,9 @@ protected:
 
 TEST_P(PairOrderTest, ForwardReadsEnterEveryPairOnceInTimeOrder) {
     const std::uint32_t last = GetParam().lastPair;
-    for (const auto& [name, read] : {std::pair<const char*, Read>{"ReadNext", &CBasketManager::ReadNext},
-                                     std::pair<const char*, Read>{"ReadNextKey", &CBasketManager::ReadNextKey}}) {
+    for (const auto& [name, read] :
+         {std::pair<const char*, Read>{"ReadNext", &CBasketManager::ReadNext},
+          std::pair<const char*, Read>{"ReadNextKey", &CBasketManager::ReadNextKey}}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(reader.OpenAt(start));
         const Walk walk = WalkPairs(reader, read, true);

@@ -53,7 +53,8 @@ const std::vector<WrittenRecord>& SmallStore::AddPair(const PairShape& shape) {
     const int frames = shape.seconds * shape.framesPerSecond;
     for (int f = 0; f < frames; ++f) {
         const std::uint32_t stored = first + std::uint32_t(f / shape.framesPerSecond);
-        const std::uint32_t ms = std::uint32_t(f % shape.framesPerSecond * 1000 / shape.framesPerSecond);
+        const std::uint32_t ms =
+            std::uint32_t(f % shape.framesPerSecond * 1000 / shape.framesPerSecond);
         for (std::uint32_t ch : shape.channels) {
             VideoRecord v;
             v.channel = ch;

@@ -30,13 +30,13 @@ struct WrittenRecord {
 struct PairShape {
     std::uint32_t fileNumber = 1;
     CalendarTime start{2026, 3, 1, 10, 0, 0};  // wall clock of the first record
-    int seconds = 60;                           // length of the recording
+    int seconds = 60;                          // length of the recording
     std::vector<std::uint32_t> channels{0, 1};
     int framesPerSecond = 4;
-    int keyEvery = 4;          // frames per key frame
-    bool audio = true;         // one audio record of track 0 every half second
-    bool audioFirst = false;   // an audio record before the first video record
-    bool withSide = true;      // key frames carry side data
+    int keyEvery = 4;         // frames per key frame
+    bool audio = true;        // one audio record of track 0 every half second
+    bool audioFirst = false;  // an audio record before the first video record
+    bool withSide = true;     // key frames carry side data
 };
 
 class SmallStore {
@@ -48,7 +48,9 @@ public:
 
     // Writes a file pair and marks it in its day maps; returns the records in file order.
     const std::vector<WrittenRecord>& AddPair(const PairShape& shape);
-    const std::vector<WrittenRecord>& Records(std::uint32_t fileNumber) { return records_[fileNumber]; }
+    const std::vector<WrittenRecord>& Records(std::uint32_t fileNumber) {
+        return records_[fileNumber];
+    }
     // Key frames of a pair in index order.
     std::vector<WrittenRecord> KeyFrames(std::uint32_t fileNumber);
 

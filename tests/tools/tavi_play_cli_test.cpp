@@ -40,7 +40,8 @@ Outcome RunPlay(const std::string& arguments, const std::string& errFile) {
     if (!pipe) return o;
     std::string text;
     char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, n);
     const int status = ::pclose(pipe);
     o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::istringstream lines(text);
@@ -133,7 +134,8 @@ std::uint32_t FirstPictureCrc(const std::string& store) {
         const int w = frame->width;
         const int h = frame->height;
         std::vector<std::uint8_t> y(w * h), u(w * h / 4), v(w * h / 4);
-        for (int r = 0; r < h; ++r) std::memcpy(&y[r * w], frame->data[0] + r * frame->linesize[0], w);
+        for (int r = 0; r < h; ++r)
+            std::memcpy(&y[r * w], frame->data[0] + r * frame->linesize[0], w);
         for (int r = 0; r < h / 2; ++r) {
             std::memcpy(&u[r * w / 2], frame->data[1] + r * frame->linesize[1], w / 2);
             std::memcpy(&v[r * w / 2], frame->data[2] + r * frame->linesize[2], w / 2);
@@ -182,8 +184,8 @@ TEST_F(TaviPlayCli, PlaysToTheEndOnVirtualTimeTheSameEveryRun) {
         if (Field(line, "msg") == "WM_SIDE_DATA") sideLines.push_back(line);
     }
     ASSERT_EQ(sideLines.size(), 6u);
-    for (const char* key : {"gpsValid", "speed", "latitude", "longitude", "heading", "accelX",
-                            "accelY", "accelZ"}) {
+    for (const char* key :
+         {"gpsValid", "speed", "latitude", "longitude", "heading", "accelX", "accelY", "accelZ"}) {
         EXPECT_NE(sideLines[0].find(std::string("\"") + key + "\": "), std::string::npos) << key;
     }
     EXPECT_EQ(Field(sideLines[0], "gpsValid"), "1");
@@ -200,9 +202,8 @@ TEST_F(TaviPlayCli, CommandsOnVirtualTimeGiveTheStatesInOrder) {
     const Outcome o =
         RunPlay(Quoted(Store()) + " --virtual-clock --commands " + Quoted(commands), Err());
     ASSERT_EQ(o.exitCode, 0) << o.errors;
-    const std::vector<std::string> expected = {"Play",    "Paused",       "StepForward",
-                                               "Paused",  "FastBackward", "AtEnd",
-                                               "Play",    "Stopped"};
+    const std::vector<std::string> expected = {"Play",         "Paused", "StepForward", "Paused",
+                                               "FastBackward", "AtEnd",  "Play",        "Stopped"};
     EXPECT_EQ(States(o), expected);
 
     // The step shows six key frames: three seconds of both channels.
@@ -215,9 +216,9 @@ TEST_F(TaviPlayCli, CommandsOnVirtualTimeGiveTheStatesInOrder) {
     }
     ASSERT_EQ(stepped.size(), 6u);
     for (const std::string& t : stepped) EXPECT_EQ(t.substr(t.size() - 4), ".000") << t;
-    EXPECT_EQ(RunPlay(Quoted(Store()) + " --virtual-clock --commands " + Quoted(commands), Err())
-                  .lines,
-              o.lines);
+    EXPECT_EQ(
+        RunPlay(Quoted(Store()) + " --virtual-clock --commands " + Quoted(commands), Err()).lines,
+        o.lines);
 }
 
 TEST_F(TaviPlayCli, SeekGoesOnFromTheKeyFramesWhereTheMinuteStarts) {
@@ -240,9 +241,8 @@ TEST_F(TaviPlayCli, SeekGoesOnFromTheKeyFramesWhereTheMinuteStarts) {
 }
 
 TEST_F(TaviPlayCli, PlaysADataFileAsIfDropped) {
-    const Outcome o =
-        RunPlay(Quoted(Store()) + " --virtual-clock --file " + Quoted(Store() + "/00000001.bkt"),
-                Err());
+    const Outcome o = RunPlay(
+        Quoted(Store()) + " --virtual-clock --file " + Quoted(Store() + "/00000001.bkt"), Err());
     ASSERT_EQ(o.exitCode, 0) << o.errors;
     const auto pictures = Where(o, "picture");
     ASSERT_EQ(pictures.size(), 60u);

@@ -48,7 +48,8 @@ std::vector<PackedPicture> ReferenceDecode(const std::vector<EncodedFrame>& fram
             p.height = frame->height;
             const auto pack = [](const std::uint8_t* src, int stride, int w, int h) {
                 std::vector<std::uint8_t> out(std::size_t(w) * h);
-                for (int r = 0; r < h; ++r) std::memcpy(&out[std::size_t(r) * w], src + r * stride, w);
+                for (int r = 0; r < h; ++r)
+                    std::memcpy(&out[std::size_t(r) * w], src + r * stride, w);
                 return out;
             };
             p.y = pack(frame->data[0], frame->linesize[0], p.width, p.height);

@@ -243,10 +243,9 @@ TEST(OneChWndTest, PlanesFollowTheDescriptorSizeClippedToThePictureAndBuffers) {
         // Every luma byte is the decoded one where the picture has it, black elsewhere.
         for (int r = 0; r < c.height; ++r) {
             for (int x = 0; x < c.width; ++x) {
-                const std::uint8_t expected =
-                    r < decoded.height && x < decoded.width
-                        ? decoded.y[std::size_t(r) * decoded.width + x]
-                        : 16;
+                const std::uint8_t expected = r < decoded.height && x < decoded.width
+                                                  ? decoded.y[std::size_t(r) * decoded.width + x]
+                                                  : 16;
                 ASSERT_EQ(p.y[std::size_t(r) * c.width + x], expected) << r << "," << x;
             }
         }

@@ -155,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaledCase{"CIF enlarged", 352, 288, {0, 0, 352, 288}, 1016, 757},
                     ScaledCase{"zoomed corner", 704, 480, {0, 0, 469, 320}, 700, 500},
                     ScaledCase{"zoomed middle", 704, 480, {100, 60, 312, 213}, 350, 230}),
-    [](const testing::TestParamInfo<ScaledCase>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<ScaledCase>& info) {
+        return "case" + std::to_string(info.index);
+    });
 
 // A uniform picture keeps its exact colour at every size: the tile tests rely on it.
 TEST(Rgb32Scaler, UniformPictureKeepsItsColourAtAnySize) {

@@ -76,7 +76,7 @@ TEST(CopyYv12, SkipsChromaForASingleRowAndCopiesOddSizesWithinBounds) {
 }
 
 TEST(CopyPacked, CopiesRowsOfTwoBytesPerPixelAtThePitch) {
-    const std::vector<std::uint8_t> packed = {1, 2, 3, 4, 5, 6,  //
+    const std::vector<std::uint8_t> packed = {1, 2, 3, 4,  5,  6,  //
                                               7, 8, 9, 10, 11, 12};
     GuardedBuffer surface(2 * 8, kUntouched);
     CopyPacked(surface.data(), packed.data(), 3, 2, 8);
@@ -93,11 +93,13 @@ TEST(Yuy2ToUyvy, SwapsLumaAndChromaInEveryGroup) {
     };
     const std::vector<Case> cases = {
         {2, 1, {10, 20, 11, 30}, {20, 10, 30, 11}},
-        {4, 2,
+        {4,
+         2,
          {10, 20, 11, 30, 12, 21, 13, 31, 14, 22, 15, 32, 16, 23, 17, 33},
          {20, 10, 30, 11, 21, 12, 31, 13, 22, 14, 32, 15, 23, 16, 33, 17}},
         // Odd width: each row ends with the half group Y U.
-        {3, 2,
+        {3,
+         2,
          {10, 20, 11, 30, 12, 21, 13, 22, 14, 32, 15, 23},
          {20, 10, 30, 11, 21, 12, 22, 13, 32, 14, 23, 15}},
         {1, 1, {10, 20}, {20, 10}},
@@ -142,14 +144,14 @@ TEST(Yuy2ToRgb32, UsesEachLumaOfTheGroupAndThePitch) {
     // Two rows of 3 pixels; the last pixel of each row is a half group and keeps the V of the
     // group before it.
     const std::vector<std::uint8_t> yuy2 = {16, 128, 116, 150, 66, 140,  //
-                                            20, 128, 30, 128, 40, 128};
+                                            20, 128, 30,  128, 40, 128};
     constexpr int kPitch = 16;
     GuardedBuffer out(2 * kPitch, kUntouched);
     Yuy2ToRgb32(out.data(), yuy2.data(), 3, 2, kPitch);
     constexpr std::uint8_t x = kUntouched;
     EXPECT_EQ(out.bytes(), (std::vector<std::uint8_t>{
-                               0, 0, 22, 0,  100, 100, 122, 0,  74, 50, 72, 0,  x, x, x, x,  //
-                               4, 4, 4, 0,   14, 14, 14, 0,     24, 24, 24, 0,  x, x, x, x}));
+                               0, 0, 22, 0, 100, 100, 122, 0, 74, 50, 72, 0, x, x, x, x,  //
+                               4, 4, 4,  0, 14,  14,  14,  0, 24, 24, 24, 0, x, x, x, x}));
     EXPECT_TRUE(out.GuardsIntact());
 }
 

@@ -76,16 +76,16 @@ std::vector<std::uint8_t> RunFast(SimdLevel level, const Picture& p) {
     GuardedBuffer out(3 * p.y.size());
     Yuv420ToBgr24Fast(level, p.y.data(), p.width, p.u.data(), p.v.data(), p.chromaWidth(),
                       out.data(), p.width, p.height);
-    EXPECT_TRUE(out.GuardsIntact()) << SimdLevelName(level) << " wrote outside its output at "
-                                    << p.width << "x" << p.height;
+    EXPECT_TRUE(out.GuardsIntact())
+        << SimdLevelName(level) << " wrote outside its output at " << p.width << "x" << p.height;
     return out.bytes();
 }
 
 std::vector<std::uint8_t> RunTable(const Picture& p) {
     GuardedBuffer out(3 * p.y.size());
     Yuv420ToBgr24(p.width, p.height, p.planes(), out.data());
-    EXPECT_TRUE(out.GuardsIntact()) << "table form wrote outside its output at " << p.width
-                                    << "x" << p.height;
+    EXPECT_TRUE(out.GuardsIntact())
+        << "table form wrote outside its output at " << p.width << "x" << p.height;
     return out.bytes();
 }
 
@@ -99,10 +99,10 @@ struct Size {
 // Sizes around every boundary of the implementations: no chroma, odd sizes, a block of 16 or
 // 32 pixels and one more or less, the recorder's sizes.
 constexpr Size kSizes[] = {
-    {1, 1},   {2, 1},   {1, 2},   {2, 2},    {3, 3},   {1, 7},    {9, 1},   {4, 5},
-    {15, 3},  {16, 2},  {17, 5},  {18, 4},   {31, 3},  {32, 2},   {33, 3},  {34, 6},
-    {47, 4},  {63, 7},  {64, 2},  {65, 3},   {97, 31}, {100, 1},  {352, 4}, {352, 288},
-    {704, 6}, {720, 5}, {721, 3}, {1280, 720},
+    {1, 1},   {2, 1},   {1, 2},     {2, 2},   {3, 3},   {1, 7},   {9, 1},
+    {4, 5},   {15, 3},  {16, 2},    {17, 5},  {18, 4},  {31, 3},  {32, 2},
+    {33, 3},  {34, 6},  {47, 4},    {63, 7},  {64, 2},  {65, 3},  {97, 31},
+    {100, 1}, {352, 4}, {352, 288}, {704, 6}, {720, 5}, {721, 3}, {1280, 720},
 };
 
 TEST(YuvTables, HoldTheFixedPointCoefficientsAtTheirEnds) {
@@ -111,9 +111,9 @@ TEST(YuvTables, HoldTheFixedPointCoefficientsAtTheirEnds) {
         int crR, cbB, crG, cbG;
     };
     const Case cases[] = {
-        {0, -179, -227, 5990656, 2919680},   {1, -178, -225, 5943854, 2897126},
-        {127, -1, -2, 46802, 55322},         {128, 0, 0, 0, 32768},
-        {129, 1, 2, -46802, 10214},          {255, 178, 225, -5943854, -2831590},
+        {0, -179, -227, 5990656, 2919680}, {1, -178, -225, 5943854, 2897126},
+        {127, -1, -2, 46802, 55322},       {128, 0, 0, 0, 32768},
+        {129, 1, 2, -46802, 10214},        {255, 178, 225, -5943854, -2831590},
     };
     const YuvTables& t = ConversionTables();
     for (const Case& c : cases) {
@@ -191,10 +191,10 @@ TEST(BgrForms, CompleteOddSizesWithNeighbourChroma) {
         Bgr fast;
     };
     const Case cases[] = {
-        {3, 3, 41, 240, 110, {255, 0, 0}},    // one chroma sample serves all nine pixels
-        {35, 3, 81, 90, 240, {0, 0, 254}},    // vector blocks plus the odd last column
-        {5, 1, 235, 0, 0, {255, 255, 255}},   // one row: no chroma, grey
-        {1, 5, 235, 0, 0, {255, 255, 255}},   // one column: no chroma, grey
+        {3, 3, 41, 240, 110, {255, 0, 0}},   // one chroma sample serves all nine pixels
+        {35, 3, 81, 90, 240, {0, 0, 254}},   // vector blocks plus the odd last column
+        {5, 1, 235, 0, 0, {255, 255, 255}},  // one row: no chroma, grey
+        {1, 5, 235, 0, 0, {255, 255, 255}},  // one column: no chroma, grey
         {40, 1, 100, 0, 0, {98, 98, 98}},
     };
     for (const Case& c : cases) {
@@ -241,15 +241,14 @@ Picture EveryChromaPair() {
 
 TEST_P(FastForm, MatchesTheFormulasForEveryChromaPair) {
     const Picture p = EveryChromaPair();
-    EXPECT_EQ(test::FirstDifference(RunFast(GetParam(), p), ExpectedBgr(Form::kFast, p),
-                                    3 * p.width),
-              "");
+    EXPECT_EQ(
+        test::FirstDifference(RunFast(GetParam(), p), ExpectedBgr(Form::kFast, p), 3 * p.width),
+        "");
 }
 
 TEST(TableForm, MatchesTheFormulasForEveryChromaPair) {
     const Picture p = EveryChromaPair();
-    EXPECT_EQ(test::FirstDifference(RunTable(p), ExpectedBgr(Form::kTable, p), 3 * p.width),
-              "");
+    EXPECT_EQ(test::FirstDifference(RunTable(p), ExpectedBgr(Form::kTable, p), 3 * p.width), "");
 }
 
 TEST_P(FastForm, ConvertsEverySizeCompletelyAndWithinBounds) {
@@ -257,9 +256,9 @@ TEST_P(FastForm, ConvertsEverySizeCompletelyAndWithinBounds) {
     for (const Size& s : kSizes) {
         SCOPED_TRACE(testing::Message() << s.width << "x" << s.height);
         const Picture p = test::RandomPicture(s.width, s.height, rng);
-        EXPECT_EQ(test::FirstDifference(RunFast(GetParam(), p), ExpectedBgr(Form::kFast, p),
-                                        3 * p.width),
-                  "");
+        EXPECT_EQ(
+            test::FirstDifference(RunFast(GetParam(), p), ExpectedBgr(Form::kFast, p), 3 * p.width),
+            "");
     }
 }
 

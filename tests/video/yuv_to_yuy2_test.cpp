@@ -46,16 +46,15 @@ std::vector<std::uint8_t> ExpectedYuy2(const Picture& p) {
 std::vector<std::uint8_t> Pack(SimdLevel level, const Picture& p) {
     GuardedBuffer out(2 * p.y.size());
     Yuv420ToYuy2(level, p.width, p.height, p.chromaWidth(), p.planes(), out.data());
-    EXPECT_TRUE(out.GuardsIntact()) << "wrote outside its output at " << p.width << "x"
-                                    << p.height;
+    EXPECT_TRUE(out.GuardsIntact()) << "wrote outside its output at " << p.width << "x" << p.height;
     return out.bytes();
 }
 
 TEST(Yuv420ToYuy2, InterleavesLumaWithTheChromaOfItsRowPair) {
     Picture p = test::UniformPicture(4, 4, 0, 0, 0);
-    p.y = {1, 2, 3, 4,  //
-           5, 6, 7, 8,  //
-           9, 10, 11, 12,  //
+    p.y = {1,  2,  3,  4,   //
+           5,  6,  7,  8,   //
+           9,  10, 11, 12,  //
            13, 14, 15, 16};
     p.u = {100, 101,  //
            102, 103};
@@ -89,8 +88,8 @@ TEST(Yuv420ToYuy2, EndsOddRowsWithAHalfPairAndReusesTheLastChromaRow) {
 
 TEST(Yuv420ToYuy2, PacksEverySizeCompletelyAndWithinBounds) {
     std::mt19937 rng(5);
-    const std::pair<int, int> sizes[] = {{1, 1},  {2, 1},  {1, 3},  {2, 2},   {5, 5},
-                                         {15, 2}, {16, 2}, {17, 3}, {31, 4},  {33, 7},
+    const std::pair<int, int> sizes[] = {{1, 1},  {2, 1},   {1, 3},   {2, 2},     {5, 5},
+                                         {15, 2}, {16, 2},  {17, 3},  {31, 4},    {33, 7},
                                          {64, 1}, {100, 9}, {704, 6}, {1280, 720}};
     for (const auto& [width, height] : sizes) {
         SCOPED_TRACE(testing::Message() << width << "x" << height);

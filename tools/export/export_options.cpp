@@ -18,8 +18,8 @@ int ParseNumber(const std::string& option, const std::string& text, int min, int
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != 0 || value < min || value > max)
-        Fail(option + ": \"" + text + "\" is not a number from " + std::to_string(min) + " to " + std::to_string(max) +
-             ".");
+        Fail(option + ": \"" + text + "\" is not a number from " + std::to_string(min) + " to " +
+             std::to_string(max) + ".");
     return int(value);
 }
 
@@ -30,7 +30,8 @@ std::vector<int> ParseChannels(const std::string& text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t comma = text.find(',', start);
-        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string item =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const std::size_t dash = item.find('-');
         if (dash == std::string::npos) {
             channels.push_back(ParseNumber("--channels", item, 1, 6) - 1);
@@ -94,8 +95,10 @@ ExportCommandLine ParseExportCommandLine(const std::vector<std::string>& args) {
             line.request.channels = ParseChannels(value());
         } else if (a == "--audio") {
             const std::string& v = value();
-            if (v == "none") line.request.audioTrack.reset();
-            else line.request.audioTrack = ParseNumber(a, v, 1, 9) - 1;
+            if (v == "none")
+                line.request.audioTrack.reset();
+            else
+                line.request.audioTrack = ParseNumber(a, v, 1, 9) - 1;
         } else if (a == "--container") {
             const auto c = ParseContainer(value());
             if (!c) Fail("--container: choose mp4 or mkv.");

@@ -14,7 +14,7 @@ namespace tavi {
 
 struct PlayCommand {
     enum class Kind {
-        Wait,          // value: milliseconds
+        Wait,  // value: milliseconds
         Pause,
         Play,
         Reverse,
@@ -24,10 +24,10 @@ struct PlayCommand {
         FastBackward,
         SlowForward,
         SlowBackward,
-        Seek,          // value: display time
+        Seek,  // value: display time
         Stop,
-        Layout,        // value: 1 or 6
-        Channel,       // value: channel 0..5 (written 1..6, as the buttons say)
+        Layout,   // value: 1 or 6
+        Channel,  // value: channel 0..5 (written 1..6, as the buttons say)
         Capture,
     };
     Kind kind;

@@ -100,21 +100,11 @@ void ChannelPicture::Render(YuvPicture& out, double seconds, double metres,
                             const std::string& caption, const std::string& clockText,
                             std::uint32_t frameNumber) const {
     switch (scene_) {
-        case Scene::RoadAhead:
-            DrawRoad(out, metres, false);
-            break;
-        case Scene::RoadBehind:
-            DrawRoad(out, metres, true);
-            break;
-        case Scene::StreetLeft:
-            DrawStreet(out, metres, true);
-            break;
-        case Scene::StreetRight:
-            DrawStreet(out, metres, false);
-            break;
-        case Scene::Abstract:
-            DrawAbstract(out, seconds);
-            break;
+    case Scene::RoadAhead: DrawRoad(out, metres, false); break;
+    case Scene::RoadBehind: DrawRoad(out, metres, true); break;
+    case Scene::StreetLeft: DrawStreet(out, metres, true); break;
+    case Scene::StreetRight: DrawStreet(out, metres, false); break;
+    case Scene::Abstract: DrawAbstract(out, seconds); break;
     }
     DrawTexts(out, caption, clockText, frameNumber);
 }

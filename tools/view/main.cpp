@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "display/display_surface.h"
 #include "playback/basket_reader.h"
 #include "playback/display_wnd.h"
 #include "playback/system_clock.h"
@@ -30,7 +31,6 @@
 #include "tools/usage_error.h"
 #include "tools/view/queued_message_sink.h"
 #include "tools/view/view_options.h"
-#include "display/display_surface.h"
 #include "video/one_ch_wnd.h"
 
 namespace {

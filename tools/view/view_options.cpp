@@ -11,8 +11,8 @@ double Number(const std::string& option, const std::string& text, double min, do
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != 0 || value < min || value > max) {
-        throw std::invalid_argument(option + ": not a number from " + std::to_string(min) +
-                                    " to " + std::to_string(max) + ": " + text);
+        throw std::invalid_argument(option + ": not a number from " + std::to_string(min) + " to " +
+                                    std::to_string(max) + ": " + text);
     }
     return value;
 }

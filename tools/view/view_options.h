@@ -23,7 +23,7 @@ struct ViewOptions {
     double warmup = 0;                // seconds of playback before the measurement
     bool report = false;              // print pictures per second and CPU use at the end
     bool quitAtEnd = false;
-    bool commands = false;            // read pause, play and quit lines from stdin
+    bool commands = false;  // read pause, play and quit lines from stdin
     bool help = false;
 };
 
