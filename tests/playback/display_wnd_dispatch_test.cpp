@@ -108,6 +108,65 @@ TEST(DisplayWndDispatchTest, AfterAStartAChannelWaitsForItsOwnKeyFrame) {
     key.hasSide = true;
     key.side.speed = 77;
     const std::vector<ScriptRecord> records = {
+        Video(0, 0, true),     start, Video(2, 1200, false),
+        Video(2, 1400, false), key,   Video(2, 2200, false),
+    };
+    EngineRig rig(records);
+    ASSERT_TRUE(rig.engine->PlayFrom(ScriptBase() + 1, 0x25));
+    rig.clock.RunUntilIdle();
+    EXPECT_EQ(rig.DecodedMs(2), (std::vector<std::int64_t>{2000, 2200}));
+    std::vector<int> speeds;
+    for (const auto& m : rig.sink.Take()) {
+        if (m.message == WM_SIDE_DATA) speeds.push_back(m.sideData->speed);
+    }
+    EXPECT_EQ(speeds, (std::vector<int>{10, 77}));
+}
+
+TEST(DisplayWndDispatchTest, FramesWithoutSignalAreDecodedButNotShown) {
+    std::vector<ScriptRecord> records;
+    for (std::int64_t t = 0; t < 200; t += 40) {
+        ScriptRecord r = Video(1, t, t == 0);
+        r.signalMask = t < 80 ? 0x3D : 0x3F;
+        records.push_back(r);
+    }
+    EngineRig rig(records);
+    ASSERT_TRUE(rig.engine->PlayFrom(ScriptBase(), 0x25));
+    rig.clock.RunUntilIdle();
+    EXPECT_EQ(rig.DecodedMs(1), (std::vector<std::int64_t>{0, 40, 80, 120, 160}));
+    const auto pictures = rig.Channel(1).Fake().Pictures();
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(pictures.front().milliseconds, 80u);
+}
+
+ScriptRecord Audio(std::uint32_t track, std::int64_t ms, std::uint32_t size) {
+    ScriptRecord r;
+    r.kind = kAudioFrame;
+    r.channel = track;
+    r.ms = ms;
+    r.size = size;
+    return r;
+}
+
+// The PCM of a 4096-byte payload whose bytes all hold `code` (one full output block).
+std::vector<std::uint8_t> Block(std::uint8_t code) {
+    std::vector<std::uint8_t> pcm(8192);
+    const std::int16_t sample = CPCMCodec::Expand(code);
+    for (std::size_t i = 0; i < pcm.size(); i += 2) std::memcpy(&pcm[i], &sample, 2);
+    return pcm;
+}
+
+TEST(DisplayWndDispatchTest, AudioOfTheSelectedTrackIsPlayedUnpaced) {
+    struct Case {
+        const char* name;
+        int selected;  // single view of this channel; -1: six tiles
+        std::vector<std::uint8_t> codes;
+    };
+    const Case cases[] = {
+        {"six tiles: every track but the second", -1, {10, 30}},
+        {"single view of the first channel", 0, {10, 30}},
+        {"single view of the third channel: the second track only", 2, {20}},
+    };
+    const std::vector<ScriptRecord> records = {
         Video(0, 0, true),
         Audio(0, 10, 4096),
         Audio(1, 20, 4096),
