@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <ranges>
 #include <set>
@@ -78,9 +79,14 @@ private slots:
                 tile.NewPicture(pictures[k % kLevels].Planes(), PictureNumber(k));
             }
         });
+        // Rounds go on until enough stills were taken: on a loaded machine the play thread
+        // may not run at all for thousands of rounds.
+        constexpr int kStillsWanted = 300;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         int taken = 0;
         QString mismatch;
-        for (int round = 0; round < 3000 && mismatch.isEmpty(); ++round) {
+        while (taken < kStillsWanted && mismatch.isEmpty() &&
+               std::chrono::steady_clock::now() < giveUp) {
             tile.SetCapturePending(1);
             tile.SetCaptureReady(0);
             std::this_thread::yield();
@@ -99,7 +105,7 @@ private slots:
         stop = true;
         play.join();
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-        QVERIFY(taken > 0);
+        QCOMPARE(taken, kStillsWanted);
     }
 };
 
