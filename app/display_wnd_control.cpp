@@ -99,4 +99,14 @@ std::optional<DisplayTime> CDisplayWndControl::ShownPictureTime() const {
     return std::nullopt;
 }
 
+VideoOutputCounts CDisplayWndControl::VideoOutput() const {
+    VideoOutputCounts counts;
+    counts.renderer = surface_->RendererName();
+    for (int channel = 0; channel < kPlayerChannels; ++channel) {
+        counts.received[channel] = surface_->TileWidget(channel).ReceivedPictures();
+        counts.drawn[channel] = surface_->PicturesShown(channel);
+    }
+    return counts;
+}
+
 }  // namespace tavi

@@ -44,6 +44,7 @@ public:
     void RequestCapture() override;
     std::optional<StillPicture> TakeStill(int channel) override;
     std::optional<DisplayTime> ShownPictureTime() const override;
+    VideoOutputCounts VideoOutput() const override;
 
 private:
     QWidget& area_;

@@ -1,5 +1,6 @@
 #include "app/outside_control_json.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QString>
 
@@ -20,6 +21,19 @@ QString Latin1(const std::string& text) {
 QJsonObject Event(const char* name, unsigned message) {
     return {{QStringLiteral("event"), QLatin1String(name)},
             {QStringLiteral("message"), QLatin1String(WindowMessageName(message))}};
+}
+
+// The renderer and, per channel (1 to 6 in order), the pictures its tile took and drew.
+void InsertVideoOutput(QJsonObject& status, const VideoOutputCounts& output) {
+    QJsonArray received;
+    QJsonArray drawn;
+    for (int channel = 0; channel < kPlayerChannels; ++channel) {
+        received.append(qint64(output.received[channel]));
+        drawn.append(qint64(output.drawn[channel]));
+    }
+    status.insert(QStringLiteral("renderer"), QString::fromStdString(output.renderer));
+    status.insert(QStringLiteral("pictures"), received);
+    status.insert(QStringLiteral("pictures_drawn"), drawn);
 }
 
 }  // namespace
@@ -51,6 +65,7 @@ QJsonObject StatusJson(const CTaviPlayDlg& window) {
     const std::optional<SideData>& side = window.LastSideData();
     status.insert(QStringLiteral("side_data"),
                   side ? QJsonValue(SideDataJson(*side)) : QJsonValue());
+    InsertVideoOutput(status, window.VideoOutput());
     return status;
 }
 

@@ -16,7 +16,8 @@ class CTaviPlayDlg;
 
 // What the window shows and holds now: states, the recording time on screen and the
 // mode as the read-out shows them, store, layout, channel (1 to 6), event word, last
-// side data and the full-window flag.
+// side data, the full-window flag, and the renderer with each channel's picture counts
+// ("pictures" taken by the tile, "pictures_drawn" on screen; arrays of channels 1 to 6).
 QJsonObject StatusJson(const CTaviPlayDlg& window);
 
 // Recording time of the picture on screen, as the status read-out shows it.

@@ -2,6 +2,8 @@
 // What the main window asks of the playback engine. The engine itself sits behind an
 // adapter; window tests put a fake here.
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -10,6 +12,13 @@
 #include "store/display_time.h"
 
 namespace tavi {
+
+// What shows the pictures, and how many each channel's tile took and showed.
+struct VideoOutputCounts {
+    std::string renderer;  // "opengl", "bitmap" or "none" (nothing drawn)
+    std::array<std::uint64_t, kPlayerChannels> received{};
+    std::array<std::uint64_t, kPlayerChannels> drawn{};
+};
 
 // The still pictures of a capture request are taken from it as from any capture source.
 class IPlaybackControl : public ICaptureSource {
@@ -46,6 +55,7 @@ public:
     // Recording time of the picture on screen: the selected channel's in the one-channel
     // layout, else the first channel that shows pictures. Empty before any picture.
     virtual std::optional<DisplayTime> ShownPictureTime() const = 0;
+    virtual VideoOutputCounts VideoOutput() const = 0;
 };
 
 }  // namespace tavi

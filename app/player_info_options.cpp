@@ -67,6 +67,7 @@ ENVIRONMENT
     TAVI_AUDIO=none|wav:FILE   play silently, or into a WAVE file (default: the sound
                                card through SDL2)
     TAVI_RENDERER=bitmap       draw every tile on its own bitmap path, not OpenGL
+    TAVI_RENDERER=none         draw no video: the tiles count the pictures (get-status)
     TAVI_LOG_MESSAGES=1        write every message of the playback engine to stderr
 
 EXIT STATUS

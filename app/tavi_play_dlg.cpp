@@ -168,6 +168,10 @@ PlaybackState CTaviPlayDlg::EngineState() const {
     return playback_ ? playback_->State() : PlaybackState::Stopped;
 }
 
+VideoOutputCounts CTaviPlayDlg::VideoOutput() const {
+    return playback_ ? playback_->VideoOutput() : VideoOutputCounts{};
+}
+
 QWidget* CTaviPlayDlg::Child(ChildWindow which) const {
     const auto it = children_.find(which);
     return it == children_.end() ? nullptr : it->second;

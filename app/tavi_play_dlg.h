@@ -19,6 +19,7 @@
 #include "app/gps_text_record.h"
 #include "app/main_window_services.h"
 #include "app/minute_map.h"
+#include "app/playback_control.h"
 #include "app/skin_layout.h"
 #include "app/status_readout.h"
 #include "app/transport_mirror.h"
@@ -80,6 +81,9 @@ public:
     CWaitDlg* WaitDialog() const { return wait_.get(); }
     CGpsMapWnd* MapPanel() const { return map_; }
     const StatusReadout& Readout() const { return readout_; }
+    // What shows the pictures and how many each channel took and showed; empty before
+    // the engine is made.
+    VideoOutputCounts VideoOutput() const;
     CStatusReadoutWnd* ReadoutWindow() const { return readoutWnd_; }
     CShortcutListDlg* ShortcutList() const { return shortcutList_; }
     const QString& LastFolder() const { return lastFolder_; }

@@ -14,7 +14,10 @@ CDisplaySurface::CDisplaySurface(QWidget* parent, const Options& options)
     : QWidget(parent), presenter_(std::make_unique<COverlayWnd>()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
-    if (options.renderer.forceBitmap) {
+    if (options.renderer.noVideo) {
+        countsOnly_ = true;
+        noVideoBy_ = options.renderer.forcedBy;
+    } else if (options.renderer.forceBitmap) {
         forcedBitmap_ = options.renderer.forcedBy;
     } else {
         const COverlayWnd::Options open{options.renderer.overlayOption, options.firstFormat,
@@ -25,8 +28,10 @@ CDisplaySurface::CDisplaySurface(QWidget* parent, const Options& options)
             presenter_->OpenPresenter(this, open);
         }
     }
+    const auto output = options.renderer.noVideo ? CVideoManager4::Output::kCountOnly
+                                                 : CVideoManager4::Output::kScreen;
     for (int ch = 0; ch < kPlayerChannels; ++ch) {
-        tiles_[ch] = new CVideoManager4(ch, presenter_.get(), this);
+        tiles_[ch] = new CVideoManager4(ch, presenter_.get(), this, output);
     }
     // The surface fills the widget it is put into, whatever size that takes.
     if (parent != nullptr) {
@@ -56,8 +61,22 @@ VideoTile& CDisplaySurface::Tile(int channel) { return *tiles_[channel]; }
 Presenter* CDisplaySurface::EnginePresenter() { return presenter_.get(); }
 
 QString CDisplaySurface::RendererDescription() const {
+    if (CountsOnly()) {
+        return QStringLiteral("none: pictures counted, not drawn: forced by ") + noVideoBy_;
+    }
     if (!forcedBitmap_.isEmpty()) return QStringLiteral("bitmap path: forced by ") + forcedBitmap_;
     return QString::fromStdString(presenter_->Description());
+}
+
+const char* CDisplaySurface::RendererName() const {
+    if (CountsOnly()) return "none";
+    return presenter_->IsActive() ? "opengl" : "bitmap";
+}
+
+std::uint64_t CDisplaySurface::PicturesShown(int channel) const {
+    if (channel < 0 || channel >= kPlayerChannels || CountsOnly()) return 0;
+    return presenter_->IsActive() ? presenter_->DrawnPictures(channel)
+                                  : tiles_[channel]->DrawnPictures();
 }
 
 void CDisplaySurface::AttachController(CDisplayWnd* controller) {

@@ -26,6 +26,7 @@
 // anchors that channel's zoom.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include <QPoint>
@@ -63,6 +64,13 @@ public:
     bool PresenterActive() const { return presenter_->IsActive(); }
     // What draws the pictures, in one line (for messages and logs).
     QString RendererDescription() const;
+    // "opengl", "bitmap" or "none" (the tiles count the pictures and draw none).
+    const char* RendererName() const;
+    bool CountsOnly() const { return countsOnly_; }
+    // Pictures of a channel that reached the screen, on whichever path draws them; 0
+    // while nothing is drawn. TileWidget(channel).ReceivedPictures() counts the
+    // pictures handed to the tile.
+    std::uint64_t PicturesShown(int channel) const;
 
     // The controller whose layout the surface follows; null detaches it.
     void AttachController(CDisplayWnd* controller);
@@ -102,6 +110,8 @@ private:
     std::array<CVideoManager4*, kPlayerChannels> tiles_{};  // children
     CDisplayWnd* controller_ = nullptr;
     QString forcedBitmap_;
+    bool countsOnly_ = false;  // no video output: the tiles count the pictures
+    QString noVideoBy_;
 };
 
 }  // namespace tavi

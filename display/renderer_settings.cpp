@@ -10,13 +10,15 @@ namespace {
 const QString kSettingsKey = QStringLiteral("TaviPlayer");
 const QString kBitmap = QStringLiteral("bitmap");
 const QString kOpenGl = QStringLiteral("opengl");
+const QString kNone = QStringLiteral("none");
 
 // Applies one request; an unknown or empty value leaves the choice as it was.
 void Apply(RendererSettings& s, const QString& value, const QString& by) {
     const QString wanted = value.trimmed().toLower();
-    if (wanted != kBitmap && wanted != kOpenGl) return;
+    if (wanted != kBitmap && wanted != kOpenGl && wanted != kNone) return;
     s.forceBitmap = wanted == kBitmap;
     s.forceOpenGl = wanted == kOpenGl;
+    s.noVideo = wanted == kNone;
     s.forcedBy = by;
 }
 

@@ -32,8 +32,9 @@ bool Ready(CDither& dither, int width, int height) {
 
 }  // namespace
 
-CVideoManager4::CVideoManager4(int channelIndex, COverlayWnd* presenter, QWidget* parent)
-    : QWidget(parent), channelIndex_(channelIndex), presenter_(presenter) {
+CVideoManager4::CVideoManager4(int channelIndex, COverlayWnd* presenter, QWidget* parent,
+                               Output output)
+    : QWidget(parent), channelIndex_(channelIndex), presenter_(presenter), output_(output) {
     setObjectName(QStringLiteral("Video Window %1").arg(channelIndex + 1));
     // Clicks and the wheel belong to the playback area, which routes them by position.
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -46,7 +47,7 @@ CVideoManager4::CVideoManager4(int channelIndex, COverlayWnd* presenter, QWidget
 CVideoManager4::~CVideoManager4() = default;
 
 bool CVideoManager4::UsesPresenter() const {
-    return presenter_ != nullptr && presenter_->IsActive();
+    return !CountsOnly() && presenter_ != nullptr && presenter_->IsActive();
 }
 
 // --- play thread ---------------------------------------------------------------------
@@ -74,7 +75,9 @@ void CVideoManager4::DrawPicture(const YuvPlanes& planes, int width, int height)
         height <= 0) {
         return;
     }
-    if (UsesPresenter()) {
+    if (CountsOnly()) {
+        KeepWithoutShowing(planes, width, height);
+    } else if (UsesPresenter()) {
         PresentThroughPresenter(planes, width, height);
     } else {
         ConvertForBitmapPath(planes, width, height);
@@ -88,9 +91,11 @@ void CVideoManager4::PresentThroughPresenter(const YuvPlanes& planes, int width,
     std::lock_guard presenting(presenter_->PresentationLock());
     if (TakesPlanes(presenter_->Format())) {
         presenter_->PresentChannel(channelIndex_, planes, width, height);
+        ++converted_;
     } else if (Ready(conversion_, width, height)) {
         if (const std::uint8_t* packed = conversion_.ConvertYuy2(planes, width, height)) {
             presenter_->PresentChannel(channelIndex_, packed, width, height);
+            ++converted_;
         }
     }
     // The presenter draws the texts with every picture; they change once a second.
@@ -119,6 +124,8 @@ void CVideoManager4::ConvertForBitmapPath(const YuvPlanes& planes, int width, in
     if (tile.width <= 0 || tile.height <= 0 ||
         !Render(frame, QSize(tile.width, tile.height), VisiblePart(width, height), scaler_)) {
         frame.image = QImage();  // the paint converts it for the size it has then
+    } else {
+        ++converted_;
     }
     {
         std::lock_guard lock(textLock_);
@@ -134,6 +141,18 @@ void CVideoManager4::ConvertForBitmapPath(const YuvPlanes& planes, int width, in
     }
     frames_.Publish();
     RequestRepaint();
+}
+
+void CVideoManager4::KeepWithoutShowing(const YuvPlanes& planes, int width, int height) {
+    // Kept as the bitmap path keeps it, so that a capture while paused converts it then.
+    Frame& frame = frames_.Back();
+    frame.source = planes.owner ? planes : sourceCopies_.Copy(planes, width, height);
+    if (frame.source.y == nullptr) return;
+    frame.width = width;
+    frame.height = height;
+    frames_.Publish();
+    // Pictures again after a status text: the tile clears it.
+    if (statusShown_) RequestRepaint();
 }
 
 bool CVideoManager4::Render(Frame& frame, const QSize& size, const SourceRect& part,
@@ -332,6 +351,10 @@ void CVideoManager4::OnPaint(QPainter& painter) {
     }
     // The presenter's view below shows the picture.
     if (UsesPresenter()) return;
+    if (CountsOnly()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
     if (frames_.Acquire()) ++drawn_;
     if (!frames_.HasFront()) {
         painter.fillRect(rect(), Qt::black);

@@ -14,6 +14,10 @@
 // a paint at another size or zoom converts them again, and a capture converts them to
 // the full-size 24-bit BGR still picture, the only time that picture is made.
 //
+// A tile made to count only (the renderer "none") takes every picture as the others do
+// and keeps the planes of the last one for a capture, but converts and draws none: it
+// paints black under its status texts, and no picture reaches the presenter.
+//
 // Threads: the decoder calls PrepareBuffer and NewPicture on the play thread, which
 // never waits for the user-interface thread: finished pictures are handed over through
 // a three-slot exchange and the repaint is requested with a queued call. Place,
@@ -49,8 +53,15 @@ class COverlayWnd;
 class CVideoManager4 final : public QWidget, public VideoTile {
     Q_OBJECT
 public:
+    // What the tile does with the pictures it is handed.
+    enum class Output {
+        kScreen,     // shows them, through the presenter or on its own bitmap path
+        kCountOnly,  // counts them and keeps the last for a capture; converts nothing
+    };
+
     // `presenter` may be null (bitmap path only); it must outlive the tile.
-    CVideoManager4(int channelIndex, COverlayWnd* presenter, QWidget* parent);
+    CVideoManager4(int channelIndex, COverlayWnd* presenter, QWidget* parent,
+                   Output output = Output::kScreen);
     ~CVideoManager4() override;
 
     int ChannelIndex() const { return channelIndex_; }
@@ -91,8 +102,12 @@ public:
     std::uint64_t ReceivedPictures() const { return received_.load(); }
     // Pictures of this tile that reached the screen on the bitmap path.
     std::uint64_t DrawnPictures() const { return drawn_.load(); }
+    // Pictures the play thread converted for the screen: to the tile's size on the
+    // bitmap path, into the presenter's surface otherwise.
+    std::uint64_t ConvertedPictures() const { return converted_.load(); }
     // Whether the next picture goes through the presenter.
     bool UsesPresenter() const;
+    bool CountsOnly() const { return output_ == Output::kCountOnly; }
 
     // The status text a paint shows now, or an empty string.
     QString StatusText() const;
@@ -122,6 +137,7 @@ private:
                        Rgb32Scaler& scaler);
     void PresentThroughPresenter(const YuvPlanes& planes, int width, int height);
     void ConvertForBitmapPath(const YuvPlanes& planes, int width, int height);
+    void KeepWithoutShowing(const YuvPlanes& planes, int width, int height);
     void RequestRepaint();
     static QImage StillOf(const std::uint8_t* bgr, int width, int height);
     // Keeps the still for TakeCapture; the caller holds captureLock_.
@@ -131,6 +147,7 @@ private:
 
     const int channelIndex_;
     COverlayWnd* presenter_;
+    const Output output_;
     CVideoRenderer renderer_;
 
     // Play thread: the conversion buffer for packed pictures and still pictures, made
@@ -151,6 +168,7 @@ private:
     std::atomic<bool> statusShown_{false};  // the last paint showed a status text
     std::atomic<std::uint64_t> received_{0};
     std::atomic<std::uint64_t> drawn_{0};
+    std::atomic<std::uint64_t> converted_{0};
 
     // Guards the still picture and the hand-over of captureReady with it.
     mutable std::mutex captureLock_;

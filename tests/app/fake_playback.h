@@ -91,9 +91,11 @@ public:
     }
 
     std::optional<DisplayTime> ShownPictureTime() const override { return shownTime; }
+    VideoOutputCounts VideoOutput() const override { return videoOutput; }
 
     void ForceState(PlaybackState state) { state_ = state; }
     std::optional<DisplayTime> shownTime;
+    VideoOutputCounts videoOutput;
 
 private:
     void Log(std::string call) { calls.push_back(std::move(call)); }

@@ -408,6 +408,13 @@ void OutsideCommandsTest::statusShowsTheWindow() {
     QCOMPARE(status[QStringLiteral("time")].toInteger(), At(2026, 3, 14, 9, 27) + 5);
     QCOMPARE(status[QStringLiteral("mode_text")].toString(),
              QString::fromStdString(w.dlg->Readout().ModeText()));
+
+    // The picture counts of each channel, in channel order, with what draws them.
+    w.playback->videoOutput = {"none", {40, 41, 0, 43, 44, 45}, {}};
+    status = Command(commands, {QStringLiteral("get-status")})[QStringLiteral("data")].toObject();
+    QCOMPARE(status[QStringLiteral("renderer")].toString(), QStringLiteral("none"));
+    QCOMPARE(status[QStringLiteral("pictures")].toArray(), (QJsonArray{40, 41, 0, 43, 44, 45}));
+    QCOMPARE(status[QStringLiteral("pictures_drawn")].toArray(), (QJsonArray{0, 0, 0, 0, 0, 0}));
 }
 
 void OutsideCommandsTest::engineMessagesBecomeEvents() {

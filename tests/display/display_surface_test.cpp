@@ -87,8 +87,8 @@ class DisplaySurfaceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void bitmapPathForcedBy_data();
-    void bitmapPathForcedBy();
+    void rendererChosenBy_data();
+    void rendererChosenBy();
     void presenterUnavailable_data();
     void presenterUnavailable();
     void offScreenWindowSystemGetsNoPresenter();
@@ -101,29 +101,48 @@ private slots:
     void wheelInTheSingleLayoutZoomsTheSelectedChannel();
 };
 
-void DisplaySurfaceTest::bitmapPathForcedBy_data() {
+void DisplaySurfaceTest::rendererChosenBy_data() {
     QTest::addColumn<QByteArray>("environment");
     QTest::addColumn<QString>("setting");
-    QTest::addColumn<bool>("forced");
+    QTest::addColumn<QString>("chosen");  // empty: the machine decides
     QTest::addColumn<QString>("by");
-    QTest::newRow("nothing") << QByteArray() << QString() << false << "";
-    QTest::newRow("environment") << QByteArray("bitmap") << QString() << true << "TAVI_RENDERER";
-    QTest::newRow("environment, other case")
-        << QByteArray("Bitmap") << QString() << true << "TAVI_RENDERER";
-    QTest::newRow("environment, other value") << QByteArray("opengl") << QString() << false << "";
-    QTest::newRow("setting") << QByteArray() << QString("bitmap") << true << "Options/Renderer";
-    QTest::newRow("setting, other value") << QByteArray() << QString("auto") << false << "";
+    QTest::newRow("nothing") << QByteArray() << QString() << ""
+                             << "";
+    QTest::newRow("environment") << QByteArray("bitmap") << QString() << "bitmap"
+                                 << "TAVI_RENDERER";
+    QTest::newRow("environment, other case") << QByteArray("Bitmap") << QString() << "bitmap"
+                                             << "TAVI_RENDERER";
+    QTest::newRow("environment opengl") << QByteArray("opengl") << QString() << "opengl"
+                                        << "";
+    QTest::newRow("setting") << QByteArray() << QString("bitmap") << "bitmap"
+                             << "Options/Renderer";
+    QTest::newRow("setting, other value") << QByteArray() << QString("auto") << ""
+                                          << "";
+    QTest::newRow("setting, unknown value") << QByteArray() << QString("gdi") << ""
+                                            << "";
     // The environment wins: OpenGL asked for there overrides a setting that asks for bitmaps.
     QTest::newRow("environment opengl over setting")
-        << QByteArray("opengl") << QString("bitmap") << false << "TAVI_RENDERER=opengl";
+        << QByteArray("opengl") << QString("bitmap") << "opengl"
+        << "TAVI_RENDERER=opengl";
+    QTest::newRow("environment none") << QByteArray(" NONE ") << QString() << "none"
+                                      << "TAVI_RENDERER=none";
+    QTest::newRow("setting none") << QByteArray() << QString("none") << "none"
+                                  << "Options/Renderer";
+    QTest::newRow("environment bitmap over setting none")
+        << QByteArray("bitmap") << QString("none") << "bitmap"
+        << "TAVI_RENDERER=bitmap";
+    QTest::newRow("environment none over setting opengl")
+        << QByteArray("none") << QString("opengl") << "none"
+        << "TAVI_RENDERER=none";
 }
 
-// The bitmap path can be forced from the environment or the settings; then no
-// presenter starts and every tile draws its pictures itself.
-void DisplaySurfaceTest::bitmapPathForcedBy() {
+// The renderer can be forced from the environment or the settings. Forced bitmaps: no
+// presenter starts and every tile draws its pictures itself. None: no presenter starts
+// either, and the tiles take the pictures and draw none.
+void DisplaySurfaceTest::rendererChosenBy() {
     QFETCH(QByteArray, environment);
     QFETCH(QString, setting);
-    QFETCH(bool, forced);
+    QFETCH(QString, chosen);
     QFETCH(QString, by);
     qputenv("TAVI_RENDERER", environment);
     {
@@ -135,21 +154,35 @@ void DisplaySurfaceTest::bitmapPathForcedBy() {
     qunsetenv("TAVI_RENDERER");
     QSettings(QStringLiteral("TaviPlayer"), QStringLiteral("TaviPlayer"))
         .remove(QStringLiteral("Options/Renderer"));
-    QCOMPARE(read.forceBitmap, forced);
+    QCOMPARE(read.forceBitmap, chosen == QLatin1String("bitmap"));
+    QCOMPARE(read.forceOpenGl, chosen == QLatin1String("opengl"));
+    QCOMPARE(read.noVideo, chosen == QLatin1String("none"));
     QVERIFY(read.forcedBy.contains(by));
-    if (!forced) return;
+    if (chosen != QLatin1String("bitmap") && chosen != QLatin1String("none")) return;
 
     CDisplaySurface::Options options;
     options.renderer = read;
-    options.capabilities = nullptr;  // a forced bitmap path never looks at OpenGL
+    options.capabilities = nullptr;  // neither looks at OpenGL
     Area area(options);
     QVERIFY(!area.surface.PresenterActive());
+    QVERIFY(area.surface.Overlay().View() == nullptr);
+    QCOMPARE(QString::fromLatin1(area.surface.RendererName()), chosen);
     QVERIFY(area.surface.RendererDescription().contains(by));
     area.FeedAll();
     const QImage screen = area.surface.grab().toImage();
     const QPoint centre = area.CentreOf(0);
-    QCOMPARE(screen.pixelColor(centre), test::BitmapColour(126, 128, 128));
     QVERIFY(!area.surface.TileWidget(0).UsesPresenter());
+    if (chosen == QLatin1String("bitmap")) {
+        QCOMPARE(screen.pixelColor(centre), test::BitmapColour(126, 128, 128));
+        QCOMPARE(area.surface.TileWidget(0).ConvertedPictures(), std::uint64_t(1));
+        return;
+    }
+    for (int ch = 0; ch < kPlayerChannels; ++ch) {
+        QCOMPARE(screen.pixelColor(area.CentreOf(ch)), QColor(Qt::black));
+        QCOMPARE(area.surface.TileWidget(ch).ReceivedPictures(), std::uint64_t(1));
+        QCOMPARE(area.surface.TileWidget(ch).ConvertedPictures(), std::uint64_t(0));
+        QCOMPARE(area.surface.PicturesShown(ch), std::uint64_t(0));
+    }
 }
 
 void DisplaySurfaceTest::presenterUnavailable_data() {

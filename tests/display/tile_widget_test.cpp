@@ -44,8 +44,9 @@ private:
     struct Rig {
         QWidget parent;
         CVideoManager4 tile;
-        explicit Rig(int channel, COverlayWnd* presenter = nullptr)
-            : tile(channel, presenter, &parent) {
+        explicit Rig(int channel, COverlayWnd* presenter = nullptr,
+                     CVideoManager4::Output output = CVideoManager4::Output::kScreen)
+            : tile(channel, presenter, &parent, output) {
             parent.resize(kWidth, kHeight);
             tile.Place(TileRect{0, 0, kWidth, kHeight});
             tile.SetVisible(true);
@@ -73,6 +74,9 @@ private slots:
     void captureFromTheLastPicture_data();
     void captureFromTheLastPicture();
     void scaledPictureIsCloseToAScaledReference();
+    void countingTileTakesPicturesAndDrawsNone();
+    void countingTileStillCaptures_data();
+    void countingTileStillCaptures();
 };
 
 void TileWidgetTest::statusTextOnBlack_data() {
@@ -327,6 +331,65 @@ void TileWidgetTest::scaledPictureIsCloseToAScaledReference() {
     QCOMPARE(still.pixelColor(w - 1, 0),
              QColor(bgr[3 * ((h - 1) * w + w - 1) + 2], bgr[3 * ((h - 1) * w + w - 1) + 1],
                     bgr[3 * ((h - 1) * w + w - 1)]));
+}
+
+// Without video output the tile takes and counts every picture and converts none: a
+// working presenter beside it gets none of them, the tile paints black, and its status
+// texts still show.
+void TileWidgetTest::countingTileTakesPicturesAndDrawsNone() {
+    COverlayWnd presenter;
+    QVERIFY(presenter.OpenPresenter(nullptr, {}, WorkingGl()));
+    Rig rig(3, &presenter, CVideoManager4::Output::kCountOnly);
+    const Uniform red(82, 90, 240);
+    for (int second = 0; second < 3; ++second)
+        rig.Feed(red.picture, test::PictureAt(10, 0, second, kWidth, kHeight));
+    const QImage screen = rig.Screen();
+
+    QCOMPARE(rig.tile.ReceivedPictures(), std::uint64_t(3));
+    QCOMPARE(rig.tile.ConvertedPictures(), std::uint64_t(0));
+    QCOMPARE(rig.tile.DrawnPictures(), std::uint64_t(0));
+    QVERIFY(!rig.tile.UsesPresenter());
+    QVERIFY(test::AllPixels(screen, QRect(0, 0, kWidth, kHeight), Qt::black));
+    ChannelSurface* surface = presenter.Surface(3);
+    QVERIFY(surface == nullptr || surface->Latest() == nullptr);
+    QCOMPARE(presenter.DrawnPictures(3), std::uint64_t(0));
+    // The texts follow the pictures as on screen, for the status read-out.
+    QCOMPARE(rig.tile.Texts().CurrentTime(), std::string("10:00:02"));
+
+    rig.tile.SetSignal(0);
+    const QRect textBox(kWidth / 2 - 50, kHeight / 2 - 15, 100, 25);
+    QVERIFY(test::HasPixelsBrighterThan(rig.Screen(), textBox, 200));
+    rig.tile.SetSignal(1);
+    rig.Feed(red.picture, test::PictureAt(10, 0, 3, kWidth, kHeight));
+    QVERIFY(test::AllPixels(rig.Screen(), QRect(0, 0, kWidth, kHeight), Qt::black));
+}
+
+void TileWidgetTest::countingTileStillCaptures_data() {
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("with the next picture") << false;
+    QTest::newRow("paused, from the last picture") << true;
+}
+
+// A capture still gives the picture: the counting tile converts the planes it keeps
+// only when a still is asked for.
+void TileWidgetTest::countingTileStillCaptures() {
+    QFETCH(bool, paused);
+    Rig rig(0, nullptr, CVideoManager4::Output::kCountOnly);
+    const Uniform blue(41, 240, 110, 64, 48);
+    rig.Feed(blue.picture, test::PictureAt(10, 0, 0, 64, 48));
+    QVERIFY(rig.tile.CaptureImage().isNull());
+
+    rig.tile.SetCapturePending(1);
+    if (paused) {
+        rig.tile.MakeCaptureBitmap();
+    } else {
+        rig.Feed(blue.picture, test::PictureAt(10, 0, 1, 64, 48));
+    }
+    QCOMPARE(rig.tile.CapturePending(), 0u);
+    const std::optional<StillPicture> still = rig.tile.TakeCapture();
+    QVERIFY(still.has_value());
+    QCOMPARE(still->image.size(), QSize(64, 48));
+    QCOMPARE(still->image.pixelColor(63, 47), test::BitmapColour(41, 240, 110));
 }
 
 }  // namespace

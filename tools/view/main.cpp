@@ -82,11 +82,9 @@ Sample TakeSample(CDisplaySurface& surface) {
     Sample s;
     s.wall = std::chrono::steady_clock::now();
     s.cpu = CpuSeconds();
-    const bool presenter = surface.PresenterActive();
     for (int ch = 0; ch < kPlayerChannels; ++ch) {
         s.delivered[ch] = surface.TileWidget(ch).ReceivedPictures();
-        s.drawn[ch] = presenter ? surface.Overlay().DrawnPictures(ch)
-                                : surface.TileWidget(ch).DrawnPictures();
+        s.drawn[ch] = surface.PicturesShown(ch);
     }
     return s;
 }
@@ -103,6 +101,12 @@ void Report(const Sample& from, const Sample& to) {
         std::printf("channel %d: delivered %.2f/s drawn %.2f/s\n", ch + 1,
                     double(to.delivered[ch] - from.delivered[ch]) / wall,
                     double(to.drawn[ch] - from.drawn[ch]) / wall);
+    }
+    // Totals since the start, whatever the span: a run without video output draws none.
+    for (int ch = 0; ch < kPlayerChannels; ++ch) {
+        std::printf("pictures of channel %d: delivered %llu drawn %llu\n", ch + 1,
+                    static_cast<unsigned long long>(to.delivered[ch]),
+                    static_cast<unsigned long long>(to.drawn[ch]));
     }
     std::printf("cpu: %.3f s/s over %.1f s\n", (to.cpu - from.cpu) / wall, wall);
     std::printf("peak memory: %.1f MiB\n", PeakResidentMiB());
@@ -143,6 +147,12 @@ int main(int argc, char** argv) {
         surfaceOptions.renderer.forcedBy = QStringLiteral("--renderer bitmap");
     }
     surfaceOptions.renderer.forceOpenGl = options.forceOpenGl;
+    if (options.noVideo) {
+        surfaceOptions.renderer.noVideo = true;
+        surfaceOptions.renderer.forcedBy = QStringLiteral("--renderer none");
+    } else if (options.forceBitmap || options.forceOpenGl) {
+        surfaceOptions.renderer.noVideo = false;  // the command line wins over TAVI_RENDERER
+    }
     surfaceOptions.firstFormat = options.firstFormat;
 
     QWidget window;
@@ -159,7 +169,8 @@ int main(int argc, char** argv) {
     firstPicture.setInterval(2);
     QObject::connect(&firstPicture, &QTimer::timeout, [&] {
         const Sample now = TakeSample(*surface);
-        for (std::uint64_t drawn : now.drawn) {
+        // Without video output the first picture a tile takes is as far as one goes.
+        for (std::uint64_t drawn : surface->CountsOnly() ? now.delivered : now.drawn) {
             if (drawn == 0) continue;
             firstPicture.stop();
             std::printf("first picture: %.0f ms after launch\n", MillisecondsSinceLaunch());

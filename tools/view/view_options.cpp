@@ -27,11 +27,12 @@ as the player shows it. A double click on a tile shows that channel alone, a dou
 click on the single channel returns to six tiles, the wheel zooms the channel under
 the pointer.
 
-  --renderer auto|bitmap|opengl
+  --renderer auto|bitmap|opengl|none
                            auto: the OpenGL presenter when it starts on a real GPU,
                            else the bitmap path (default); bitmap: every tile draws
                            its own pictures; opengl: the presenter even on a
-                           software rasteriser
+                           software rasteriser; none: the tiles take and count the
+                           pictures and convert and draw none
   --format N               the presenter's first surface format to try: 0 YV12,
                            1 YUY2, 2 UYVY, 3 RGB32 (0)
   --size WxH               size of the playback area (1024x768)
@@ -41,7 +42,7 @@ the pointer.
   --seconds S              quit after S seconds of playback
   --warmup S               with --report: measure only after S seconds of playback
   --report                 print, per channel, pictures delivered and drawn per second
-                           and the process's CPU seconds per second
+                           and in all, and the process's CPU seconds per second
   --quit-at-end            quit when the recording ends
   --commands               read commands from standard input, one a line: pause,
                            play, quit
@@ -62,11 +63,12 @@ ViewOptions ParseViewOptions(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--renderer") {
             const std::string& r = value();
-            if (r != "auto" && r != "bitmap" && r != "opengl") {
+            if (r != "auto" && r != "bitmap" && r != "opengl" && r != "none") {
                 throw std::invalid_argument("--renderer: " + r);
             }
             o.forceBitmap = r == "bitmap";
             o.forceOpenGl = r == "opengl";
+            o.noVideo = r == "none";
         } else if (a == "--format") {
             o.firstFormat = int(Number(a, value(), 0, 3));
         } else if (a == "--size") {

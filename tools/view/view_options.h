@@ -13,6 +13,7 @@ struct ViewOptions {
     std::string store;
     bool forceBitmap = false;
     bool forceOpenGl = false;
+    bool noVideo = false;  // --renderer none: the tiles count the pictures, draw none
     int firstFormat = 0;
     int width = 1024;
     int height = 768;
