@@ -16,7 +16,7 @@ YuvPlanes LastPlanes::Keep(const YuvPlanes& planes, int width, int height) {
         kept.height = height;
     }
     if (kept.planes.y == nullptr) kept = Picture{};
-    const YuvPlanes shown = kept.planes.y != nullptr ? kept.planes : planes;
+    YuvPlanes shown = kept.planes.y != nullptr ? kept.planes : planes;
     std::lock_guard lock(lock_);
     picture_ = std::move(kept);
     return shown;
