@@ -5,7 +5,7 @@
 
 #include "display/osd_fonts.h"
 #include "display/overlay_wnd.h"
-#include "display/surface_capture.h"
+#include "display/still_image.h"
 
 namespace tavi {
 
@@ -54,7 +54,7 @@ bool CVideoManager4::UsesPresenter() const {
 
 bool CVideoManager4::PrepareBuffer(int, int) {
     // Nothing to do yet: the buffers are readied for the size of the picture that first
-    // needs them (a capture or a packed picture), not zeroed ahead of every size change.
+    // needs them (a packed picture), not zeroed ahead of every size change.
     return true;
 }
 
@@ -66,8 +66,11 @@ void CVideoManager4::NewPicture(const YuvPlanes& planes, const FrameDescriptor& 
     }
     width_ = d.width;
     height_ = d.height;
-    MakeCaptureBitmap(planes);
-    DrawPicture(planes, width_, height_);
+    // The planes stay for a capture while no picture comes; planes without an owner are
+    // copied once here, and the drawing takes the copy.
+    const YuvPlanes kept = lastPlanes_.Keep(planes, width_, height_);
+    MakeCaptureBitmap(kept);
+    DrawPicture(kept, width_, height_);
 }
 
 void CVideoManager4::DrawPicture(const YuvPlanes& planes, int width, int height) {
@@ -185,16 +188,8 @@ void CVideoManager4::MakeCaptureBitmap(const YuvPlanes& planes) {
     std::lock_guard lock(captureLock_);
     if (CapturePending() == 0) return;
     SetCapturePending(0);
-    // The conversion buffer must hold the whole picture, whatever it last held.
-    if (!Ready(conversion_, width_, height_)) return;
-    if (const std::uint8_t* bgr = conversion_.ConvertBgr24(planes, width_, height_))
-        KeepCapture(StillOf(bgr, width_, height_), time);
-}
-
-QImage CVideoManager4::StillOf(const std::uint8_t* bgr, int width, int height) {
-    // The rows run bottom-up; the still picture is kept top row first.
-    return QImage(bgr, width, height, qsizetype(3) * width, QImage::Format_BGR888)
-        .mirrored(false, true);
+    QImage still = StillImage(planes, width_, height_);
+    if (!still.isNull()) KeepCapture(std::move(still), time);
 }
 
 void CVideoManager4::KeepCapture(QImage still, DisplayTime time) {
@@ -223,33 +218,15 @@ void CVideoManager4::RequestRepaint() {
 
 void CVideoManager4::MakeCaptureBitmap() {
     if (CapturePending() == 0) return;
-    CDither still;
-    const std::uint8_t* bgr = nullptr;
-    int width = 0;
-    int height = 0;
-    if (UsesPresenter()) {
-        ChannelSurface* surface = presenter_->Surface(channelIndex_);
-        const SurfacePicture* picture = surface != nullptr ? surface->Latest() : nullptr;
-        if (picture == nullptr) return;
-        bgr = SurfaceToBgr24(*picture, surface->Format(), still);
-        width = picture->width;
-        height = picture->height;
-    } else {
-        frames_.Acquire();
-        if (!frames_.HasFront()) return;
-        const Frame& frame = frames_.Front();
-        if (frame.source.y == nullptr || !still.PrepareBuffer(frame.width, frame.height)) return;
-        bgr = still.ConvertBgr24(frame.source, frame.width, frame.height);
-        width = frame.width;
-        height = frame.height;
-    }
+    // The last picture's own planes, on either presentation path.
+    const LastPlanes::Picture last = lastPlanes_.Get();
+    QImage still = StillImage(last.planes, last.width, last.height);
     // Without a picture the request stays pending until one comes.
-    if (bgr == nullptr || width <= 0 || height <= 0) return;
+    if (still.isNull()) return;
     const DisplayTime time = LastTime();
-    QImage picture = StillOf(bgr, width, height);
     std::lock_guard lock(captureLock_);
     SetCapturePending(0);
-    KeepCapture(std::move(picture), time);
+    KeepCapture(std::move(still), time);
 }
 
 QImage CVideoManager4::CaptureImage() const {

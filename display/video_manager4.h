@@ -11,8 +11,9 @@
 // on the play thread, straight to the tile's size in the 32-bit pixels the painter copies
 // as they are, and paints the newest finished picture 1:1. It keeps the full-size planes
 // of that picture (without copying them when the decoder hands them on with an owner):
-// a paint at another size or zoom converts them again, and a capture converts them to
-// the full-size 24-bit BGR still picture, the only time that picture is made.
+// a paint at another size or zoom converts them again. A capture converts the last
+// picture's planes, on either path, in one pass to the full-size 24-bit BGR still picture
+// (top row first), the only time that picture is made.
 //
 // A tile made to count only (the renderer "none") takes every picture as the others do
 // and keeps the planes of the last one for a capture, but converts and draws none: it
@@ -35,6 +36,7 @@
 #include <QWidget>
 
 #include "display/channel_zoom.h"
+#include "display/last_planes.h"
 #include "display/still_picture.h"
 #include "display/tile_texts.h"
 #include "display/triple_buffer.h"
@@ -120,7 +122,7 @@ private:
     struct Frame {
         QImage image;      // what the tile shows, at the tile's size, or null
         SourceRect shown;  // the part of the picture `image` shows
-        YuvPlanes source;  // the full-size picture, kept for repaints and capture
+        YuvPlanes source;  // the full-size picture, kept for repaints
         int width = 0;     // size of the full picture
         int height = 0;
         QString date;
@@ -139,7 +141,6 @@ private:
     void ConvertForBitmapPath(const YuvPlanes& planes, int width, int height);
     void KeepWithoutShowing(const YuvPlanes& planes, int width, int height);
     void RequestRepaint();
-    static QImage StillOf(const std::uint8_t* bgr, int width, int height);
     // Keeps the still for TakeCapture; the caller holds captureLock_.
     void KeepCapture(QImage still, DisplayTime time);
     // Time of the last picture (any thread).
@@ -150,9 +151,8 @@ private:
     const Output output_;
     CVideoRenderer renderer_;
 
-    // Play thread: the conversion buffer for packed pictures and still pictures, made
-    // when one of them is first needed; the tile-size conversion; copies of pictures
-    // that come without an owner.
+    // Play thread: the conversion buffer for packed pictures, made when one is first
+    // needed; the tile-size conversion; copies of pictures that come without an owner.
     CDither conversion_;
     Rgb32Scaler scaler_;
     PlanePool sourceCopies_;
@@ -170,6 +170,8 @@ private:
     std::atomic<std::uint64_t> drawn_{0};
     std::atomic<std::uint64_t> converted_{0};
 
+    // The last picture's planes, for a capture while no picture comes.
+    LastPlanes lastPlanes_;
     // Guards the still picture and the hand-over of captureReady with it.
     mutable std::mutex captureLock_;
     QImage captureImage_;

@@ -3,10 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "video/bgr_conversion.h"
 #include "video/cpu_features.h"
 #include "video/yuv420_layout.h"
-#include "video/yuv_to_bgr_fast.h"
-#include "video/yuv_to_bgr_table.h"
 #include "video/yuv_to_yuy2.h"
 
 namespace tavi {
@@ -74,12 +73,7 @@ const std::uint8_t* CDither::ConvertBgr24(const YuvPlanes& planes, int width, in
     if (!Holds(width, height, 3)) {
         return nullptr;
     }
-    if (form == BgrForm::kFast) {
-        Yuv420ToBgr24Fast(planes.y, width, planes.u, planes.v, ChromaWidth(width), buffer_, width,
-                          height);
-    } else {
-        Yuv420ToBgr24(width, height, planes, buffer_);
-    }
+    ConvertToBgr24(planes, width, height, form, BottomUpRows(buffer_, width, height));
     return buffer_;
 }
 

@@ -79,11 +79,17 @@ void Yuv420ToBgr24Fast(const std::uint8_t* y, int yStride, const std::uint8_t* u
 void Yuv420ToBgr24Fast(SimdLevel level, const std::uint8_t* y, int yStride, const std::uint8_t* u,
                        const std::uint8_t* v, int uvStride, std::uint8_t* out, int width,
                        int height) {
+    Yuv420ToBgr24Fast(level, y, yStride, u, v, uvStride, BottomUpRows(out, width, height), width,
+                      height);
+}
+
+void Yuv420ToBgr24Fast(SimdLevel level, const std::uint8_t* y, int yStride, const std::uint8_t* u,
+                       const std::uint8_t* v, int uvStride, const BgrRows& out, int width,
+                       int height) {
     if (width <= 0 || height <= 0) {
         return;
     }
     const FastRowsKernel rows = KernelFor(level);
-    const std::ptrdiff_t outStride = 3 * static_cast<std::ptrdiff_t>(width);
     VisitRowsBottomUp(width, height, [&](int first, int second, int chromaRow) {
         const std::ptrdiff_t chromaOffset = static_cast<std::ptrdiff_t>(chromaRow) * uvStride;
         const std::uint8_t* rowU = chromaRow >= 0 ? u + chromaOffset : nullptr;
@@ -91,9 +97,7 @@ void Yuv420ToBgr24Fast(SimdLevel level, const std::uint8_t* y, int yStride, cons
         const std::uint8_t* y0 = y + static_cast<std::ptrdiff_t>(first) * yStride;
         const std::uint8_t* y1 =
             second >= 0 ? y + static_cast<std::ptrdiff_t>(second) * yStride : nullptr;
-        std::uint8_t* out1 = second >= 0 ? out + outStride : nullptr;
-        rows(y0, y1, rowU, rowV, out, out1, width);
-        out += second >= 0 ? 2 * outStride : outStride;
+        rows(y0, y1, rowU, rowV, out.Row(first), second >= 0 ? out.Row(second) : nullptr, width);
     });
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "video/bgr_rows.h"
 #include "video/cpu_features.h"
 
 namespace tavi {
@@ -27,6 +28,12 @@ void Yuv420ToBgr24Fast(const std::uint8_t* y, int yStride, const std::uint8_t* u
 // strongest one it has below it.
 void Yuv420ToBgr24Fast(SimdLevel level, const std::uint8_t* y, int yStride, const std::uint8_t* u,
                        const std::uint8_t* v, int uvStride, std::uint8_t* out, int width,
+                       int height);
+
+// The same into rows of any order and stride (bgr_rows.h); only the 3W bytes of each row
+// are written.
+void Yuv420ToBgr24Fast(SimdLevel level, const std::uint8_t* y, int yStride, const std::uint8_t* u,
+                       const std::uint8_t* v, int uvStride, const BgrRows& out, int width,
                        int height);
 
 }  // namespace tavi

@@ -3,115 +3,81 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
+
 #include "video/yuv_to_bgr_fast_rows.h"
 
-#define TAVI_AVX2 __attribute__((target("avx2")))
+// Everything below is compiled for AVX2 whatever the build's own target; the processor is
+// asked at run time before any of it runs.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+#include "video/yuv_to_bgr_fast_vector.h"
 
 namespace tavi {
 namespace {
 
-// Lane layout: the luma of pixels 0..31 is widened with in-lane unpacks, so the "lo" vector
-// holds pixels 0..7 and 16..23 and the "hi" vector pixels 8..15 and 24..31. The chroma terms
-// are widened in order (samples 0..7 | 8..15) and duplicated with in-lane unpacks, which
-// lines them up with exactly those pixels; packing lo with hi restores pixels 0..15 | 16..31.
-struct Terms {
-    __m256i rLo, rHi, gLo, gHi, bLo, bHi;
-};
+// The unpacks and packs work within each 128-bit half (yuv_to_bgr_fast_vector.h says how
+// the pixels lie); loading, widening and storing put the halves in picture order.
+struct Lanes256 {
+    using Vec = __m256i;
+    static constexpr int kPixels = 32;
 
-// 8 * (sample - 128) of 16 chroma samples, in 16-bit lanes.
-TAVI_AVX2 inline __m256i Offset(const std::uint8_t* samples) {
-    const __m256i wide =
-        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples)));
-    return _mm256_slli_epi16(_mm256_sub_epi16(wide, _mm256_set1_epi16(128)), 3);
-}
-
-// Terms of 16 chroma samples, each repeated for the two pixels that share it.
-TAVI_AVX2 inline Terms ChromaTerms(const std::uint8_t* u, const std::uint8_t* v) {
-    const __m256i du = Offset(u);
-    const __m256i dv = Offset(v);
-    const __m256i r = _mm256_mulhi_epi16(dv, _mm256_set1_epi16(13123));
-    const __m256i g = _mm256_adds_epi16(_mm256_mulhi_epi16(du, _mm256_set1_epi16(-3218)),
-                                        _mm256_mulhi_epi16(dv, _mm256_set1_epi16(-6686)));
-    const __m256i b = _mm256_mulhi_epi16(du, _mm256_set1_epi16(16591));
-    return {_mm256_unpacklo_epi16(r, r), _mm256_unpackhi_epi16(r, r), _mm256_unpacklo_epi16(g, g),
-            _mm256_unpackhi_epi16(g, g), _mm256_unpacklo_epi16(b, b), _mm256_unpackhi_epi16(b, b)};
-}
-
-TAVI_AVX2 inline __m256i Mask(int k, int component) {
-    return _mm256_broadcastsi128_si256(
-        _mm_load_si128(reinterpret_cast<const __m128i*>(kBgrInterleave.mask[k][component])));
-}
-
-// Each lane interleaves its own 16 pixels: lane 0 gives output bytes 16k..16k+15 of the
-// first 48, lane 1 the same of the second 48.
-TAVI_AVX2 inline __m256i Interleave(int k, __m256i b, __m256i g, __m256i r) {
-    const __m256i fromB = _mm256_shuffle_epi8(b, Mask(k, 0));
-    const __m256i fromG = _mm256_shuffle_epi8(g, Mask(k, 1));
-    const __m256i fromR = _mm256_shuffle_epi8(r, Mask(k, 2));
-    return _mm256_or_si256(_mm256_or_si256(fromB, fromG), fromR);
-}
-
-// 32 pixels of one row: 32 luma bytes in, 96 BGR bytes out.
-TAVI_AVX2 inline void Convert32(const std::uint8_t* luma, const Terms& t, std::uint8_t* out) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i scale = _mm256_set1_epi16(9576);
-    // Y - 16 with unsigned saturation: luma below black counts as black.
-    const __m256i y = _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(luma)),
-                                       _mm256_set1_epi8(16));
-    const __m256i yLo =
-        _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_unpacklo_epi8(y, zero), 3), scale);
-    const __m256i yHi =
-        _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_unpackhi_epi8(y, zero), 3), scale);
-    const __m256i r =
-        _mm256_packus_epi16(_mm256_adds_epi16(yLo, t.rLo), _mm256_adds_epi16(yHi, t.rHi));
-    const __m256i g =
-        _mm256_packus_epi16(_mm256_adds_epi16(yLo, t.gLo), _mm256_adds_epi16(yHi, t.gHi));
-    const __m256i b =
-        _mm256_packus_epi16(_mm256_adds_epi16(yLo, t.bLo), _mm256_adds_epi16(yHi, t.bHi));
-    const __m256i o0 = Interleave(0, b, g, r);
-    const __m256i o1 = Interleave(1, b, g, r);
-    const __m256i o2 = Interleave(2, b, g, r);
-    auto* dst = reinterpret_cast<__m256i*>(out);
-    _mm256_storeu_si256(dst, _mm256_permute2x128_si256(o0, o1, 0x20));
-    _mm256_storeu_si256(dst + 1, _mm256_permute2x128_si256(o2, o0, 0x30));
-    _mm256_storeu_si256(dst + 2, _mm256_permute2x128_si256(o1, o2, 0x31));
-}
-
-TAVI_AVX2 inline void ConvertBlock(const std::uint8_t* y0, const std::uint8_t* y1,
-                                   const std::uint8_t* u, const std::uint8_t* v, std::uint8_t* out0,
-                                   std::uint8_t* out1, int x) {
-    const Terms t = ChromaTerms(u + x / 2, v + x / 2);
-    Convert32(y0 + x, t, out0 + 3 * x);
-    if (y1) {
-        Convert32(y1 + x, t, out1 + 3 * x);
+    static Vec LoadLuma(const std::uint8_t* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     }
-}
+    static Vec WidenChroma(const std::uint8_t* p) {
+        return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+    static Vec Set8(std::int8_t value) { return _mm256_set1_epi8(value); }
+    static Vec Set16(std::int16_t value) { return _mm256_set1_epi16(value); }
+    static Vec SubSatU8(Vec a, Vec b) { return _mm256_subs_epu8(a, b); }
+    static Vec Sub16(Vec a, Vec b) { return _mm256_sub_epi16(a, b); }
+    static Vec ShiftLeft3(Vec a) { return _mm256_slli_epi16(a, 3); }
+    static Vec MulHigh16(Vec a, Vec b) { return _mm256_mulhi_epi16(a, b); }
+    static Vec AddSat16(Vec a, Vec b) { return _mm256_adds_epi16(a, b); }
+    static Vec PackUnsigned16(Vec a, Vec b) { return _mm256_packus_epi16(a, b); }
+    static Vec LowBytes16(Vec a) { return _mm256_unpacklo_epi8(a, _mm256_setzero_si256()); }
+    static Vec HighBytes16(Vec a) { return _mm256_unpackhi_epi8(a, _mm256_setzero_si256()); }
+    static Vec LowPairs(Vec a) { return _mm256_unpacklo_epi16(a, a); }
+    static Vec HighPairs(Vec a) { return _mm256_unpackhi_epi16(a, a); }
+    static Vec Shuffle8(Vec a, Vec mask) { return _mm256_shuffle_epi8(a, mask); }
+    static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+    // Both halves interleave their own 16 pixels with the same mask.
+    static Vec InterleaveMask(const std::int8_t* mask) {
+        return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(mask)));
+    }
+    // Half 0 of v0, v1, v2 holds output bytes 0..47, half 1 bytes 48..95.
+    static void Store3(std::uint8_t* out, Vec v0, Vec v1, Vec v2) {
+        auto* dst = reinterpret_cast<__m256i*>(out);
+        _mm256_storeu_si256(dst, _mm256_permute2x128_si256(v0, v1, 0x20));
+        _mm256_storeu_si256(dst + 1, _mm256_permute2x128_si256(v2, v0, 0x30));
+        _mm256_storeu_si256(dst + 2, _mm256_permute2x128_si256(v1, v2, 0x31));
+    }
+    // Narrow rows are left to the 16-pixel kernel (and its portable tail).
+    static void Narrow(const std::uint8_t* y0, const std::uint8_t* y1, const std::uint8_t* u,
+                       const std::uint8_t* v, std::uint8_t* out0, std::uint8_t* out1, int width) {
+        FastRowsSsse3(y0, y1, u, v, out0, out1, width);
+    }
+};
 
 }  // namespace
 
-TAVI_AVX2 void FastRowsAvx2(const std::uint8_t* y0, const std::uint8_t* y1, const std::uint8_t* u,
-                            const std::uint8_t* v, std::uint8_t* out0, std::uint8_t* out1,
-                            int width) {
-    constexpr int kStep = 32;
-    if (!u || width < kStep) {
-        // Narrow rows are left to the 16-pixel kernel (and its portable tail).
-        FastRowsSsse3(y0, y1, u, v, out0, out1, width);
-        return;
-    }
-    // As in the 16-pixel kernel: the last block is moved back to end at the even width.
-    const int even = width & ~1;
-    int x = 0;
-    for (; x + kStep <= even; x += kStep) {
-        ConvertBlock(y0, y1, u, v, out0, out1, x);
-    }
-    if (x < even) {
-        ConvertBlock(y0, y1, u, v, out0, out1, even - kStep);
-    }
-    if (even < width) {
-        FastPixelsScalar(y0, y1, u, v, out0, out1, even, width);
-    }
+void FastRowsAvx2(const std::uint8_t* y0, const std::uint8_t* y1, const std::uint8_t* u,
+                  const std::uint8_t* v, std::uint8_t* out0, std::uint8_t* out1, int width) {
+    fast_vector::ConvertRows<Lanes256>(y0, y1, u, v, out0, out1, width);
 }
 
 }  // namespace tavi
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
 
 #endif

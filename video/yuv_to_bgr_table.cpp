@@ -46,20 +46,21 @@ void ConvertRow(const std::uint8_t* luma, const std::uint8_t* u, const std::uint
 const YuvTables& ConversionTables() { return kTables; }
 
 void Yuv420ToBgr24(int width, int height, const YuvPlanes& planes, std::uint8_t* out) {
+    Yuv420ToBgr24(width, height, planes, BottomUpRows(out, width, height));
+}
+
+void Yuv420ToBgr24(int width, int height, const YuvPlanes& planes, const BgrRows& out) {
     if (width <= 0 || height <= 0) {
         return;
     }
     const std::size_t lumaStride = static_cast<std::size_t>(width);
     const std::size_t chromaStride = static_cast<std::size_t>(ChromaWidth(width));
-    const std::size_t outStride = 3 * lumaStride;
     VisitRowsBottomUp(width, height, [&](int first, int second, int chromaRow) {
         const std::uint8_t* u = chromaRow >= 0 ? planes.u + chromaRow * chromaStride : nullptr;
         const std::uint8_t* v = chromaRow >= 0 ? planes.v + chromaRow * chromaStride : nullptr;
-        ConvertRow(planes.y + first * lumaStride, u, v, width, out);
-        out += outStride;
+        ConvertRow(planes.y + first * lumaStride, u, v, width, out.Row(first));
         if (second >= 0) {
-            ConvertRow(planes.y + second * lumaStride, u, v, width, out);
-            out += outStride;
+            ConvertRow(planes.y + second * lumaStride, u, v, width, out.Row(second));
         }
     });
 }

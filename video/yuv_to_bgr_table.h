@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "store/yuv_planes.h"
+#include "video/bgr_rows.h"
 
 namespace tavi {
 
@@ -22,5 +23,9 @@ const YuvTables& ConversionTables();
 // Converts a W x H picture into `out` (3 * W * H bytes): rows of 3W bytes, blue, green, red,
 // bottom row first. Any W, H >= 0; odd sizes are completed as yuv420_layout.h describes.
 void Yuv420ToBgr24(int width, int height, const YuvPlanes& planes, std::uint8_t* out);
+
+// The same into rows of any order and stride (bgr_rows.h); only the 3W bytes of each row
+// are written.
+void Yuv420ToBgr24(int width, int height, const YuvPlanes& planes, const BgrRows& out);
 
 }  // namespace tavi

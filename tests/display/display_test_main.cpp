@@ -10,6 +10,7 @@ namespace tavi {
 int RunTileWidgetTests(int argc, char** argv);
 int RunOverlayWndTests(int argc, char** argv);
 int RunDisplaySurfaceTests(int argc, char** argv);
+int RunStillImageTests(int argc, char** argv);
 }  // namespace tavi
 
 int main(int argc, char** argv) {
@@ -23,5 +24,6 @@ int main(int argc, char** argv) {
     failures += tavi::RunTileWidgetTests(argc, argv);
     failures += tavi::RunOverlayWndTests(argc, argv);
     failures += tavi::RunDisplaySurfaceTests(argc, argv);
+    failures += tavi::RunStillImageTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

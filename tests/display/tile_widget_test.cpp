@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -73,6 +75,8 @@ private slots:
     void captureWithTheNextPicture();
     void captureFromTheLastPicture_data();
     void captureFromTheLastPicture();
+    void stillIsTheConversionOfThePlanes_data();
+    void stillIsTheConversionOfThePlanes();
     void scaledPictureIsCloseToAScaledReference();
     void countingTileTakesPicturesAndDrawsNone();
     void countingTileStillCaptures_data();
@@ -276,6 +280,63 @@ void TileWidgetTest::captureFromTheLastPicture() {
     const QImage still = rig.tile.CaptureImage();
     QCOMPARE(still.size(), QSize(32, 16));
     QCOMPARE(still.pixelColor(31, 15), test::BitmapColour(145, 54, 34));
+}
+
+void TileWidgetTest::stillIsTheConversionOfThePlanes_data() {
+    QTest::addColumn<bool>("presenter");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("paused");
+    const struct {
+        const char* name;
+        bool presenter;
+        int format;
+    } paths[] = {{"bitmap path", false, 0},
+                 {"presenter, YV12", true, 0},
+                 {"presenter, YUY2", true, 1},
+                 {"presenter, UYVY", true, 2},
+                 {"presenter, RGB32", true, 3}};
+    for (const auto& path : paths) {
+        QTest::addRow("%s, next picture", path.name) << path.presenter << path.format << false;
+        QTest::addRow("%s, last picture", path.name) << path.presenter << path.format << true;
+    }
+}
+
+// Whichever way the pictures reach the screen, a still is the decoder's planes converted
+// as the bitmap path converts them, top row first; while paused it is the last picture
+// even after the decoder has reused the buffer the planes came in.
+void TileWidgetTest::stillIsTheConversionOfThePlanes() {
+    QFETCH(bool, presenter);
+    QFETCH(int, format);
+    QFETCH(bool, paused);
+    COverlayWnd overlay;
+    if (presenter) {
+        QVERIFY(overlay.OpenPresenter(nullptr, COverlayWnd::Options{0, format}, WorkingGl()));
+        QCOMPARE(int(overlay.Format()), format);
+    }
+    Rig rig(3, presenter ? &overlay : nullptr);
+    std::mt19937 rng(std::uint32_t(17 + format));
+    test::Picture picture = test::RandomPicture(37, 21, rng);
+    CDither converted;
+    QVERIFY(converted.PrepareBuffer(37, 21));
+    const QImage expected = QImage(converted.ConvertBgr24(picture.planes(), 37, 21), 37, 21, 3 * 37,
+                                   QImage::Format_BGR888)
+                                .mirrored(false, true);
+
+    if (!paused) rig.tile.SetCapturePending(1);
+    rig.Feed(picture, test::PictureAt(10, 0, 0, 37, 21));
+    if (paused) {
+        std::fill(picture.y.begin(), picture.y.end(), 0);
+        std::fill(picture.u.begin(), picture.u.end(), 0);
+        rig.tile.SetCapturePending(1);
+        rig.tile.MakeCaptureBitmap();
+    }
+    QCOMPARE(rig.tile.CaptureReady(), 1u);
+    const QImage still = rig.tile.CaptureImage();
+    QCOMPARE(still.size(), QSize(37, 21));
+    for (int r = 0; r < 21; ++r) {
+        QVERIFY2(std::memcmp(still.constScanLine(r), expected.constScanLine(r), 3 * 37) == 0,
+                 qPrintable(QStringLiteral("row %1 differs").arg(r)));
+    }
 }
 
 // A picture larger than its tile is converted straight to the tile's size: what is on

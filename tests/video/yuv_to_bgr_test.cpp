@@ -316,6 +316,50 @@ TEST_P(FastForm, ReadsPlanesThroughTheirStrides) {
     EXPECT_EQ(test::FirstDifference(out.bytes(), ExpectedBgr(Form::kFast, p), 3 * p.width), "");
 }
 
+// Rows placed top row first, with room after each: every row is the one the formulas give
+// for it, and the room is never written.
+TEST(BgrForms, PutEachRowWhereTheRowsSay) {
+    constexpr int kRoom = 5;
+    std::mt19937 rng(19);
+    for (const Size& s : {Size{1, 1}, Size{7, 1}, Size{2, 5}, Size{17, 9}, Size{33, 7}, Size{65, 4},
+                          Size{721, 3}}) {
+        SCOPED_TRACE(testing::Message() << s.width << "x" << s.height);
+        const Picture p = test::RandomPicture(s.width, s.height, rng);
+        const std::ptrdiff_t stride = 3 * s.width + kRoom;
+        const auto run = [&](Form form, SimdLevel level) {
+            GuardedBuffer out(stride * s.height, 0x5A);
+            const BgrRows rows{out.data(), stride};
+            if (form == Form::kTable) {
+                Yuv420ToBgr24(s.width, s.height, p.planes(), rows);
+            } else {
+                Yuv420ToBgr24Fast(level, p.y.data(), p.width, p.u.data(), p.v.data(),
+                                  p.chromaWidth(), rows, s.width, s.height);
+            }
+            EXPECT_TRUE(out.GuardsIntact());
+            return out.bytes();
+        };
+        const auto check = [&](Form form, const std::vector<std::uint8_t>& out) {
+            const std::vector<std::uint8_t> bottomUp = ExpectedBgr(form, p);
+            const std::size_t rowBytes = 3 * std::size_t(s.width);
+            for (int r = 0; r < s.height; ++r) {
+                const auto row = out.begin() + r * stride;
+                const auto expected = bottomUp.begin() + (s.height - 1 - r) * rowBytes;
+                ASSERT_TRUE(std::equal(row, row + rowBytes, expected)) << "row " << r;
+                ASSERT_TRUE(std::all_of(row + rowBytes, row + stride,
+                                        [](std::uint8_t b) { return b == 0x5A; }))
+                    << "room after row " << r;
+            }
+        };
+        check(Form::kTable, run(Form::kTable, SimdLevel::kScalar));
+        for (SimdLevel level : kAllLevels) {
+            if (CpuSupports(level)) {
+                SCOPED_TRACE(SimdLevelName(level));
+                check(Form::kFast, run(Form::kFast, level));
+            }
+        }
+    }
+}
+
 TEST(BgrForms, LeaveTheOutputAloneForAnEmptyPicture) {
     const std::uint8_t plane[1] = {200};
     for (const Size s : {Size{0, 5}, Size{5, 0}, Size{-3, 4}, Size{4, -3}}) {
