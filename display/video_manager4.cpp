@@ -116,11 +116,11 @@ void CVideoManager4::PresentThroughPresenter(const YuvPlanes& planes, int width,
 }
 
 void CVideoManager4::ConvertForBitmapPath(const YuvPlanes& planes, int width, int height) {
+    // The full picture stays with the frame for repaints at another size; only planes
+    // that are kept (NewPicture gives them an owner) can stay.
+    if (!planes.owner) return;
     Frame& frame = frames_.Back();
-    // The full picture stays with the frame: the decoder's own when it can be kept,
-    // otherwise a copy.
-    frame.source = planes.owner ? planes : sourceCopies_.Copy(planes, width, height);
-    if (frame.source.y == nullptr) return;
+    frame.source = planes;
     frame.width = width;
     frame.height = height;
     const TileRect tile = Rect();
@@ -147,10 +147,10 @@ void CVideoManager4::ConvertForBitmapPath(const YuvPlanes& planes, int width, in
 }
 
 void CVideoManager4::KeepWithoutShowing(const YuvPlanes& planes, int width, int height) {
-    // Kept as the bitmap path keeps it, so that a capture while paused converts it then.
+    // Published as the bitmap path publishes it, so that zooming knows the picture's size.
+    if (!planes.owner) return;
     Frame& frame = frames_.Back();
-    frame.source = planes.owner ? planes : sourceCopies_.Copy(planes, width, height);
-    if (frame.source.y == nullptr) return;
+    frame.source = planes;
     frame.width = width;
     frame.height = height;
     frames_.Publish();

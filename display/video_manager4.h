@@ -45,7 +45,6 @@
 #include "store/frame_descriptor.h"
 #include "store/yuv_planes.h"
 #include "video/dither.h"
-#include "video/plane_pool.h"
 #include "video/rgb32_scaler.h"
 
 namespace tavi {
@@ -152,10 +151,9 @@ private:
     CVideoRenderer renderer_;
 
     // Play thread: the conversion buffer for packed pictures, made when one is first
-    // needed; the tile-size conversion; copies of pictures that come without an owner.
+    // needed; the tile-size conversion.
     CDither conversion_;
     Rgb32Scaler scaler_;
-    PlanePool sourceCopies_;
     int width_ = 0;  // size of the last picture
     int height_ = 0;
 
