@@ -125,14 +125,13 @@ bool Rgb32Scaler::Convert(const YuvPlanes& planes, int width, int height, const 
         columns_[x] = source.x + Nearest(x, outWidth, source.width);
         chromaColumns_[x] = chroma ? ChromaColumn(columns_[x], width) : 0;
     }
+    lumaGather_.Plan(columns_.data(), outWidth, width);
+    if (chroma) chromaGather_.Plan(chromaColumns_.data(), outWidth, ChromaWidth(width));
     if (!chroma) {
         std::fill(cb_.begin(), cb_.end(), kGrey);
         std::fill(cr_.begin(), cr_.end(), kGrey);
     }
     const std::ptrdiff_t chromaStride = ChromaWidth(width);
-    // Plain pointers: through the vectors the compiler would reload them for every byte.
-    const int* columns = columns_.data();
-    const int* chromaColumns = chromaColumns_.data();
     std::uint8_t* luma = luma_.data();
     std::uint8_t* cb = cb_.data();
     std::uint8_t* cr = cr_.data();
@@ -148,16 +147,12 @@ bool Rgb32Scaler::Convert(const YuvPlanes& planes, int width, int height, const 
         }
         lastRow = row;
         const std::uint8_t* lumaRow = planes.y + std::ptrdiff_t(row) * width;
-        for (std::size_t x = 0; x < n; ++x) luma[x] = lumaRow[columns[x]];
+        lumaGather_.Gather(lumaRow, luma);
         if (chroma && ChromaRow(row, height) != lastChromaRow) {
             lastChromaRow = ChromaRow(row, height);
             const std::ptrdiff_t offset = std::ptrdiff_t(lastChromaRow) * chromaStride;
-            const std::uint8_t* uRow = planes.u + offset;
-            const std::uint8_t* vRow = planes.v + offset;
-            for (std::size_t x = 0; x < n; ++x) {
-                cb[x] = uRow[chromaColumns[x]];
-                cr[x] = vRow[chromaColumns[x]];
-            }
+            chromaGather_.Gather(planes.u + offset, cb);
+            chromaGather_.Gather(planes.v + offset, cr);
         }
         ConvertRow(luma, cb, cr, dst, outWidth, form);
     }
