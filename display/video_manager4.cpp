@@ -1,6 +1,7 @@
 #include "display/video_manager4.h"
 
 #include <QPainter>
+#include <QStaticText>
 #include <QThread>
 
 #include "display/osd_fonts.h"
@@ -12,13 +13,14 @@ namespace tavi {
 namespace {
 
 // Draws a text with its cell's top-left corner at (x, y), white, then black one pixel
-// down and right.
-void TwoColourText(QPainter& painter, int x, int y, const QString& text) {
-    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
+// down and right. The text keeps its layout between paints (it changes once a second
+// while the tile paints 30 times a second).
+void TwoColourText(QPainter& painter, int x, int y, QStaticText& kept, const QString& text) {
+    if (kept.text() != text) kept.setText(text);
     painter.setPen(QColor(255, 255, 255));
-    painter.drawText(QRect(x, y, 4096, 256), flags, text);
+    painter.drawStaticText(x, y, kept);
     painter.setPen(QColor(0, 0, 0));
-    painter.drawText(QRect(x + 1, y + 1, 4096, 256), flags, text);
+    painter.drawStaticText(x + 1, y + 1, kept);
 }
 
 // Readies `dither` for a width x height picture unless it already holds one that size.
@@ -34,7 +36,13 @@ bool Ready(CDither& dither, int width, int height) {
 
 CVideoManager4::CVideoManager4(int channelIndex, COverlayWnd* presenter, QWidget* parent,
                                Output output)
-    : QWidget(parent), channelIndex_(channelIndex), presenter_(presenter), output_(output) {
+    : QWidget(parent),
+      channelIndex_(channelIndex),
+      presenter_(presenter),
+      output_(output),
+      smallFont_(OsdFonts::Small()) {
+    dateText_.setTextFormat(Qt::PlainText);
+    timeText_.setTextFormat(Qt::PlainText);
     setObjectName(QStringLiteral("Video Window %1").arg(channelIndex + 1));
     // Clicks and the wheel belong to the playback area, which routes them by position.
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -209,6 +217,9 @@ void CVideoManager4::RequestRepaint() {
         this,
         [this] {
             repaintQueued_ = false;
+            // On the bitmap path the tile covers itself with every paint, so the area below
+            // need not be painted first; under the presenter it must stay see-through.
+            setAttribute(Qt::WA_OpaquePaintEvent, !UsesPresenter());
             update();
         },
         Qt::QueuedConnection);
@@ -327,7 +338,14 @@ void CVideoManager4::OnPaint(QPainter& painter) {
         return;
     }
     // The presenter's view below shows the picture.
-    if (UsesPresenter()) return;
+    if (UsesPresenter()) {
+        // Became active since the last picture: the area below must show through again.
+        if (testAttribute(Qt::WA_OpaquePaintEvent)) {
+            setAttribute(Qt::WA_OpaquePaintEvent, false);
+            update();
+        }
+        return;
+    }
     if (CountsOnly()) {
         painter.fillRect(rect(), Qt::black);
         return;
@@ -357,13 +375,16 @@ void CVideoManager4::DrawFrame(QPainter& painter, Frame& frame) {
     const SourceRect& shown = frame.shown;
     if (frame.image.size() != size() || shown.x != part.x || shown.y != part.y ||
         shown.width != part.width || shown.height != part.height) {
-        if (!Render(frame, size(), part, paintScaler_)) return;
+        if (!Render(frame, size(), part, paintScaler_)) {
+            painter.fillRect(rect(), Qt::black);
+            return;
+        }
     }
     renderer_.Draw(painter, QPoint(0, 0), frame.image);
     if (frame.date.isEmpty() && frame.time.isEmpty()) return;
-    painter.setFont(OsdFonts::Small());
-    TwoColourText(painter, 4, 4, frame.date);
-    TwoColourText(painter, 4, 16, frame.time);
+    painter.setFont(smallFont_);
+    TwoColourText(painter, 4, 4, dateText_, frame.date);
+    TwoColourText(painter, 4, 16, timeText_, frame.time);
 }
 
 }  // namespace tavi

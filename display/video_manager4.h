@@ -31,7 +31,9 @@
 #include <mutex>
 #include <optional>
 
+#include <QFont>
 #include <QImage>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -178,7 +180,12 @@ private:
     mutable std::mutex rectLock_;
     TileRect rect_;
 
-    Rgb32Scaler paintScaler_;      // user-interface thread
+    // User-interface thread: conversion for repaints at another size or zoom; the date
+    // and time as last laid out.
+    Rgb32Scaler paintScaler_;
+    const QFont smallFont_;
+    QStaticText dateText_;
+    QStaticText timeText_;
     mutable std::mutex zoomLock_;  // the play thread reads the zoom for each picture
     ChannelZoom zoom_;
 };

@@ -54,6 +54,18 @@ inline __m128i Offset8(const std::uint8_t* samples) {
     return _mm_slli_epi16(_mm_sub_epi16(wide, _mm_set1_epi16(128)), 3);
 }
 
+// Stores 4 output pixels. Where the row allows (the painter's images are aligned) they go
+// around the cache: the painting thread reads them next, on another core, and the
+// processor need not fetch each line of the image before writing it. Convert ends with a
+// fence, so that they are visible before the picture is handed over.
+inline void StorePixels(__m128i* dst, __m128i pixels) {
+    if ((reinterpret_cast<std::uintptr_t>(dst) & 15) == 0) {
+        _mm_stream_si128(dst, pixels);
+    } else {
+        _mm_storeu_si128(dst, pixels);
+    }
+}
+
 // The fast form, 8 pixels per step, each with its own chroma (x86-64 always has SSE2).
 void FastPixelsSse2(const std::uint8_t* y, const std::uint8_t* u, const std::uint8_t* v,
                     std::uint8_t* out, int count) {
@@ -78,8 +90,8 @@ void FastPixelsSse2(const std::uint8_t* y, const std::uint8_t* u, const std::uin
         const __m128i bg = _mm_unpacklo_epi8(b8, g8);
         const __m128i ra = _mm_unpacklo_epi8(r8, opaque);
         auto* dst = reinterpret_cast<__m128i*>(out + 4 * x);
-        _mm_storeu_si128(dst, _mm_unpacklo_epi16(bg, ra));
-        _mm_storeu_si128(dst + 1, _mm_unpackhi_epi16(bg, ra));
+        StorePixels(dst, _mm_unpacklo_epi16(bg, ra));
+        StorePixels(dst + 1, _mm_unpackhi_epi16(bg, ra));
     }
     FastPixels(y, u, v, out, x, count);
 }
@@ -95,6 +107,19 @@ void ConvertRow(const std::uint8_t* y, const std::uint8_t* u, const std::uint8_t
     FastPixelsSse2(y, u, v, out, count);
 #else
     FastPixels(y, u, v, out, 0, count);
+#endif
+}
+
+// Asks for the bytes of a row between two columns ahead of their use: every row of a scale
+// starts a new stretch of memory the processor cannot guess.
+inline void PrefetchRow(const std::uint8_t* row, int first, int last) {
+#if defined(__x86_64__)
+    constexpr int kLine = 64;
+    for (int x = first; x <= last; x += kLine) {
+        _mm_prefetch(reinterpret_cast<const char*>(row + x), _MM_HINT_T0);
+    }
+#else
+    (void)row, (void)first, (void)last;
 #endif
 }
 
@@ -125,14 +150,13 @@ bool Rgb32Scaler::Convert(const YuvPlanes& planes, int width, int height, const 
         columns_[x] = source.x + Nearest(x, outWidth, source.width);
         chromaColumns_[x] = chroma ? ChromaColumn(columns_[x], width) : 0;
     }
+    lumaGather_.Plan(columns_.data(), outWidth, width);
+    if (chroma) chromaGather_.Plan(chromaColumns_.data(), outWidth, ChromaWidth(width));
     if (!chroma) {
         std::fill(cb_.begin(), cb_.end(), kGrey);
         std::fill(cr_.begin(), cr_.end(), kGrey);
     }
     const std::ptrdiff_t chromaStride = ChromaWidth(width);
-    // Plain pointers: through the vectors the compiler would reload them for every byte.
-    const int* columns = columns_.data();
-    const int* chromaColumns = chromaColumns_.data();
     std::uint8_t* luma = luma_.data();
     std::uint8_t* cb = cb_.data();
     std::uint8_t* cr = cr_.data();
@@ -147,20 +171,30 @@ bool Rgb32Scaler::Convert(const YuvPlanes& planes, int width, int height, const 
             continue;
         }
         lastRow = row;
+        if (r + 1 < outHeight) {
+            // The next row's source, while this one is converted.
+            const int next = source.y + Nearest(r + 1, outHeight, source.height);
+            PrefetchRow(planes.y + std::ptrdiff_t(next) * width, columns_.front(), columns_.back());
+            if (chroma && ChromaRow(next, height) != lastChromaRow) {
+                const std::ptrdiff_t offset =
+                    std::ptrdiff_t(ChromaRow(next, height)) * chromaStride;
+                PrefetchRow(planes.u + offset, chromaColumns_.front(), chromaColumns_.back());
+                PrefetchRow(planes.v + offset, chromaColumns_.front(), chromaColumns_.back());
+            }
+        }
         const std::uint8_t* lumaRow = planes.y + std::ptrdiff_t(row) * width;
-        for (std::size_t x = 0; x < n; ++x) luma[x] = lumaRow[columns[x]];
+        lumaGather_.Gather(lumaRow, luma);
         if (chroma && ChromaRow(row, height) != lastChromaRow) {
             lastChromaRow = ChromaRow(row, height);
             const std::ptrdiff_t offset = std::ptrdiff_t(lastChromaRow) * chromaStride;
-            const std::uint8_t* uRow = planes.u + offset;
-            const std::uint8_t* vRow = planes.v + offset;
-            for (std::size_t x = 0; x < n; ++x) {
-                cb[x] = uRow[chromaColumns[x]];
-                cr[x] = vRow[chromaColumns[x]];
-            }
+            chromaGather_.Gather(planes.u + offset, cb);
+            chromaGather_.Gather(planes.v + offset, cr);
         }
         ConvertRow(luma, cb, cr, dst, outWidth, form);
     }
+#if defined(__x86_64__)
+    _mm_sfence();
+#endif
     return true;
 }
 

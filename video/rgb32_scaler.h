@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "store/yuv_planes.h"
+#include "video/byte_gather.h"
 #include "video/dither.h"
 
 namespace tavi {
@@ -43,6 +44,8 @@ public:
 private:
     std::vector<int> columns_;        // source column of each output column
     std::vector<int> chromaColumns_;  // its chroma column
+    ByteGather lumaGather_;
+    ByteGather chromaGather_;
     std::vector<std::uint8_t> luma_;
     std::vector<std::uint8_t> cb_;
     std::vector<std::uint8_t> cr_;
