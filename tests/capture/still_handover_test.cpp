@@ -107,7 +107,6 @@ private slots:
 }  // namespace tavi
 
 int main(int argc, char** argv) {
-    tavi::FixProcessTimeZone();
     QApplication application(argc, argv);
     tavi::StillHandoverTest test;
     return QTest::qExec(&test, argc, argv);
