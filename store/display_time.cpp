@@ -47,6 +47,13 @@ std::optional<DisplayTime> FromCalendar(const CalendarTime& c) {
     return days * kSecondsPerDay + c.hour * 3600 + c.minute * 60 + c.second + TimeZoneBias();
 }
 
+std::optional<DisplayTime> NextMidnight(DisplayTime t) {
+    const std::optional<CalendarTime> c = ToCalendar(t);
+    if (!c) return std::nullopt;
+    // Every day of the fixed zone has the same length.
+    return t - (c->hour * 3600 + c->minute * 60 + c->second) + kSecondsPerDay;
+}
+
 std::string FormatDisplayTime(DisplayTime t) {
     const auto c = ToCalendar(t);
     if (!c) return "invalid";

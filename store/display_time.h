@@ -40,6 +40,10 @@ std::optional<CalendarTime> ToCalendar(DisplayTime t);
 // form a valid date and time (31 February, hour 24, ...): nothing carries over.
 std::optional<DisplayTime> FromCalendar(const CalendarTime& fields);
 
+// 00:00:00 of the day after the day of t, in the next month or year where t is on the
+// last day of one. Empty when t has no day.
+std::optional<DisplayTime> NextMidnight(DisplayTime t);
+
 // "YYYY-MM-DD HH:MM:SS" of the recorder's wall clock; "invalid" when out of range.
 std::string FormatDisplayTime(DisplayTime t);
 

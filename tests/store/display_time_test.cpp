@@ -83,6 +83,22 @@ TEST(DisplayTimeTest, CalendarFieldsAndDisplayTimesMatchTheTable) {
     }
 }
 
+TEST(DisplayTimeTest, NextMidnightCrossesMonthsAndYears) {
+    struct Case {
+        const char* from;
+        const char* midnight;
+    };
+    for (const Case& c : {Case{"2026-03-01 10:00:00", "2026-03-02 00:00:00"},
+                          Case{"2026-03-31 23:59:59", "2026-04-01 00:00:00"},
+                          Case{"2026-04-30 00:00:00", "2026-05-01 00:00:00"},
+                          Case{"2024-02-28 12:00:00", "2024-02-29 00:00:00"},
+                          Case{"2023-02-28 12:00:00", "2023-03-01 00:00:00"},
+                          Case{"2026-12-31 06:00:00", "2027-01-01 00:00:00"}})
+        EXPECT_EQ(NextMidnight(*ParseDisplayTime(c.from)), ParseDisplayTime(c.midnight)) << c.from;
+    EXPECT_EQ(FormatDisplayTime(*NextMidnight(0)), "1970-01-01 00:00:00");
+    EXPECT_FALSE(NextMidnight(-1));
+}
+
 TEST(DisplayTimeTest, YearsAfterTheFourDigitOnesFollowTheFourHundredYearCycle) {
     constexpr std::int64_t kCycleSeconds = std::int64_t(146097) * 86400;
     const auto early = FromCalendar({2000, 2, 29, 12, 0, 0});
