@@ -11,10 +11,8 @@
 #include "app/player_info_options.h"
 #include "app/player_options.h"
 #include "app/tavi_play_app.h"
-#include "store/display_time.h"
 
 int main(int argc, char** argv) {
-    tavi::FixProcessTimeZone();
     // Before any window: these need no display, nor does a mistake in the command line.
     if (const std::optional<int> status = tavi::AnswerInfoOptions(argc, argv)) return *status;
     QStringList arguments;

@@ -111,16 +111,12 @@ bool ExportJob::HashStoreFiles(const CBasketManager& store, const std::set<std::
     }
     // The day maps of the days the range touches: the reader looked there for its way.
     for (DisplayTime t = request_.from; t < request_.to;) {
-        auto c = ToCalendar(t);
+        const auto c = ToCalendar(t);
         if (!c) break;
         char name[32];
         std::snprintf(name, sizeof name, "rdb/%04d%02d%02d", c->year, c->month, c->day);
         if (fs::is_regular_file(fs::path(request_.storeFolder) / name)) paths.push_back(name);
-        c->day += 1;
-        c->hour = c->minute = c->second = 0;
-        const auto next = FromCalendar(*c);
-        if (!next || *next <= t) break;
-        t = *next;
+        t = *NextMidnight(t);  // t has a day, so there is a next one
     }
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (cancel && cancel->load()) return false;

@@ -12,15 +12,6 @@ namespace {
 constexpr int kFailuresAtEnd = 3;
 constexpr int kFailuresInARow = 256;
 
-// Midnight that follows the day of t, or empty when t has no day.
-std::optional<DisplayTime> NextMidnight(DisplayTime t) {
-    auto c = ToCalendar(t);
-    if (!c) return std::nullopt;
-    c->hour = c->minute = c->second = 0;
-    c->day += 1;  // mktime carries into the next month
-    return FromCalendar(*c);
-}
-
 }  // namespace
 
 StoreRangeReader::StoreRangeReader(CBasketManager& store, DisplayTime from, DisplayTime to)

@@ -117,7 +117,6 @@ const std::string& Folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FixProcessTimeZone();
     Input in{data, size};
     const auto dataFile = in.Take(in.TakeLength());
     const auto indexFile = in.Take(in.TakeLength());

@@ -68,7 +68,7 @@ public:
     std::int64_t Position() const { return position_; }
     std::int64_t EntryCount() const { return entryCount_; }
     std::int64_t EntryIndex() const { return entryIndex_; }
-    // Index entries read (or tried) since the reader was made: the work a read costs.
+    // Index entries read or tried since the reader was made: the work a read costs.
     std::uint64_t IndexEntriesRead() const { return indexEntriesRead_; }
 
     // File names of the store, built from the root.

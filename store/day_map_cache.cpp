@@ -1,7 +1,5 @@
 #include "store/day_map_cache.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "store/read_only_file.h"
@@ -9,17 +7,13 @@
 namespace tavi {
 
 std::shared_ptr<const DayMapContent> DayMapCache::Load(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    const Identity identity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino),
-                            std::int64_t(st.st_size),
-                            std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-                            std::int64_t(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+    const std::optional<FileIdentity> identity = RegularFileIdentity(path);
+    if (!identity) return nullptr;
     {
         std::lock_guard lock(mutex_);
         // By identity, not by name: a file with two names is read once.
         for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (it->identity == identity) {
+            if (it->identity == *identity) {
                 entries_.splice(entries_.begin(), entries_, it);
                 return it->content;
             }
@@ -28,7 +22,7 @@ std::shared_ptr<const DayMapContent> DayMapCache::Load(const std::string& path) 
     auto content = Read(path);
     if (!content) return nullptr;
     std::lock_guard lock(mutex_);
-    entries_.push_front({identity, content});
+    entries_.push_front({*identity, content});
     if (entries_.size() > kCapacity) entries_.pop_back();
     return content;
 }

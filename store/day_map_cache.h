@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "store/store_format.h"
 
 namespace tavi {
@@ -53,14 +54,8 @@ public:
     void Clear();
 
 private:
-    struct Identity {
-        std::uint64_t device = 0, inode = 0;
-        std::int64_t size = 0;
-        std::int64_t modified = 0, changed = 0;  // nanoseconds
-        bool operator==(const Identity&) const = default;
-    };
     struct Entry {
-        Identity identity;
+        FileIdentity identity;
         std::shared_ptr<const DayMapContent> content;
     };
 

@@ -1,61 +1,57 @@
 #include "store/display_time.h"
 
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <mutex>
 
 namespace tavi {
 
 namespace {
-std::once_flag g_zoneOnce;
-std::int64_t g_bias = 0;
+
+namespace chrono = std::chrono;
 
 constexpr std::int64_t kLastStoredSecond = 0xFFFFFFFFll;
+constexpr std::int64_t kSecondsPerDay = 24 * 60 * 60;
+// The Gregorian calendar repeats itself every 400 years, which have this many days.
+constexpr int kYearsPerCycle = 400;
+constexpr std::int64_t kDaysPerCycle = 146097;
+
 }  // namespace
-
-void FixProcessTimeZone() {
-    std::call_once(g_zoneOnce, [] {
-        setenv("TZ", "PST8", 1);
-        tzset();
-        g_bias = timezone;
-    });
-}
-
-std::int64_t TimeZoneBias() {
-    FixProcessTimeZone();
-    return g_bias;
-}
 
 std::optional<CalendarTime> ToCalendar(DisplayTime t) {
     // Display time 0 is what a closed reader searches from; it must still have a day
     // (the last one of 1969), so the range starts there rather than at stored time 0.
     if (t < 0 || t > kLastStoredSecond + TimeZoneBias()) return std::nullopt;
-    const std::time_t tt = static_cast<std::time_t>(t);
-    std::tm fields{};
-    if (!localtime_r(&tt, &fields)) return std::nullopt;
-    return CalendarTime{fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
-                        fields.tm_hour,        fields.tm_min,     fields.tm_sec};
+    const chrono::sys_seconds wallClock{chrono::seconds(t - TimeZoneBias())};
+    const chrono::sys_days day = chrono::floor<chrono::days>(wallClock);
+    const chrono::year_month_day date{day};
+    const chrono::hh_mm_ss clock{wallClock - day};
+    return CalendarTime{
+        int(date.year()),           int(unsigned(date.month())),  int(unsigned(date.day())),
+        int(clock.hours().count()), int(clock.minutes().count()), int(clock.seconds().count())};
 }
 
 std::optional<DisplayTime> FromCalendar(const CalendarTime& c) {
+    // The ranges first: chrono keeps a month or a day in a byte, where 257 would be 1.
     if (c.year < 1900 || c.month < 1 || c.month > 12 || c.day < 1 || c.day > 31 || c.hour < 0 ||
         c.hour > 23 || c.minute < 0 || c.minute > 59 || c.second < 0 || c.second > 59)
         return std::nullopt;
-    TimeZoneBias();
-    std::tm fields{};
-    fields.tm_year = c.year - 1900;
-    fields.tm_mon = c.month - 1;
-    fields.tm_mday = c.day;
-    fields.tm_hour = c.hour;
-    fields.tm_min = c.minute;
-    fields.tm_sec = c.second;
-    fields.tm_isdst = -1;
-    const std::time_t t = std::mktime(&fields);
-    if (t == static_cast<std::time_t>(-1)) return std::nullopt;
-    // mktime normalises 31 February into March; such a date is not a day.
-    if (fields.tm_mday != c.day || fields.tm_mon != c.month - 1) return std::nullopt;
-    return static_cast<DisplayTime>(t);
+    // chrono's years end at 32767: a later year is counted as its twin in the first
+    // cycle after 1900 plus whole cycles.
+    const int cycles = (c.year - 1900) / kYearsPerCycle;
+    const chrono::year_month_day date{chrono::year(c.year - cycles * kYearsPerCycle),
+                                      chrono::month(unsigned(c.month)),
+                                      chrono::day(unsigned(c.day))};
+    if (!date.ok()) return std::nullopt;  // 31 February is not a day
+    const std::int64_t days =
+        chrono::sys_days(date).time_since_epoch().count() + cycles * kDaysPerCycle;
+    return days * kSecondsPerDay + c.hour * 3600 + c.minute * 60 + c.second + TimeZoneBias();
+}
+
+std::optional<DisplayTime> NextMidnight(DisplayTime t) {
+    const std::optional<CalendarTime> c = ToCalendar(t);
+    if (!c) return std::nullopt;
+    // Every day of the fixed zone has the same length.
+    return t - (c->hour * 3600 + c->minute * 60 + c->second) + kSecondsPerDay;
 }
 
 std::string FormatDisplayTime(DisplayTime t) {

@@ -1,9 +1,9 @@
 #pragma once
-// Display times: stored recorder seconds plus the process's time-zone bias.
+// Display times: stored recorder seconds plus the bias of the recorder's zone.
 //
-// The process zone is fixed to PST8 once, at start, before any thread runs, so that
-// the calendar fields of a display time are the recorder's wall clock on every
-// machine. Conversions afterwards are thread-safe (localtime_r / mktime).
+// That zone is fixed, eight hours west of UTC without daylight saving, so the calendar
+// fields of a display time are the recorder's wall clock on every machine whatever its
+// own zone. The conversions are calendar arithmetic: no process state, any thread.
 
 #include <cstdint>
 #include <optional>
@@ -24,15 +24,11 @@ struct CalendarTime {
     int minuteOfDay() const { return hour * 60 + minute; }
 };
 
-// Sets TZ=PST8 and initialises the C library's zone. Call once from main() before
-// starting any thread; later calls do nothing.
-void FixProcessTimeZone();
-
-// Seconds west of UTC of the fixed zone (28,800 for PST8): the Z of the store format.
-std::int64_t TimeZoneBias();
+// Seconds west of UTC of the recorder's zone (28,800): the Z of the store format.
+constexpr std::int64_t TimeZoneBias() { return 8 * 60 * 60; }
 
 // Display time of a stored recorder time.
-inline DisplayTime FromStoredTime(std::uint32_t stored) {
+constexpr DisplayTime FromStoredTime(std::uint32_t stored) {
     return DisplayTime(stored) + TimeZoneBias();
 }
 
@@ -40,9 +36,13 @@ inline DisplayTime FromStoredTime(std::uint32_t stored) {
 // u32 stored second, which therefore have no day.
 std::optional<CalendarTime> ToCalendar(DisplayTime t);
 
-// Display time of calendar fields (mktime with the daylight flag left to be
-// determined). Empty when the fields do not form a valid date and time.
+// Display time of calendar fields from the year 1900 on. Empty when the fields do not
+// form a valid date and time (31 February, hour 24, ...): nothing carries over.
 std::optional<DisplayTime> FromCalendar(const CalendarTime& fields);
+
+// 00:00:00 of the day after the day of t, in the next month or year where t is on the
+// last day of one. Empty when t has no day.
+std::optional<DisplayTime> NextMidnight(DisplayTime t);
 
 // "YYYY-MM-DD HH:MM:SS" of the recorder's wall clock; "invalid" when out of range.
 std::string FormatDisplayTime(DisplayTime t);

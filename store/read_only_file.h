@@ -2,19 +2,21 @@
 // A file opened read-only with exact-size reads: a read either fills the whole
 // request or reports failure. Reads go through a window of the file held in memory,
 // so that the many small headers of a record walk cost no system call each; reads
-// larger than the window go straight into the caller's buffer.
+// larger than the window go straight into the caller's buffer. The system's side of
+// the reads is FileHandle's.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/file_handle.h"
+
 namespace tavi {
 
 class ReadOnlyFile {
 public:
     ReadOnlyFile() = default;
-    ~ReadOnlyFile() { Close(); }
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
@@ -25,7 +27,7 @@ public:
     // Opens a regular file; folders, devices and FIFOs are refused without waiting.
     bool Open(const std::string& path, Buffering buffering = Buffering::Window);
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_.IsOpen(); }
 
     // Reads exactly n bytes at the current position; false on a short read, which
     // leaves the position where the bytes ran out.
@@ -33,7 +35,7 @@ public:
     bool Seek(std::int64_t offset);
     // Moves the position forward by n bytes without reading them.
     bool Skip(std::int64_t n);
-    std::int64_t Tell() const { return fd_ >= 0 ? position_ : -1; }
+    std::int64_t Tell() const { return file_.IsOpen() ? position_ : -1; }
     // Length of the file in bytes, or -1.
     std::int64_t Length() const;
 
@@ -44,10 +46,7 @@ private:
     static constexpr std::size_t kWindowBytes = 256 * 1024;
     static constexpr std::size_t kMinWindowBytes = 4096;
 
-    // Reads at `offset` into out until n bytes or the end of the file; returns the count.
-    std::size_t ReadAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
-
-    int fd_ = -1;
+    FileHandle file_;
     Buffering buffering_ = Buffering::Window;
     std::int64_t position_ = 0;
     std::unique_ptr<std::uint8_t[]> window_;

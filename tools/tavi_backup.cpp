@@ -11,7 +11,6 @@
 #include "export/backup_plan.h"
 #include "export/backup_verifier.h"
 #include "export/store_backup.h"
-#include "store/display_time.h"
 #include "tools/json_line.h"
 #include "tools/program_version.h"
 #include "tools/usage_error.h"
@@ -197,7 +196,6 @@ int Backup(const Arguments& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    FixProcessTimeZone();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(kUsage, args.empty() ? stderr : stdout);

@@ -243,7 +243,6 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    FixProcessTimeZone();
     try {
         return Run(ParseOptions(argc, argv));
     } catch (const UsageError& e) {

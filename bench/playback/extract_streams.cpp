@@ -14,7 +14,6 @@
 using namespace tavi;
 
 int main(int argc, char** argv) {
-    FixProcessTimeZone();
     if (argc != 3) {
         std::fputs("usage: tavi-extract-streams STORE OUTDIR\n", stderr);
         return 2;

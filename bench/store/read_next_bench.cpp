@@ -104,7 +104,6 @@ std::uint64_t ReadAll(CBasketManager& reader, FrameDescriptor& d) {
 }  // namespace
 
 int main() {
-    FixProcessTimeZone();
     const std::string path =
         (std::filesystem::temp_directory_path() / "tavi-read-next-bench").string();
     std::filesystem::remove_all(path);

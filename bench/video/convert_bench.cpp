@@ -20,7 +20,6 @@ extern "C" {
 #include <libswscale/version.h>
 }
 
-#include "store/display_time.h"
 #include "store/yuv_planes.h"
 #include "video/cpu_features.h"
 #include "video/yuv_to_bgr_fast.h"
@@ -145,7 +144,6 @@ void RunSize(int width, int height, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tavi::FixProcessTimeZone();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     std::printf("libswscale %s; fast form runs %s here\n", LIBSWSCALE_IDENT,
                 tavi::SimdLevelName(tavi::BestSimdLevel()));

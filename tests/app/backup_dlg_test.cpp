@@ -26,7 +26,7 @@ using tavi::test::MainWindow;
 namespace {
 
 QString MakeMarkedFolder(const QTemporaryDir& dir, const QString& name) {
-    const QString folder = dir.filePath(name);
+    QString folder = dir.filePath(name);
     QDir().mkpath(folder);
     QFile marker(QDir(folder).filePath(QStringLiteral("bktmgr.udf")));
     marker.open(QIODevice::WriteOnly);
@@ -39,7 +39,7 @@ void StartPlaying(MainWindow& w) {
 }
 
 // One small channel recorded for two minutes at each of the given times.
-QString MakeStore(const QTemporaryDir& dir, std::vector<CalendarTime> starts) {
+QString MakeStore(const QTemporaryDir& dir, const std::vector<CalendarTime>& starts) {
     StorePlan p;
     p.channels = 1;
     p.width = 16;
@@ -47,7 +47,7 @@ QString MakeStore(const QTemporaryDir& dir, std::vector<CalendarTime> starts) {
     p.framesPerSecond = 2;
     p.audioTracks = 0;
     for (const CalendarTime& start : starts) p.recordings.push_back({start, 120});
-    const QString folder = dir.filePath(QStringLiteral("card"));
+    QString folder = dir.filePath(QStringLiteral("card"));
     StoreGenerator(p).Generate(folder.toStdString());
     return folder;
 }

@@ -125,7 +125,7 @@ struct MainWindow {
 
 // A folder that is a store by its marker file only (or, without the marker, is not).
 inline QString MakeStoreFolder(const QTemporaryDir& dir, const QString& name, bool marker) {
-    const QString folder = dir.filePath(name);
+    QString folder = dir.filePath(name);
     QDir().mkpath(folder);
     if (marker) {
         QFile file(QDir(folder).filePath(QStringLiteral("bktmgr.udf")));

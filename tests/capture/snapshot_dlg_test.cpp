@@ -56,8 +56,8 @@ QString DateTimeOriginal(const QString& file) {
     ExifData* data = exif_data_new_from_file(QFile::encodeName(file).constData());
     if (data == nullptr) return QStringLiteral("<no exif>");
     ExifEntry* e = exif_content_get_entry(data->ifd[EXIF_IFD_EXIF], EXIF_TAG_DATE_TIME_ORIGINAL);
-    const QString text = e ? QString::fromLatin1(reinterpret_cast<const char*>(e->data))
-                           : QStringLiteral("<missing>");
+    QString text = e ? QString::fromLatin1(reinterpret_cast<const char*>(e->data))
+                     : QStringLiteral("<missing>");
     exif_data_unref(data);
     return text;
 }

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <map>
-#include <ranges>
 #include <set>
 #include <thread>
 #include <vector>
@@ -66,10 +65,9 @@ private slots:
             QCOMPARE(still->time, kStart + level);
             greyOfLevel[level] = still->image.pixelColor(kWidth / 2, kHeight / 2).red();
         }
-        QCOMPARE(int(std::set<int>(std::ranges::views::values(greyOfLevel).begin(),
-                                   std::ranges::views::values(greyOfLevel).end())
-                         .size()),
-                 kLevels);
+        std::set<int> greys;
+        for (const auto& [level, grey] : greyOfLevel) greys.insert(grey);
+        QCOMPARE(int(greys.size()), kLevels);
 
         // The play thread presents pictures without pause; this thread asks for stills
         // and takes them as the dialog does.
@@ -113,7 +111,6 @@ private slots:
 }  // namespace tavi
 
 int main(int argc, char** argv) {
-    tavi::FixProcessTimeZone();
     QApplication application(argc, argv);
     tavi::StillHandoverTest test;
     return QTest::qExec(&test, argc, argv);

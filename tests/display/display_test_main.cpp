@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "store/display_time.h"
-
 namespace tavi {
 int RunTileWidgetTests(int argc, char** argv);
 int RunOverlayWndTests(int argc, char** argv);
@@ -14,7 +12,6 @@ int RunStillImageTests(int argc, char** argv);
 }  // namespace tavi
 
 int main(int argc, char** argv) {
-    tavi::FixProcessTimeZone();
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

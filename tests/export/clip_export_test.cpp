@@ -145,6 +145,29 @@ TEST_F(ClipExportTest, PicturesAreTheRecordedOnesAcrossFilePairsAndMidnight) {
         EXPECT_NE(std::find(read.begin(), read.end(), name), read.end()) << name;
 }
 
+// A range from the last day of a month, after that day's recording, into the next month:
+// the clip is the next month's first recording and that day's map is among the files read.
+TEST(MonthEndExportTest, RangeIntoTheNextMonthFindsItsRecording) {
+    test::TempFolder folder;
+    StorePlan plan = test::MidnightPlan();
+    plan.recordings = {{CalendarTime{2026, 3, 31, 10, 0, 0}, 20},
+                       {CalendarTime{2026, 4, 1, 0, 0, 30}, 20}};
+    StoreGenerator(plan).Generate(folder / "store");
+    const ExportRequest request = test::RequestFor(folder / "store", folder / "clips",
+                                                   "2026-03-31 12:00:00", "2026-04-01 00:01:00");
+    const ExportResult result = ExportJob(request).Run();
+    ASSERT_TRUE(result.ok) << result.error;
+    const std::vector<StoredRecord> records = test::ReadStoredRecords(folder / "store");
+    const ClipContents clip = test::ReadClip(request.outFolder + "/ch1-1.mp4");
+    ASSERT_TRUE(clip.opened);
+    ExpectSamePictures(ExpectedPictures(records, 0, test::At("2026-04-01 00:00:30"), request.to),
+                       clip);
+    std::vector<std::string> read;
+    for (const auto& e : result.read) read.push_back(e.path);
+    for (const char* name : {"rdb/20260331", "rdb/20260401"})
+        EXPECT_NE(std::find(read.begin(), read.end(), name), read.end()) << name;
+}
+
 TEST_F(ClipExportTest, MatroskaKeepsTheRecordedSound) {
     ExportRequest request =
         test::RequestFor(Store(), out_ / "mkv", "2026-03-01 23:59:50", "2026-03-02 00:00:05");

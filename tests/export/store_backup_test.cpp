@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
 
 #include "export/atomic_file.h"
 #include "export/backup_plan.h"
@@ -62,7 +63,7 @@ BackupReport Backup(const std::string& source, const std::vector<std::string>& d
     std::optional<BackupPlan> plan = BackupPlan::Make(source, days, error);
     EXPECT_TRUE(plan) << error;
     if (!plan) return {};
-    return StoreBackup(*plan, dest, options).Run();
+    return StoreBackup(*plan, dest, std::move(options)).Run();
 }
 
 // Every record a reader returns from the start of a day on, through the file pairs as

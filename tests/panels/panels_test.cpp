@@ -256,18 +256,22 @@ void PanelsTest::lamps_data() {
     QTest::addColumn<QList<bool>>("triggers");  // Trigger1..4, Tacho Trigger
     for (bool full : {false, true}) {
         const char* arrangement = full ? "full window" : "normal";
-        QTest::addRow("%s: 0", arrangement)
-            << full << 0u << QList<bool>{0, 0, 0} << QList<bool>{0, 0, 0, 0, 0};
-        QTest::addRow("%s: 0x24", arrangement)
-            << full << 0x24u << QList<bool>{1, 1, 0} << QList<bool>{0, 0, 0, 0, 0};
+        QTest::addRow("%s: 0", arrangement) << full << 0u << QList<bool>{false, false, false}
+                                            << QList<bool>{false, false, false, false, false};
+        QTest::addRow("%s: 0x24", arrangement) << full << 0x24u << QList<bool>{true, true, false}
+                                               << QList<bool>{false, false, false, false, false};
         QTest::addRow("%s: 0x7C0", arrangement)
-            << full << 0x7C0u << QList<bool>{0, 0, 0} << QList<bool>{1, 1, 1, 1, 1};
+            << full << 0x7C0u << QList<bool>{false, false, false}
+            << QList<bool>{true, true, true, true, true};
         QTest::addRow("%s: 0x25 after opening a folder", arrangement)
-            << full << 0x25u << QList<bool>{1, 1, 0} << QList<bool>{0, 0, 0, 0, 0};
+            << full << 0x25u << QList<bool>{true, true, false}
+            << QList<bool>{false, false, false, false, false};
         QTest::addRow("%s: 0x13 shows nothing", arrangement)
-            << full << 0x13u << QList<bool>{0, 0, 0} << QList<bool>{0, 0, 0, 0, 0};
+            << full << 0x13u << QList<bool>{false, false, false}
+            << QList<bool>{false, false, false, false, false};
         QTest::addRow("%s: video loss and two triggers", arrangement)
-            << full << 0x288u << QList<bool>{0, 0, 1} << QList<bool>{0, 1, 0, 1, 0};
+            << full << 0x288u << QList<bool>{false, false, true}
+            << QList<bool>{false, true, false, true, false};
     }
 }
 

@@ -9,11 +9,8 @@
 
 #include <unistd.h>
 
-#include "store/display_time.h"
-
 #define TAVI_WEB_WIDGET_TEST_MAIN(TestObject)                              \
     int main(int argc, char** argv) {                                      \
-        tavi::FixProcessTimeZone();                                        \
         if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0); \
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);        \
         QApplication application(argc, argv);                              \

@@ -14,7 +14,7 @@ using test::ScriptRecord;
 using Sleep = VirtualClock::Sleep;
 
 // Frames of one channel at the given recording times; the first is a key frame.
-std::vector<ScriptRecord> Frames(std::uint32_t channel, std::vector<std::int64_t> times) {
+std::vector<ScriptRecord> Frames(std::uint32_t channel, const std::vector<std::int64_t>& times) {
     std::vector<ScriptRecord> records;
     for (std::int64_t ms : times) {
         ScriptRecord r;

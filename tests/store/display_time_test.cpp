@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "store/display_time.h"
 
 namespace tavi {
@@ -31,6 +34,77 @@ TEST(DisplayTimeTest, ParsingRefusesWhatIsNotATime) {
         EXPECT_FALSE(ParseDisplayTime(text)) << text;
     EXPECT_EQ(ParseDisplayTime("2026-03-01"), ParseDisplayTime("2026-03-01 00:00:00"));
     EXPECT_EQ(ParseDisplayTime("2026-03-01 10:05"), ParseDisplayTime("2026-03-01 10:05:00"));
+}
+
+// Calendar fields against display times worked out by hand: the wall clock is eight hours
+// behind UTC all year; leap days by the Gregorian rules; nothing carries over.
+TEST(DisplayTimeTest, CalendarFieldsAndDisplayTimesMatchTheTable) {
+    struct Case {
+        CalendarTime fields;
+        std::optional<DisplayTime> display;  // empty: not a date and time
+    };
+    for (const Case& c : {
+             Case{{1969, 12, 31, 16, 0, 0}, 0},  // what a closed reader searches from
+             Case{{1970, 1, 1, 0, 0, 0}, 28800},
+             Case{{2000, 2, 29, 0, 0, 0}, 951811200},  // a century divisible by 400 leaps
+             Case{{2024, 2, 29, 23, 59, 59}, 1709279999},
+             Case{{2026, 12, 31, 23, 59, 59}, 1798790399},
+             Case{{2100, 2, 28, 23, 59, 59}, 4107571199},
+             Case{{2100, 3, 1, 0, 0, 0}, 4107571200},
+             Case{{2106, 2, 7, 6, 28, 15}, 4294996095},  // the last stored second
+             Case{{1900, 1, 1, 0, 0, 0}, -2208960000},   // the first day taken
+             Case{{1899, 12, 31, 23, 59, 59}, std::nullopt},
+             Case{{2100, 2, 29, 0, 0, 0}, std::nullopt},  // a century that does not leap
+             Case{{2023, 2, 29, 0, 0, 0}, std::nullopt},
+             Case{{2026, 2, 31, 0, 0, 0}, std::nullopt},
+             Case{{2026, 4, 31, 0, 0, 0}, std::nullopt},
+             Case{{2026, 0, 1, 0, 0, 0}, std::nullopt},
+             Case{{2026, 13, 1, 0, 0, 0}, std::nullopt},
+             Case{{2026, 257, 1, 0, 0, 0}, std::nullopt},  // not month 1 in a byte
+             Case{{2026, 3, 0, 0, 0, 0}, std::nullopt},
+             Case{{2026, 3, 32, 0, 0, 0}, std::nullopt},
+             Case{{2026, 3, 1, 24, 0, 0}, std::nullopt},
+             Case{{2026, 3, 1, -1, 0, 0}, std::nullopt},
+             Case{{2026, 3, 1, 0, 60, 0}, std::nullopt},
+             Case{{2026, 3, 1, 0, 0, 60}, std::nullopt},
+         }) {
+        const CalendarTime& f = c.fields;
+        const std::string name = std::to_string(f.year) + "-" + std::to_string(f.month) + "-" +
+                                 std::to_string(f.day) + " " + std::to_string(f.hour) + ":" +
+                                 std::to_string(f.minute) + ":" + std::to_string(f.second);
+        EXPECT_EQ(FromCalendar(f), c.display) << name;
+        if (!c.display || *c.display < 0) continue;
+        const auto back = ToCalendar(*c.display);
+        ASSERT_TRUE(back) << name;
+        EXPECT_EQ(
+            std::tie(back->year, back->month, back->day, back->hour, back->minute, back->second),
+            std::tie(f.year, f.month, f.day, f.hour, f.minute, f.second))
+            << name;
+    }
+}
+
+TEST(DisplayTimeTest, NextMidnightCrossesMonthsAndYears) {
+    struct Case {
+        const char* from;
+        const char* midnight;
+    };
+    for (const Case& c : {Case{"2026-03-01 10:00:00", "2026-03-02 00:00:00"},
+                          Case{"2026-03-31 23:59:59", "2026-04-01 00:00:00"},
+                          Case{"2026-04-30 00:00:00", "2026-05-01 00:00:00"},
+                          Case{"2024-02-28 12:00:00", "2024-02-29 00:00:00"},
+                          Case{"2023-02-28 12:00:00", "2023-03-01 00:00:00"},
+                          Case{"2026-12-31 06:00:00", "2027-01-01 00:00:00"}})
+        EXPECT_EQ(NextMidnight(*ParseDisplayTime(c.from)), ParseDisplayTime(c.midnight)) << c.from;
+    EXPECT_EQ(FormatDisplayTime(*NextMidnight(0)), "1970-01-01 00:00:00");
+    EXPECT_FALSE(NextMidnight(-1));
+}
+
+TEST(DisplayTimeTest, YearsAfterTheFourDigitOnesFollowTheFourHundredYearCycle) {
+    constexpr std::int64_t kCycleSeconds = std::int64_t(146097) * 86400;
+    const auto early = FromCalendar({2000, 2, 29, 12, 0, 0});
+    ASSERT_TRUE(early);
+    EXPECT_EQ(FromCalendar({40000, 2, 29, 12, 0, 0}), *early + 95 * kCycleSeconds);
+    EXPECT_FALSE(FromCalendar({40100, 2, 29, 12, 0, 0}));
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "export/export_job.h"
 #include "export/export_result_json.h"
 #include "export/manifest.h"
-#include "store/display_time.h"
 #include "tools/export/export_options.h"
 #include "tools/usage_error.h"
 
@@ -27,7 +26,6 @@ void OnSignal(int) { cancelRequested.store(true); }
 }  // namespace
 
 int main(int argc, char** argv) {
-    FixProcessTimeZone();
     av_log_set_level(AV_LOG_ERROR);  // the muxers' remarks are not the user's business
     ExportCommandLine line;
     try {

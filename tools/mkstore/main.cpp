@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "store/display_time.h"
 #include "tools/mkstore/mkstore_options.h"
 #include "tools/mkstore/output_folder.h"
 #include "tools/program_version.h"
@@ -18,7 +17,6 @@
 #include "tools/usage_error.h"
 
 int main(int argc, char** argv) {
-    tavi::FixProcessTimeZone();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (std::find(args.begin(), args.end(), "--version") != args.end())
         return tavi::PrintVersion("tavi-mkstore");

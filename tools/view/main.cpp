@@ -116,7 +116,6 @@ void Report(const Sample& from, const Sample& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    tavi::FixProcessTimeZone();
     // The command line first: --help and --version need no display.
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (std::find(args.begin(), args.end(), "--version") != args.end())

@@ -1,0 +1,36 @@
+#pragma once
+// A regular file open for reading at given offsets: the operating system's part of the
+// store's file reads. The store sees only this header; file_handle_posix.cpp is the form
+// for POSIX systems, and another system brings a form of its own.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tavi {
+
+class FileHandle {
+public:
+    FileHandle() = default;
+    ~FileHandle() { Close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    // Opens a regular file read-only; folders, devices and FIFOs are refused without
+    // waiting. The file's access time is left alone where the system allows it.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return handle_ != kNone; }
+
+    // Reads at `offset` into out until n bytes or the end of the file and returns the
+    // count; a read error ends the read short as well.
+    std::size_t ReadAt(std::int64_t offset, void* out, std::size_t n) const;
+    // Length of the file in bytes, or -1.
+    std::int64_t Length() const;
+
+private:
+    static constexpr std::intptr_t kNone = -1;
+    std::intptr_t handle_ = kNone;  // the system's descriptor or handle
+};
+
+}  // namespace tavi
