@@ -56,7 +56,6 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    FixProcessTimeZone();
     if (argc < 3) {
         std::fprintf(stderr, "usage: tavi-paced-decode STORE SECONDS [--no-pacing]\n");
         return 2;
