@@ -176,14 +176,7 @@ bool ClipWriter::WriteAudio(std::span<const std::uint8_t> muLaw, std::int64_t ms
     if (!audio_) return true;
     if (aac_) {
         return aac_->Add(
-            muLaw, ms,
-            [this](AVPacket* p) {
-                std::string ignored;
-                p->stream_index = audio_->index;
-                av_packet_rescale_ts(p, AVRational{1, kMuLawRate}, audio_->time_base);
-                return Write(p, ignored);
-            },
-            error);
+            muLaw, ms, [this](AVPacket* p) { return WriteAacPacket(p); }, error);
     }
     if (ms <= lastAudioMs_) ms = lastAudioMs_ + 1;
     lastAudioMs_ = ms;
@@ -201,6 +194,13 @@ bool ClipWriter::WriteAudio(std::span<const std::uint8_t> muLaw, std::int64_t ms
     return Write(packet_, error);
 }
 
+bool ClipWriter::WriteAacPacket(AVPacket* packet) {
+    std::string ignored;
+    packet->stream_index = audio_->index;
+    av_packet_rescale_ts(packet, AVRational{1, kMuLawRate}, audio_->time_base);
+    return Write(packet, ignored);
+}
+
 bool ClipWriter::Close(std::string& error) {
     if (!format_ || !headerWritten_) {
         error = "the clip was never opened";
@@ -208,14 +208,7 @@ bool ClipWriter::Close(std::string& error) {
     }
     bool ok = WriteHeldPicture(AV_NOPTS_VALUE, error);
     if (ok && aac_) {
-        ok = aac_->Finish(
-            [this](AVPacket* p) {
-                std::string ignored;
-                p->stream_index = audio_->index;
-                av_packet_rescale_ts(p, AVRational{1, kMuLawRate}, audio_->time_base);
-                return Write(p, ignored);
-            },
-            error);
+        ok = aac_->Finish([this](AVPacket* p) { return WriteAacPacket(p); }, error);
     }
     if (ok) {
         if (const int rc = av_write_trailer(format_); rc < 0) {

@@ -61,6 +61,8 @@ public:
 
 private:
     bool Write(AVPacket* packet, std::string& error);
+    // An AAC packet from the encoder, in sound samples, to the clip.
+    bool WriteAacPacket(AVPacket* packet);
     // Writes the held picture, lasting until `nextPts` (or its predecessor's length).
     bool WriteHeldPicture(std::int64_t nextPts, std::string& error);
     void Discard();

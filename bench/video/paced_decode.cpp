@@ -6,8 +6,6 @@
 //
 //   tavi-paced-decode STORE SECONDS [--no-pacing]
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,18 +19,12 @@
 #include "playback/system_clock.h"
 #include "playback/video_tile.h"
 #include "store/basket_manager.h"
+#include "tools/process_usage.h"
 #include "video/one_ch_wnd.h"
 
 namespace {
 
 using namespace tavi;
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 class CountingTile final : public VideoTile {
 public:

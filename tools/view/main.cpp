@@ -2,7 +2,6 @@
 // channel decoders and the display surface, with the mouse routed as in the player.
 // For looking at the video path on its own, end-to-end tests and measurements.
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include "playback/window_messages.h"
 #include "store/basket_manager.h"
 #include "store/display_time.h"
+#include "tools/process_usage.h"
 #include "tools/program_version.h"
 #include "tools/usage_error.h"
 #include "tools/view/queued_message_sink.h"
@@ -36,13 +36,6 @@
 namespace {
 
 using namespace tavi;
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // Milliseconds since the kernel started this process (loading the libraries included),
 // or -1 when /proc cannot tell.
@@ -61,13 +54,6 @@ double MillisecondsSinceLaunch() {
     const double ticks = double(sysconf(_SC_CLK_TCK));
     const double started = std::stod(field) / ticks;
     return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - started) * 1000.0;
-}
-
-// Peak resident memory of the process in MiB.
-double PeakResidentMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 // Counts of pictures at one moment, for rates over a span.
