@@ -121,6 +121,13 @@ def need_tools(*tools):
             skip(f"{tool} is not installed (scripts/setup.sh installs it)")
 
 
+def fail_with_player_log(artifacts):
+    """Ends a failed test with the last lines the player wrote."""
+    with open(os.path.join(artifacts, "player.log")) as f:
+        print("--- player log (last lines)\n" + "".join(f.readlines()[-20:]))
+    sys.exit(1)
+
+
 def stop_process(process):
     if process and process.poll() is None:
         process.terminate()

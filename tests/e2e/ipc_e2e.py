@@ -22,8 +22,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ipc_client import (Client, Failed, connect_when_ready, make_store, need_tools,  # noqa: E402
-                        player_environment, stop_process, wait_for)
+from ipc_client import (Client, Failed, connect_when_ready, fail_with_player_log, make_store,  # noqa: E402
+                        need_tools, player_environment, stop_process, wait_for)
 
 player_path, mkstore, store_tool, artifacts = sys.argv[1:5]
 need_tools("Xvfb", "xdpyinfo", "import", "convert")
@@ -350,9 +350,7 @@ except Failed as failure:
         keep("FAILED")
     except Exception:  # the display may be gone
         pass
-    with open(os.path.join(artifacts, "player.log")) as f:
-        print("--- player log (last lines)\n" + "".join(f.readlines()[-20:]))
-    sys.exit(1)
+    fail_with_player_log(artifacts)
 finally:
     stop_process(player)
     stop_process(xvfb)

@@ -15,8 +15,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ipc_client import (Failed, connect_when_ready, make_store, need_tools,  # noqa: E402
-                        player_environment, stop_process, wait_for)
+from ipc_client import (Failed, connect_when_ready, fail_with_player_log, make_store,  # noqa: E402
+                        need_tools, player_environment, stop_process, wait_for)
 
 player_path, mkstore, artifacts = sys.argv[1:4]
 need_tools("dbus-run-session", "dbus-send", "playerctl")
@@ -101,9 +101,7 @@ try:
     log("ok: Quit on the bus closes the player")
 except Failed as failure:
     print(f"FAILED: {failure}")
-    with open(os.path.join(artifacts, "player.log")) as f:
-        print("--- player log (last lines)\n" + "".join(f.readlines()[-20:]))
-    sys.exit(1)
+    fail_with_player_log(artifacts)
 finally:
     stop_process(player)
     shutil.rmtree(work, ignore_errors=True)
