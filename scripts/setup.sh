@@ -24,6 +24,8 @@ PACKAGES=(
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl
   # outside control: the JSON socket and the session bus
   socat dbus playerctl
+  # the Debian package: manual pages, its checks, and a clean system to install it into
+  help2man dpkg-dev lintian appstream mmdebstrap
 )
 
 missing=()

@@ -31,6 +31,35 @@ for program in tavi-player tavi-store tavi-play tavi-mkstore tavi-view; do
   [[ -s $prefix/share/doc/TaviPlayer/$program.txt ]] || fail "the --help text of $program is missing"
 done
 grep -q "^KEYS" "$prefix/share/doc/TaviPlayer/tavi-player.txt" || fail "tavi-player.txt lists no keys"
+# A manual page per program, made from its --help: the synopsis is the usage line.
+if command -v help2man >/dev/null; then
+  for program in tavi-player tavi-store tavi-play tavi-mkstore tavi-view tavi-export tavi-backup; do
+    page=$prefix/share/man/man1/$program.1.gz
+    [[ -f $page ]] || fail "no manual page $program.1.gz"
+    zcat "$page" | grep -q "^\.SH SYNOPSIS" || fail "$program.1 has no synopsis"
+    zcat "$page" | grep -qF "$program \\- " || fail "$program.1 has no name line"
+  done
+fi
+
+# The map page takes Debian's Leaflet through a link, not from a copy of its own.
+map=$prefix/share/taviplayer/map
+[[ -f $map/map.html ]] || fail "no map page"
+[[ -L $map/leaflet ]] || fail "the map page's leaflet is not a link to Debian's Leaflet"
+if [[ -f /usr/share/javascript/leaflet/leaflet.js ]]; then
+  [[ -f $map/leaflet/leaflet.js ]] || fail "the map page's leaflet link leads nowhere"
+fi
+
+# AppStream metadata for software centres, valid for appstreamcli where it is installed.
+metainfo=$(find "$prefix/share/metainfo" -name '*.metainfo.xml' 2>/dev/null | head -n 1)
+[[ -n $metainfo ]] || fail "no AppStream metadata in share/metainfo"
+version=$("$prefix/bin/tavi-store" --version | cut -d' ' -f2)
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the AppStream releases do not name $version"
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net --pedantic "$metainfo" >"$artifacts/appstreamcli.txt" 2>&1 ||
+    fail "appstreamcli: $(cat "$artifacts/appstreamcli.txt")"
+  grep -q '^✔ Validation was successful\.$' "$artifacts/appstreamcli.txt" ||
+    fail "appstreamcli reports: $(cat "$artifacts/appstreamcli.txt")"
+fi
 "$prefix/bin/tavi-store" --version | grep -q "^tavi-store " || fail "the installed tavi-store does not run"
 
 desktop=$prefix/share/applications/taviplayer.desktop
