@@ -17,21 +17,26 @@ step() { printf '\n== %s (%d s)\n' "$*" $((SECONDS - started)); }
 
 # --- build ---------------------------------------------------------------------------------
 step "configuring $build"
-# Debian's hardening flags without the debug information (the package ships stripped
-# programs) and without the file prefix map, which names the checkout folder and so
-# would keep ccache from reusing the objects of another checkout.
-buildflag() { dpkg-buildflags --get "$1" | sed -E 's/(^| )-g( |$)/ /; s/-ffile-prefix-map=[^ ]*//'; }
-CFLAGS="$(buildflag CFLAGS) $(buildflag CPPFLAGS)" \
-  CXXFLAGS="$(buildflag CXXFLAGS) $(buildflag CPPFLAGS)" \
-  LDFLAGS="$(buildflag LDFLAGS)" \
-  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# Debian's hardening flags (all of them: bind-now too) without the debug information
+# (the package ships stripped programs) and without the file prefix map, which names the
+# checkout folder and so would keep ccache from reusing the objects of another checkout.
+buildflag() {
+  DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1" |
+    sed -E 's/(^| )-g( |$)/ /; s/-ffile-prefix-map=[^ ]*//'
+}
+cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS="$(buildflag CFLAGS) $(buildflag CPPFLAGS)" \
+  -DCMAKE_CXX_FLAGS="$(buildflag CXXFLAGS) $(buildflag CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(buildflag LDFLAGS)" \
   -DTAVI_TESTS=OFF -DTAVI_BENCH=OFF -DTAVI_WERROR=OFF \
   -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_DOCDIR=share/doc/taviplayer >/dev/null
 # shellcheck source=/dev/null
 source "$build/packaging/package.env"
 
 step "building (nice -n 10)"
-nice -n 10 cmake --build "$build"
+# Paths relative to the checkout in ccache's keys: a clone in another folder reuses the
+# objects of this one.
+CCACHE_BASEDIR=$source nice -n 10 cmake --build "$build"
 
 arch=$(dpkg --print-architecture)
 deb=$build/taviplayer_${TAVI_VERSION}_${arch}.deb
@@ -62,6 +67,10 @@ step "installing into the package tree"
 tree=$build/package-tree
 rm -rf "$tree"
 DESTDIR=$tree cmake --install "$build" --strip >"$checks/install.log"
+# As Debian's own packages are stripped: no compiler comments or notes either.
+strip --remove-section=.comment --remove-section=.note "$tree"/usr/bin/*
+# Lintian's findings the project accepts, each with its reason.
+install -D -m 644 packaging/debian/lintian-overrides "$tree/usr/share/lintian/overrides/taviplayer"
 doc=$tree/$TAVI_INSTALL_PREFIX/$TAVI_DOCDIR
 install -d "$doc"
 install -m 644 packaging/debian/copyright "$doc/copyright"
@@ -111,10 +120,8 @@ grep -q '^✔' "$checks/appstreamcli.txt" || failed=1
 desktop-file-validate "$tree/usr/share/applications/taviplayer.desktop" \
   >"$checks/desktop-file-validate.txt" 2>&1 || failed=1
 [[ ! -s $checks/desktop-file-validate.txt ]] || failed=1
-# Tags the project accepts are listed, with the reason, in packaging/debian/lintian-overrides
-# and the README.
-lintian --info --display-info --pedantic --suppress-tags-from-file packaging/debian/lintian-accepted \
-  "$deb" >"$checks/lintian.txt" 2>&1 || true
+# Errors and warnings fail; what it says for information is listed (README).
+lintian --info --pedantic --fail-on error,warning "$deb" >"$checks/lintian.txt" 2>&1 || failed=1
 grep -q '^[EW]: ' "$checks/lintian.txt" && failed=1
 for check in appstreamcli desktop-file-validate lintian; do
   echo "--- $check"

@@ -62,6 +62,8 @@ mmdebstrap --variant=apt --format=directory "$codename" "$root" "$sources" >>"$l
   fail "mmdebstrap failed (see $log)"
 base_seconds=$((SECONDS - t0))
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# A system thrown away after the test: dpkg need not flush every file it unpacks.
+echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/unsafe-io"
 for point in proc sys dev; do
   case $point in
     proc) mount -t proc proc "$root/proc" ;;
