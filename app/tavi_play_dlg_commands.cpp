@@ -110,9 +110,22 @@ bool CTaviPlayDlg::OpenPath(const QString& path) {
     return info.isDir() ? OpenStoreFolder(absolute) : OnDropFile(absolute);
 }
 
+bool CTaviPlayDlg::OpenPathForProgram(const QString& path, QString& reason) {
+    reason.clear();
+    refusalForProgram_ = &reason;
+    const bool opened = OpenPath(path);
+    refusalForProgram_ = nullptr;
+    return opened;
+}
+
 void CTaviPlayDlg::ReportOpenFailure(const QString& reason, const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
     std::fprintf(stderr, "tavi-player: %s: %s\n", qPrintable(shown), qPrintable(reason));
+    // A program gets the reason as its answer: a box would wait for a person.
+    if (refusalForProgram_) {
+        *refusalForProgram_ = reason;
+        return;
+    }
     services_.messageBox->Show(this, reason + QLatin1Char('\n') + shown);
 }
 
