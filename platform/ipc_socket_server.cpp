@@ -145,6 +145,11 @@ void CIpcSocketServer::Refuse(int fd) {
             ::send(fd, line.constData(), std::size_t(line.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
     }
     ::shutdown(fd, SHUT_WR);
+    // What it sent before it was turned away is read and dropped: closing a socket
+    // with unread input would reset the connection, and the client would lose the line.
+    char discard[4096];
+    for (int chunks = 0; chunks < 16 && ::recv(fd, discard, sizeof discard, MSG_DONTWAIT) > 0;)
+        ++chunks;
     ::close(fd);
 }
 
