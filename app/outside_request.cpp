@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 
 namespace tavi {
 namespace {
@@ -92,7 +93,8 @@ private:
     bool Object(JsonValue& value, int depth) {
         if (depth > kMaxJsonDepth) return Fail("arrays and objects nest too deep");
         value.kind = JsonValue::Kind::Object;
-        ++pos_;  // {
+        std::unordered_map<std::string, std::size_t> where;  // key -> its place
+        ++pos_;                                              // {
         SkipSpace();
         if (Peek() == '}') {
             ++pos_;
@@ -109,16 +111,14 @@ private:
             SkipSpace();
             JsonValue member;
             if (!Value(member, depth)) return false;
-            bool replaced = false;
-            for (std::size_t i = 0; i < value.keys.size() && !replaced; ++i) {
-                if (value.keys[i] == key) {
-                    value.items[i] = std::move(member);
-                    replaced = true;
-                }
-            }
-            if (!replaced) {
+            // A key given again replaces its value; found through an index, so that a
+            // line of thousands of keys takes no longer than one of thousands of values.
+            const auto [at, added] = where.try_emplace(key, value.keys.size());
+            if (added) {
                 value.keys.push_back(std::move(key));
                 value.items.push_back(std::move(member));
+            } else {
+                value.items[at->second] = std::move(member);
             }
             SkipSpace();
             if (Peek() == ',') {

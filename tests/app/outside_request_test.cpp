@@ -110,6 +110,20 @@ TEST(OutsideRequest, IdOfABadCommandAndRepeatedKeys) {
 
     const OutsideRequest deep = ParseOutsideRequest(kShallowEnough);
     EXPECT_EQ(deep.error, "");
+
+    // Thousands of keys, each given twice: one member each, with its second value.
+    std::string many = "{\"request_id\": {";
+    for (int pass = 0; pass < 2; ++pass)
+        for (int key = 0; key < 3000; ++key)
+            many += "\"k" + std::to_string(key) + "\": " + std::to_string(pass) + ",";
+    many.back() = '}';
+    many += ", \"command\": [\"get-status\"]}";
+    const OutsideRequest keys = ParseOutsideRequest(many);
+    ASSERT_EQ(keys.error, "");
+    ASSERT_TRUE(keys.requestId);
+    ASSERT_EQ(keys.requestId->keys.size(), 3000u);
+    EXPECT_EQ(keys.requestId->keys[2999], "k2999");
+    for (const JsonValue& value : keys.requestId->items) EXPECT_EQ(value.number, 1.0);
 }
 
 }  // namespace
