@@ -195,6 +195,7 @@ void CTaviPlayDlg::OnFileBackup() {
 }
 
 bool CTaviPlayDlg::OnDropFile(const QString& path) {
+    const QString previous = openedPath_;
     openedPath_ = path;
     if (!path.endsWith(QStringLiteral("bkt"), Qt::CaseSensitive)) {
         openedPath_.clear();
@@ -202,7 +203,9 @@ bool CTaviPlayDlg::OnDropFile(const QString& path) {
                           path);
         return false;
     }
-    return PlayDataFile(path);
+    if (PlayDataFile(path)) return true;
+    openedPath_ = previous;  // playback stays as it was, and so does what it plays
+    return false;
 }
 
 bool CTaviPlayDlg::PlayDataFile(const QString& path) {

@@ -403,6 +403,8 @@ void OutsideCommandsTest::refusedOpensAnswerAtOnceWithoutABox() {
     }
     QCoreApplication::processEvents();
     QCOMPARE(w.boxes.texts, QStringList{});
+    // A store with nothing to play is open all the same; a refused path is not.
+    QCOMPARE(w.dlg->OpenedPath(), kind == QLatin1String("store") ? path : QString());
 
     // A person who asks for the same path still gets one box.
     w.dlg->OpenPath(path);
