@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "app/engine_message_tap.h"
 #include "app/mpris_bridge.h"
@@ -401,6 +402,10 @@ void OutsideCommandsTest::refusedOpensAnswerAtOnceWithoutABox() {
         QVERIFY2(ErrorOf(*reply).startsWith(error.arg(path)), qPrintable(ErrorOf(*reply)));
         QCOMPARE((*reply)[QStringLiteral("request_id")].toInt(), 9);
     }
+    // The desktop's media controls get the same answer, as their reply.
+    CMprisBridge media(*w.dlg, commands);
+    const QString refusal = media.OpenUri(QUrl::fromLocalFile(path).toString());
+    QVERIFY2(refusal.startsWith(error.arg(path)), qPrintable(refusal));
     QCoreApplication::processEvents();
     QCOMPARE(w.boxes.texts, QStringList{});
     // A store with nothing to play is open all the same; a refused path is not.
