@@ -14,12 +14,17 @@ CIpcControlChannel::CIpcControlChannel(CIpcSocketServer& server, COutsideCommand
     handler.line = [this](CIpcSocketServer::ClientId client, const QByteArray& line) {
         const bool observe = commands_.Handle(
             line, [this, client](const QJsonObject& reply) { Reply(client, reply); });
-        if (observe) observers_.insert(client);
+        if (observe) {
+            observers_.insert(client);
+            server_.KeepWhileReading(client);
+        }
     };
     handler.lineTooLong = [this](CIpcSocketServer::ClientId client) {
         Reply(client, COutsideCommands::LineTooLong());
     };
     handler.gone = [this](CIpcSocketServer::ClientId client) { observers_.erase(client); };
+    handler.idleLine = [this] { return Line(COutsideCommands::IdleClientClosed(server_)); };
+    handler.busyLine = [] { return Line(COutsideCommands::TooManyClients()); };
     server_.SetHandler(std::move(handler));
 
     connect(&tap, &CEngineMessageTap::messagePosted, this, [this](const QJsonObject& event) {
@@ -32,8 +37,12 @@ CIpcControlChannel::CIpcControlChannel(CIpcSocketServer& server, COutsideCommand
 
 CIpcControlChannel::~CIpcControlChannel() { server_.SetHandler({}); }
 
+QByteArray CIpcControlChannel::Line(const QJsonObject& reply) {
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
+
 void CIpcControlChannel::Reply(CIpcSocketServer::ClientId client, const QJsonObject& reply) {
-    server_.Send(client, QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    server_.Send(client, Line(reply));
 }
 
 }  // namespace tavi

@@ -1,7 +1,8 @@
 #pragma once
 // The control socket's protocol: each request line goes to the outside commands and
 // its reply back to the client that sent it; clients that asked to observe also get
-// every message the engine posts to the window, as JSON events.
+// every message the engine posts to the window, as JSON events. A client dropped for
+// being idle, or turned away because every place is taken, is told why in one line.
 
 #include <QObject>
 
@@ -23,6 +24,7 @@ public:
     ~CIpcControlChannel() override;
 
 private:
+    static QByteArray Line(const QJsonObject& reply);
     void Reply(CIpcSocketServer::ClientId client, const QJsonObject& reply);
 
     CIpcSocketServer& server_;

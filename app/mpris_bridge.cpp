@@ -50,7 +50,7 @@ void CMprisBridge::Raise() {
 QString CMprisBridge::OpenUri(const QString& uri) {
     const QUrl url(uri);
     if (!url.isLocalFile()) return QStringLiteral("only file URIs can be opened: %1").arg(uri);
-    // A refusal known at once is the answer; otherwise the path opens a moment later.
+    // The path opens at once; a refusal is the answer.
     auto refusal = std::make_shared<QString>();
     commands_.Run({QStringLiteral("open"), url.toLocalFile()}, [refusal](const QJsonObject& reply) {
         const QString error = reply.value(QStringLiteral("error")).toString();

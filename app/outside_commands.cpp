@@ -1,17 +1,18 @@
 #include "app/outside_commands.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QJsonValue>
 #include <QTimer>
 
+#include <chrono>
 #include <cmath>
 
 #include "app/control_ids.h"
 #include "app/outside_control_json.h"
+#include "app/outside_request.h"
 #include "app/tavi_play_dlg.h"
 #include "app/transport_mirror.h"
 #include "app/x_skin_button.h"
@@ -51,6 +52,27 @@ constexpr ButtonCommand kTransportCommands[] = {
     {"fast-forward", kIdFastForward},
 };
 
+QJsonValue ToQt(const JsonValue& value) {
+    switch (value.kind) {
+    case JsonValue::Kind::Null: return QJsonValue::Null;
+    case JsonValue::Kind::Bool: return value.boolean;
+    case JsonValue::Kind::Number: return value.number;
+    case JsonValue::Kind::String: return QString::fromStdString(value.text);
+    case JsonValue::Kind::Array: {
+        QJsonArray array;
+        for (const JsonValue& item : value.items) array.append(ToQt(item));
+        return array;
+    }
+    case JsonValue::Kind::Object: {
+        QJsonObject object;
+        for (std::size_t i = 0; i < value.keys.size(); ++i)
+            object.insert(QString::fromStdString(value.keys[i]), ToQt(value.items[i]));
+        return object;
+    }
+    }
+    return QJsonValue::Null;
+}
+
 // A whole JSON number, or nothing.
 std::optional<qint64> WholeNumber(const QJsonValue& value) {
     if (!value.isDouble()) return std::nullopt;
@@ -74,6 +96,22 @@ void PressLater(CTaviPlayDlg& window, int buttonId) {
     QTimer::singleShot(0, &window, [&window, buttonId] { window.Button(buttonId)->Press(); });
 }
 
+// Closes the modal widgets above `window`, the top one first, however many there are.
+// One that will not close at once (a dialog that first cancels its running job) is left
+// to close itself; the ones beneath it stay too.
+void CloseModalWidgets(QWidget* window) {
+    QWidget* previous = nullptr;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == window || modal == previous) break;
+        previous = modal;
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
+        }
+    }
+}
+
 }  // namespace
 
 QJsonObject COutsideCommands::LineTooLong() {
@@ -81,38 +119,38 @@ QJsonObject COutsideCommands::LineTooLong() {
         QStringLiteral("the request is longer than %1 bytes").arg(CIpcSocketServer::kMaxLineBytes));
 }
 
+QJsonObject COutsideCommands::IdleClientClosed(const CIpcSocketServer& server) {
+    return Failure(
+        QStringLiteral("closed: no request for %1 seconds")
+            .arg(std::chrono::duration_cast<std::chrono::seconds>(server.IdleTimeout()).count()));
+}
+
+QJsonObject COutsideCommands::TooManyClients() {
+    return Failure(QStringLiteral("refused: %1 clients are connected and none is idle; try again "
+                                  "later")
+                       .arg(CIpcSocketServer::kMaxClients));
+}
+
 bool COutsideCommands::Handle(const QByteArray& line, const Reply& reply) {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        reply(Failure(QStringLiteral("invalid JSON at byte %1: %2")
-                          .arg(parseError.offset)
-                          .arg(parseError.errorString())));
-        return false;
-    }
-    if (!document.isObject()) {
-        reply(Failure(QStringLiteral("a request is a JSON object with a \"command\" array")));
-        return false;
-    }
-    const QJsonObject request = document.object();
-    const QJsonValue id = request.value(QStringLiteral("request_id"));
-    const Reply answer = [reply, id](const QJsonObject& result) {
+    const OutsideRequest request =
+        ParseOutsideRequest(std::string_view(line.constData(), std::size_t(line.size())));
+    const Reply answer = [reply, id = request.requestId](const QJsonObject& result) {
         QJsonObject withId = result;
-        if (!id.isUndefined()) withId.insert(QStringLiteral("request_id"), id);
+        if (id) withId.insert(QStringLiteral("request_id"), ToQt(*id));
         reply(withId);
     };
-    const QJsonValue command = request.value(QStringLiteral("command"));
-    if (!command.isArray() || command.toArray().isEmpty() || !command.toArray().at(0).isString()) {
-        answer(Failure(
-            QStringLiteral("\"command\" must be an array that starts with the command's name")));
+    if (!request.error.empty()) {
+        answer(Failure(QString::fromStdString(request.error)));
         return false;
     }
-    if (command.toArray().at(0).toString() == QLatin1String("observe")) {
-        const bool plain = command.toArray().size() == 1;
+    if (request.name == "observe") {
+        const bool plain = request.arguments.empty();
         answer(plain ? Success() : Failure(QStringLiteral("observe takes no arguments")));
         return plain;
     }
-    Run(command.toArray(), answer);
+    QJsonArray command{QString::fromStdString(request.name)};
+    for (const JsonValue& argument : request.arguments) command.append(ToQt(argument));
+    Run(command, answer);
     return false;
 }
 
@@ -210,37 +248,32 @@ void COutsideCommands::Open(const QJsonArray& command, const Reply& reply) {
         reply(Failure(QStringLiteral("no such file or folder: %1").arg(path)));
         return;
     }
-    // Refusals the window is sure to make get their reason at once; the window still
-    // makes them, box and all, as for a folder chosen or a file dropped.
-    QString refusal;
+    // What the window would refuse at once is refused here, without troubling it.
     if (info.isDir() && !HasStoreMarker(path)) {
-        refusal = QStringLiteral("There is no valid recorded files.");
-    } else if (!info.isDir() && !path.endsWith(QLatin1String("bkt"))) {
-        refusal = QStringLiteral("only data files whose names end in \"bkt\" can be played");
+        reply(Failure(QStringLiteral("There is no valid recorded files.")));
+        return;
     }
-    if (!refusal.isEmpty()) reply(Failure(refusal));
-    // From the event loop, not from inside a request: a box the window shows there
-    // holds up no other client.
-    QTimer::singleShot(
-        0, &window_,
-        [window = &window_, path, isDir = info.isDir(), reply, answered = !refusal.isEmpty()] {
-            const bool opened = window->OpenPath(path);
-            if (answered) return;
-            if (opened) {
-                QJsonObject data{{QStringLiteral("store"), window->OpenedPath()}};
-                if (isDir) {
-                    data.insert(QStringLiteral("time"), qint64(window->CurrentTime()));
-                    data.insert(QStringLiteral("time_text"),
-                                QString::fromStdString(FormatDisplayTime(window->CurrentTime())));
-                }
-                reply(Success(data));
-            } else if (isDir && window->CurrentTime() == 0) {
-                reply(Failure(QStringLiteral("the store has no recorded day: nothing to play")));
-            } else {
-                reply(
-                    Failure(QStringLiteral("%1 cannot be opened (the window says why)").arg(path)));
-            }
-        });
+    if (!info.isDir() && !path.endsWith(QLatin1String("bkt"))) {
+        reply(Failure(QStringLiteral("only data files whose names end in \"bkt\" can be played")));
+        return;
+    }
+    // The window opens it now and shows no box: the client has its answer at once.
+    QString reason;
+    if (window_.OpenPathForProgram(path, reason)) {
+        QJsonObject data{{QStringLiteral("store"), window_.OpenedPath()}};
+        if (info.isDir()) {
+            data.insert(QStringLiteral("time"), qint64(window_.CurrentTime()));
+            data.insert(QStringLiteral("time_text"),
+                        QString::fromStdString(FormatDisplayTime(window_.CurrentTime())));
+        }
+        reply(Success(data));
+    } else if (!reason.isEmpty()) {
+        reply(Failure(QStringLiteral("%1 cannot be opened: %2").arg(path, reason)));
+    } else if (info.isDir() && window_.CurrentTime() == 0) {
+        reply(Failure(QStringLiteral("the store has no recorded day: nothing to play")));
+    } else {
+        reply(Failure(QStringLiteral("%1 cannot be opened").arg(path)));
+    }
 }
 
 QJsonObject COutsideCommands::Transport(const QString& name, int buttonId) {
@@ -265,14 +298,11 @@ QJsonObject COutsideCommands::Capture() {
 }
 
 QJsonObject COutsideCommands::Quit() {
-    // As a close request from the desktop: a box the window has open (a refusal, the
-    // About box) is closed first, as its Exit button cannot be reached past it.
+    // As a close request from the desktop: every box and dialog the window has open (a
+    // refusal, the About box, the capture dialog) is closed first, as its Exit button
+    // cannot be reached past them.
     QTimer::singleShot(0, &window_, [window = &window_] {
-        for (int boxes = 0; boxes < 8; ++boxes) {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == window) break;
-            modal->close();
-        }
+        CloseModalWidgets(window);
         window->Button(kIdExit)->Press();
     });
     return Success();

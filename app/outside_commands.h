@@ -5,9 +5,8 @@
 //
 // A request is one JSON object: {"command": ["name", args...], "request_id": any}.
 // Every reply echoes the request id and carries "error": "success" or the reason,
-// and may carry "data". Replies come at once, except for opening a path: the window
-// may show a box while it opens one, so that reply comes once the window is done and
-// the other clients are served meanwhile.
+// and may carry "data". Every reply comes at once: a program is never shown a box (a
+// refused open answers with the window's reason), and so never waits on a person.
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -18,6 +17,7 @@
 
 namespace tavi {
 
+class CIpcSocketServer;
 class CTaviPlayDlg;
 
 class COutsideCommands {
@@ -33,6 +33,10 @@ public:
     void Run(const QJsonArray& command, const Reply& reply);
 
     static QJsonObject LineTooLong();
+    // The last line of a client dropped for sending no request, and the only line of
+    // one turned away when every place is taken.
+    static QJsonObject IdleClientClosed(const CIpcSocketServer& server);
+    static QJsonObject TooManyClients();
 
 private:
     QJsonObject RunAtOnce(const QJsonArray& command);

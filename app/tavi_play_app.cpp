@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/backup_dlg.h"
@@ -21,6 +24,7 @@
 #include "platform/ipc_socket_server.h"
 #include "platform/message_box.h"
 #include "platform/mpris_service.h"
+#include "platform/quit_signals.h"
 #include "platform/settings_store.h"
 #include "resources/skin_resources.h"
 
@@ -36,6 +40,10 @@ int CTaviPlayApp::InitInstance(const PlayerOptions& options) {
                          qPrintable(options.ipcServer), qPrintable(error));
             return 1;
         }
+        // TAVI_IPC_IDLE_SECONDS: how long a client may send no request (0: for ever).
+        bool given = false;
+        const int idle = qEnvironmentVariableIntValue("TAVI_IPC_IDLE_SECONDS", &given);
+        if (given && idle >= 0) ipcServer.SetIdleTimeout(std::chrono::seconds(idle));
     }
 
     CSettingsStore::SetRegistryKey(QStringLiteral("TaviPlayer"));
@@ -84,6 +92,15 @@ int CTaviPlayApp::InitInstance(const PlayerOptions& options) {
     if (const QString off = mpris.Start(); !off.isEmpty())
         std::fprintf(stderr, "tavi-player: no media controls on the desktop: %s\n",
                      qPrintable(off));
+
+    // Once the window closes the program ends: every event loop still running (a box
+    // or dialog that did not close with it) ends too, and none can start again.
+    QObject::connect(&window, &QDialog::finished, qApp, [] { QCoreApplication::exit(0); });
+
+    // A signal to end quits as the control socket's quit does.
+    CQuitSignals quitSignals([&outsideCommands] {
+        outsideCommands.Run({QStringLiteral("quit")}, [](const QJsonObject&) {});
+    });
 
     if (!options.path.isEmpty()) window.OpenPath(options.path);
     window.exec();

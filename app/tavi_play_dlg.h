@@ -56,6 +56,10 @@ public:
     // plays a data file as a drop would. A path that cannot be opened is reported (a
     // message box naming it and the reason, and one line on standard error); false then.
     bool OpenPath(const QString& path);
+    // The same for a program (the control socket, the desktop's media controls), which
+    // waits for its answer: no box, the reason for a refusal goes to `reason` (and the
+    // line to standard error).
+    bool OpenPathForProgram(const QString& path, QString& reason);
 
     // Puts the window, the layout, the arrangement and the folder browser back as the
     // last run left them; writes them when the window closes.
@@ -206,7 +210,8 @@ private:
     QElapsedTimer statusClock_;
     std::string loggedReadout_;  // the read-out text last written to the log
     CShortcutListDlg* shortcutList_ = nullptr;
-    QString lastFolder_;  // where the folder browser starts
+    QString* refusalForProgram_ = nullptr;  // set while a program's open runs
+    QString lastFolder_;                    // where the folder browser starts
 };
 
 }  // namespace tavi

@@ -110,9 +110,22 @@ bool CTaviPlayDlg::OpenPath(const QString& path) {
     return info.isDir() ? OpenStoreFolder(absolute) : OnDropFile(absolute);
 }
 
+bool CTaviPlayDlg::OpenPathForProgram(const QString& path, QString& reason) {
+    reason.clear();
+    refusalForProgram_ = &reason;
+    const bool opened = OpenPath(path);
+    refusalForProgram_ = nullptr;
+    return opened;
+}
+
 void CTaviPlayDlg::ReportOpenFailure(const QString& reason, const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
     std::fprintf(stderr, "tavi-player: %s: %s\n", qPrintable(shown), qPrintable(reason));
+    // A program gets the reason as its answer: a box would wait for a person.
+    if (refusalForProgram_) {
+        *refusalForProgram_ = reason;
+        return;
+    }
     services_.messageBox->Show(this, reason + QLatin1Char('\n') + shown);
 }
 
@@ -182,6 +195,7 @@ void CTaviPlayDlg::OnFileBackup() {
 }
 
 bool CTaviPlayDlg::OnDropFile(const QString& path) {
+    const QString previous = openedPath_;
     openedPath_ = path;
     if (!path.endsWith(QStringLiteral("bkt"), Qt::CaseSensitive)) {
         openedPath_.clear();
@@ -189,7 +203,9 @@ bool CTaviPlayDlg::OnDropFile(const QString& path) {
                           path);
         return false;
     }
-    return PlayDataFile(path);
+    if (PlayDataFile(path)) return true;
+    openedPath_ = previous;  // playback stays as it was, and so does what it plays
+    return false;
 }
 
 bool CTaviPlayDlg::PlayDataFile(const QString& path) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <vector>
 
+#include "export/write_failure_seam.h"
+
 namespace tavi {
 
 namespace {
@@ -39,6 +41,46 @@ mode_t CurrentUmask() {
     return 022;
 }
 
+// A stream on `file` whose writes pass the seam first.
+struct SeamedFile {
+    int fd;
+    WriteFailureSeam* seam;
+};
+
+ssize_t SeamedWrite(void* cookie, const char* data, std::size_t size) {
+    auto* file = static_cast<SeamedFile*>(cookie);
+    const std::size_t allowed = file->seam->Allow(size);
+    std::size_t done = 0;
+    while (done < allowed) {
+        const ssize_t n = ::write(file->fd, data + done, allowed - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return done > 0 ? ssize_t(done) : -1;
+        done += std::size_t(n);
+    }
+    if (allowed < size) {
+        errno = file->seam->Error();
+        return done > 0 ? ssize_t(done) : -1;
+    }
+    return ssize_t(done);
+}
+
+int SeamedClose(void* cookie) {
+    auto* file = static_cast<SeamedFile*>(cookie);
+    const int result = ::close(file->fd);
+    delete file;
+    return result;
+}
+
+std::FILE* OpenSeamed(int fd, WriteFailureSeam* seam) {
+    auto* file = new SeamedFile{fd, seam};
+    cookie_io_functions_t io{};
+    io.write = SeamedWrite;
+    io.close = SeamedClose;
+    std::FILE* stream = ::fopencookie(file, "wb", io);
+    if (stream == nullptr) delete file;
+    return stream;
+}
+
 }  // namespace
 
 CEvidenceFile::CEvidenceFile(std::string finalPath) : finalPath_(std::move(finalPath)) {}
@@ -60,7 +102,8 @@ bool CEvidenceFile::Open(std::string* error) {
     temporaryPath_ = name.data();
     // mkostemp makes the file private; the picture gets the usual permissions.
     ::fchmod(fd, 0666 & ~CurrentUmask());
-    stream_ = ::fdopen(fd, "wb");
+    stream_ = seam_ ? OpenSeamed(fd, seam_) : ::fdopen(fd, "wb");
+    seamFd_ = seam_ ? fd : -1;
     if (stream_ == nullptr) {
         *error = "Cannot open " + finalPath_ + ": " + Reason();
         ::close(fd);
@@ -75,7 +118,8 @@ bool CEvidenceFile::Finish(std::string* error) {
         return false;
     }
     bool ok = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
-    if (ok && ::fsync(::fileno(stream_)) != 0) ok = false;
+    const int fd = seam_ ? seamFd_ : ::fileno(stream_);
+    if (ok && ::fsync(fd) != 0) ok = false;
     const std::string reason = ok ? std::string() : Reason();
     const bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;

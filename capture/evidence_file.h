@@ -9,12 +9,18 @@
 
 namespace tavi {
 
+class WriteFailureSeam;
+
 class CEvidenceFile {
 public:
     explicit CEvidenceFile(std::string finalPath);
     ~CEvidenceFile();  // removes the temporary file unless it was put in place
     CEvidenceFile(const CEvidenceFile&) = delete;
     CEvidenceFile& operator=(const CEvidenceFile&) = delete;
+
+    // Test seam: writes through Stream() fail once the seam's budget is spent, as on a
+    // full disk. Set before Open.
+    void SetWriteFailureSeam(WriteFailureSeam* seam) { seam_ = seam; }
 
     // Creates the temporary file ("." + final name + random suffix, so it never looks
     // finished). False with `error` set when it cannot be created.
@@ -37,6 +43,8 @@ private:
     std::string temporaryPath_;
     std::FILE* stream_ = nullptr;
     bool committed_ = false;
+    WriteFailureSeam* seam_ = nullptr;
+    int seamFd_ = -1;  // the file under a seam's stream
 };
 
 }  // namespace tavi

@@ -109,6 +109,7 @@ bool WriteJpeg(const PackedDib* dib, const std::string& fileName, std::string* e
         return false;
     }
     CEvidenceFile file(fileName);
+    file.SetWriteFailureSeam(options.writeFailureSeam);
     if (!file.Open(error)) return false;
     PictureErrors errors{};
     if (!Compress(*dib, file.Stream(), options, errors, *error)) return false;

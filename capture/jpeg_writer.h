@@ -15,12 +15,16 @@
 
 namespace tavi {
 
+class WriteFailureSeam;
+
 struct JpegWriteOptions {
     // Payload of an APP1 segment written after the JPEG headers (an Exif block), or empty.
     std::vector<std::uint8_t> exif;
     // Shows one of the library's messages to the user: its fatal errors and the first
     // warning of a picture. Without one the messages are dropped.
     std::function<void(const std::string&)> showLibraryMessage;
+    // Tests only: the file's writes fail once the seam's budget is spent.
+    WriteFailureSeam* writeFailureSeam = nullptr;
 };
 
 // True when the file is in place under `fileName`. Otherwise false with `error` set

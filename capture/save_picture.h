@@ -4,17 +4,18 @@
 #include <QImage>
 #include <QString>
 
-#include <functional>
 #include <string>
 
 #include "capture/exif_block.h"
 
 namespace tavi {
 
-// True when the file is in place; otherwise false with `error` saying what failed.
-// `showLibraryMessage` shows the JPEG library's messages to the user.
+class WriteFailureSeam;
+
+// True when the file is in place; otherwise false with `error` saying what failed,
+// the JPEG library's own messages included. Nothing is shown to the user here, and no
+// event loop runs while the temporary file exists. `seam`: tests only.
 bool SavePicture(const QImage& picture, const QString& fileName, const PictureFacts& facts,
-                 const std::function<void(const std::string&)>& showLibraryMessage,
-                 std::string* error);
+                 std::string* error, WriteFailureSeam* seam = nullptr);
 
 }  // namespace tavi

@@ -1,6 +1,8 @@
 #include "capture/snapshot_dlg.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,22 +109,19 @@ void CSnapshotDlg::OnOK() {
     if (!savePath_.isEmpty()) CSnapshotPath(settings_).Store(savePath_);
     const std::optional<GpsPosition> position =
         sideData_ ? GpsPosition::FromSideData(*sideData_) : std::nullopt;
-    const auto showLibraryMessage = [this](const std::string& text) {
-        QWidget* active = QApplication::activeWindow();
-        messages_.ShowWithCaption(active ? active : this, QStringLiteral("JPEG Error"),
-                                  QString::fromStdString(text));
-    };
+    // Every picture is written before anything is shown: no box waits while a
+    // temporary file exists, and the failures come together in one message.
     QStringList failures;
     int attempted = 0;
     for (int channel = 0; channel < kChannels; ++channel) {
         if (!pictures_[channel]) continue;
         ++attempted;
         const PictureFacts facts{pictures_[channel]->time, channel + 1, position};
+        const QString fileName = CSnapshotPath::FileName(savePath_, timeStamp_, channel + 1);
         std::string error;
-        if (!SavePicture(pictures_[channel]->image,
-                         CSnapshotPath::FileName(savePath_, timeStamp_, channel + 1), facts,
-                         showLibraryMessage, &error)) {
-            failures << QString::fromStdString(error);
+        if (!SavePicture(pictures_[channel]->image, fileName, facts, &error, seam_)) {
+            failures << QStringLiteral("%1: %2").arg(QFileInfo(fileName).fileName(),
+                                                     QString::fromStdString(error));
         }
     }
     if (failures.isEmpty()) {
@@ -131,10 +130,10 @@ void CSnapshotDlg::OnOK() {
         return;
     }
     // The pictures are still here: the user can choose another folder and save again.
-    messages_.Show(this, QStringLiteral("%1 of %2 capture image(s) could not be saved:\n%3")
-                             .arg(failures.size())
-                             .arg(attempted)
-                             .arg(failures.join(QLatin1Char('\n'))));
+    messages_.Show(this,
+                   QStringLiteral("%1 of %2 capture image(s) could not be saved in %3:\n%4")
+                       .arg(QString::number(failures.size()), QString::number(attempted),
+                            QDir::toNativeSeparators(savePath_), failures.join(QLatin1Char('\n'))));
 }
 
 }  // namespace tavi

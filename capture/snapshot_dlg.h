@@ -2,8 +2,9 @@
 // `CSnapshotDlg`: the modal "Image Capture" dialog. It shows the still pictures just
 // taken from the six channels (two large boxes, four small), lets the user choose the
 // folder, and on "Save" writes every picture as a JPEG file named after the pictures'
-// recording time and the channel number. Failed pictures are reported, and the dialog
-// then stays open so that they can be saved elsewhere.
+// recording time and the channel number. Pictures that fail are reported together in
+// one message naming each file and why, and the dialog then stays open so that they can
+// be saved elsewhere.
 
 #include <QDialog>
 #include <QImage>
@@ -26,6 +27,7 @@ class CSnapshotBoxes;
 class CFolderBrowser;
 class CMessageBox;
 class CSettingsStore;
+class WriteFailureSeam;
 
 class CSnapshotDlg : public QDialog {
     Q_OBJECT
@@ -50,6 +52,9 @@ public:
     // "Save".
     void OnOK();
 
+    // Tests only: every picture's writes pass the seam.
+    void SetWriteFailureSeam(WriteFailureSeam* seam) { seam_ = seam; }
+
     const QString& SavePath() const { return savePath_; }
     const QString& TimeStamp() const { return timeStamp_; }
     // Box of channel 0..5 in dialog coordinates.
@@ -63,6 +68,7 @@ private:
     CFolderBrowser& browser_;
     CMessageBox& messages_;
     std::optional<SideData> sideData_;
+    WriteFailureSeam* seam_ = nullptr;
 
     std::array<std::optional<StillPicture>, kChannels> pictures_;
     QString savePath_;

@@ -4,8 +4,11 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -59,7 +62,96 @@ bool SomeoneListens(const sockaddr_un& address, int& error) {
 
 }  // namespace
 
-CIpcSocketServer::CIpcSocketServer(QObject* parent) : QObject(parent) {}
+CIpcSocketServer::CIpcSocketServer(QObject* parent) : QObject(parent) {
+    idleTimer_ = new QTimer(this);
+    connect(idleTimer_, &QTimer::timeout, this, &CIpcSocketServer::DropIdleClients);
+    SetIdleTimeout(kDefaultIdleTimeout);
+}
+
+void CIpcSocketServer::SetIdleTimeout(std::chrono::milliseconds timeout) {
+    idleTimeout_ = timeout;
+    if (timeout <= std::chrono::milliseconds::zero()) {
+        idleTimer_->stop();
+        return;
+    }
+    // A client is dropped at most a quarter of the time-out late.
+    idleTimer_->start(std::clamp<std::chrono::milliseconds>(
+        timeout / 4, std::chrono::milliseconds(50), std::chrono::seconds(10)));
+}
+
+void CIpcSocketServer::SetClock(std::function<std::int64_t()> nowMs) { clock_ = std::move(nowMs); }
+
+std::int64_t CIpcSocketServer::Now() const {
+    if (clock_) return clock_();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void CIpcSocketServer::KeepWhileReading(ClientId id) {
+    auto it = clients_.find(id);
+    if (it == clients_.end()) return;
+    it->second.keepWhileReading = true;
+    it->second.waitingSinceMs = Now();
+}
+
+bool CIpcSocketServer::IsIdle(const Client& client, std::int64_t now,
+                              std::chrono::milliseconds limit) const {
+    // A reader is idle only when what it is sent stands still.
+    if (client.keepWhileReading)
+        return !client.out.isEmpty() && now - client.waitingSinceMs >= limit.count();
+    return now - client.lastRequestMs >= limit.count();
+}
+
+void CIpcSocketServer::DropIdleClients() {
+    if (idleTimeout_ <= std::chrono::milliseconds::zero()) return;
+    const std::int64_t now = Now();
+    std::vector<ClientId> idle;
+    for (const auto& [id, client] : clients_)
+        if (IsIdle(client, now, idleTimeout_)) idle.push_back(id);
+    for (ClientId id : idle) SayIdleAndDrop(id);
+}
+
+bool CIpcSocketServer::GivePlace() {
+    const std::int64_t now = Now();
+    // A client that has said nothing goes before one that has made requests.
+    std::optional<ClientId> longest;
+    std::pair<bool, std::int64_t> rank;
+    for (const auto& [id, client] : clients_) {
+        if (client.keepWhileReading || !IsIdle(client, now, kMinIdleToGivePlace)) continue;
+        const std::pair<bool, std::int64_t> mine{client.sentRequest, client.lastRequestMs};
+        if (!longest || mine < rank) {
+            longest = id;
+            rank = mine;
+        }
+    }
+    if (!longest) return false;
+    SayIdleAndDrop(*longest);
+    return true;
+}
+
+void CIpcSocketServer::SayIdleAndDrop(ClientId id) {
+    const QByteArray line = handler_.idleLine ? handler_.idleLine() : QByteArray();
+    if (!line.isEmpty()) Send(id, line);
+    Drop(id);  // what the socket did not take at once is lost with it
+}
+
+void CIpcSocketServer::Refuse(int fd) {
+    QByteArray line = handler_.busyLine ? handler_.busyLine() : QByteArray();
+    if (!line.isEmpty()) {
+        line.append('\n');
+        // A new socket's buffer takes one line; if not, the client is closed all the same.
+        [[maybe_unused]] const ssize_t sent =
+            ::send(fd, line.constData(), std::size_t(line.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    ::shutdown(fd, SHUT_WR);
+    // What it sent before it was turned away is read and dropped: closing a socket
+    // with unread input would reset the connection, and the client would lose the line.
+    char discard[4096];
+    for (int chunks = 0; chunks < 16 && ::recv(fd, discard, sizeof discard, MSG_DONTWAIT) > 0;)
+        ++chunks;
+    ::close(fd);
+}
 
 CIpcSocketServer::~CIpcSocketServer() {
     handler_ = {};  // its owner may be gone already
@@ -142,13 +234,14 @@ void CIpcSocketServer::Accept() {
             if (errno == EINTR) continue;
             return;  // EAGAIN: no one else waiting; anything else: try at the next call
         }
-        if (clients_.size() >= kMaxClients) {
-            ::close(fd);
+        if (clients_.size() >= kMaxClients && !GivePlace()) {
+            Refuse(fd);
             continue;
         }
         const ClientId id = nextId_++;
         Client& client = clients_[id];
         client.fd = fd;
+        client.lastRequestMs = Now();
         client.readable = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
         client.writable = new QSocketNotifier(qintptr(fd), QSocketNotifier::Write, this);
         client.writable->setEnabled(false);
@@ -192,6 +285,7 @@ void CIpcSocketServer::WriteTo(ClientId id) {
                                     std::size_t(client.out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
             client.out.remove(0, sent);
+            client.waitingSinceMs = Now();
             continue;
         }
         if (sent < 0 && errno == EINTR) continue;
@@ -207,6 +301,7 @@ void CIpcSocketServer::Send(ClientId id, const QByteArray& line) {
     auto it = clients_.find(id);
     if (it == clients_.end()) return;
     Client& client = it->second;
+    if (client.out.isEmpty()) client.waitingSinceMs = Now();
     client.out.append(line);
     client.out.append('\n');
     if (client.out.size() > kMaxUnsentBytes) {
@@ -273,6 +368,8 @@ void CIpcSocketServer::Drain() {
             QByteArray line;
             const Take take = TakeLine(it->second, line);
             if (take == Take::None) break;
+            it->second.lastRequestMs = Now();
+            it->second.sentRequest = true;
             if (take == Take::TooLong) {
                 if (handler_.lineTooLong) handler_.lineTooLong(id);
             } else if (!line.trimmed().isEmpty() && handler_.line) {

@@ -8,11 +8,19 @@
 // A client may close its sending side after its last request (as `socat` does at the
 // end of its input): the requests still in hand are answered, then the connection is
 // closed once the answers are written.
+//
+// No client holds a place for ever: one that has sent no whole line for the idle
+// time-out (nothing at all, or the start of a line it never ends) is told so and
+// dropped. A client kept while it reads (one that observes) is exempt as long as it
+// takes what it is sent. When every place is taken, a new client takes the place of an
+// idle one (one that never sent a request first, then the one idle longest); with none
+// idle, it is told that the player is busy and closed.
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,6 +28,7 @@
 #include <sys/types.h>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace tavi {
 
@@ -31,11 +40,19 @@ public:
     static constexpr qsizetype kMaxLineBytes = 64 * 1024;  // without the newline
     static constexpr qsizetype kMaxUnsentBytes = 1024 * 1024;
     static constexpr std::size_t kMaxClients = 64;
+    static constexpr std::chrono::milliseconds kDefaultIdleTimeout{std::chrono::minutes(2)};
+    // A client gives its place to a newcomer only after this long without a request, so
+    // that one whose request is on its way is not turned out.
+    static constexpr std::chrono::milliseconds kMinIdleToGivePlace{std::chrono::seconds(1)};
 
     struct Handler {
         std::function<void(ClientId, const QByteArray& line)> line;
         std::function<void(ClientId)> lineTooLong;
         std::function<void(ClientId)> gone;
+        // The last line a client is sent before it is dropped for being idle, and the
+        // only line a client is sent when every place is taken. Empty: nothing is sent.
+        std::function<QByteArray()> idleLine;
+        std::function<QByteArray()> busyLine;
     };
 
     explicit CIpcSocketServer(QObject* parent = nullptr);
@@ -53,6 +70,17 @@ public:
     // kMaxUnsentBytes waiting to be written is dropped. Unknown clients are ignored.
     void Send(ClientId client, const QByteArray& line);
     std::size_t ClientCount() const { return clients_.size(); }
+    bool HasClient(ClientId client) const { return clients_.count(client) != 0; }
+
+    // Zero: clients are never dropped for being idle.
+    void SetIdleTimeout(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds IdleTimeout() const { return idleTimeout_; }
+    // The client keeps its place without sending while it takes what it is sent.
+    void KeepWhileReading(ClientId client);
+    // Drops the clients idle for the time-out; a timer calls it a few times per time-out.
+    void DropIdleClients();
+    // Milliseconds on a steady clock; tests pass their own.
+    void SetClock(std::function<std::int64_t()> nowMs);
 
 private:
     struct Client {
@@ -63,6 +91,10 @@ private:
         QByteArray out;
         bool skippingLongLine = false;
         bool inputEnded = false;
+        bool keepWhileReading = false;
+        bool sentRequest = false;         // it has sent a whole line
+        std::int64_t lastRequestMs = 0;   // when it connected or last sent a whole line
+        std::int64_t waitingSinceMs = 0;  // when its unsent output last stood still
     };
     enum class Take { None, Line, TooLong };
 
@@ -75,6 +107,11 @@ private:
     Take TakeLine(Client& client, QByteArray& line);
     void CloseIfFinished(ClientId id);
     void Drop(ClientId id);
+    bool IsIdle(const Client& client, std::int64_t now, std::chrono::milliseconds limit) const;
+    bool GivePlace();
+    void Refuse(int fd);
+    void SayIdleAndDrop(ClientId id);
+    std::int64_t Now() const;
 
     Handler handler_;
     int listenFd_ = -1;
@@ -86,6 +123,9 @@ private:
     ClientId nextId_ = 1;
     bool drainQueued_ = false;
     bool draining_ = false;
+    std::chrono::milliseconds idleTimeout_ = kDefaultIdleTimeout;
+    QTimer* idleTimer_ = nullptr;
+    std::function<std::int64_t()> clock_;
 };
 
 }  // namespace tavi

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "app/engine_message_tap.h"
 #include "app/mpris_bridge.h"
@@ -83,6 +84,9 @@ private slots:
     void seekRecordedMinute_data();
     void seekRecordedMinute();
     void open();
+    void refusedOpensAnswerAtOnceWithoutABox_data();
+    void refusedOpensAnswerAtOnceWithoutABox();
+    void quitClosesEveryBox();
     void statusShowsTheWindow();
     void engineMessagesBecomeEvents();
     void mediaControlsFollowTheMirror();
@@ -312,13 +316,12 @@ void OutsideCommandsTest::open() {
         return Command(commands, {QStringLiteral("open"), path});
     };
 
-    // Refused as the folder button refuses it, box included; the reply does not wait.
+    // Refused as the folder button refuses it, but with no box: the reason is the reply.
     QCOMPARE(ErrorOf(open(dir.filePath(QStringLiteral("gone")))),
              QStringLiteral("no such file or folder: ") + dir.filePath(QStringLiteral("gone")));
     const QString empty = MakeStoreFolder(dir, QStringLiteral("empty"), false);
     QCOMPARE(ErrorOf(open(empty)), QStringLiteral("There is no valid recorded files."));
-    QTRY_COMPARE(w.boxes.texts,
-                 QStringList{QStringLiteral("There is no valid recorded files.\n") + empty});
+    QCOMPARE(w.boxes.texts, QStringList{});
     QCOMPARE(w.TakeCalls(), Calls{});
     QCOMPARE(w.dlg->OpenedPath(), QString());
 
@@ -345,6 +348,91 @@ void OutsideCommandsTest::open() {
     w.TakeCalls();
     QCOMPARE(ErrorOf(open(data.fileName())), QStringLiteral("success"));
     QCOMPARE(w.TakeCalls(), Calls{"PlayFile " + data.fileName().toStdString()});
+}
+
+void OutsideCommandsTest::refusedOpensAnswerAtOnceWithoutABox_data() {
+    QTest::addColumn<QString>("name");      // in a temporary folder
+    QTest::addColumn<QString>("kind");      // "store", "folder", "file"
+    QTest::addColumn<bool>("engineTakes");  // whether the engine opens it
+    QTest::addColumn<QString>("error");     // the start of the reply's reason
+    QTest::newRow("nothing there") << "gone"
+                                   << "" << true << "no such file or folder";
+    QTest::newRow("folder without a store")
+        << "empty"
+        << "folder" << true << "There is no valid recorded files.";
+    QTest::newRow("not a data file") << "notes.txt"
+                                     << "file" << true << "only data files";
+    QTest::newRow("data file the engine refuses")
+        << "000001.bkt"
+        << "file" << false << "%1 cannot be opened: The data file cannot be played";
+    QTest::newRow("store with no recorded day")
+        << "store"
+        << "store" << false << "the store has no recorded day";
+}
+
+// A program waits for its answer, so a refusal is answered before the request returns
+// and shows no box; a box for each would stack up in nested event loops, holding every
+// reply behind the first until a person closes them.
+void OutsideCommandsTest::refusedOpensAnswerAtOnceWithoutABox() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, engineTakes);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    MainWindow w;
+    COutsideCommands commands(*w.dlg);
+    QString path = dir.filePath(name);
+    if (kind == QLatin1String("store") || kind == QLatin1String("folder")) {
+        path = MakeStoreFolder(dir, name, kind == QLatin1String("store"));
+    } else if (kind == QLatin1String("file")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    w.playback->playFileResult = engineTakes;
+    w.playback->playFromResult = engineTakes;
+    const QByteArray line = QJsonDocument(QJsonObject{{QStringLiteral("command"),
+                                                       QJsonArray{QStringLiteral("open"), path}},
+                                                      {QStringLiteral("request_id"), 9}})
+                                .toJson(QJsonDocument::Compact);
+    for (int request = 0; request < 50; ++request) {
+        std::optional<QJsonObject> reply;
+        commands.Handle(line, [&](const QJsonObject& r) { reply = r; });
+        // Answered before the event loop has run once.
+        QVERIFY2(reply.has_value(), "no answer before the event loop ran");
+        QVERIFY2(ErrorOf(*reply).startsWith(error.arg(path)), qPrintable(ErrorOf(*reply)));
+        QCOMPARE((*reply)[QStringLiteral("request_id")].toInt(), 9);
+    }
+    // The desktop's media controls get the same answer, as their reply.
+    CMprisBridge media(*w.dlg, commands);
+    const QString refusal = media.OpenUri(QUrl::fromLocalFile(path).toString());
+    QVERIFY2(refusal.startsWith(error.arg(path)), qPrintable(refusal));
+    QCoreApplication::processEvents();
+    QCOMPARE(w.boxes.texts, QStringList{});
+    // A store with nothing to play is open all the same; a refused path is not.
+    QCOMPARE(w.dlg->OpenedPath(), kind == QLatin1String("store") ? path : QString());
+
+    // A person who asks for the same path still gets one box.
+    w.dlg->OpenPath(path);
+    QCOMPARE(w.boxes.texts.size(), kind == QLatin1String("store") ? 0 : 1);
+}
+
+// Boxes and dialogs stacked over the window, more than any fixed number, are all closed
+// and the window with them.
+void OutsideCommandsTest::quitClosesEveryBox() {
+    MainWindow w;
+    COutsideCommands commands(*w.dlg);
+    std::vector<std::unique_ptr<QMessageBox>> boxes;
+    for (int i = 0; i < 12; ++i) {
+        boxes.push_back(std::make_unique<QMessageBox>(
+            QMessageBox::Warning, QStringLiteral("Tavi Player"),
+            QStringLiteral("refusal %1").arg(i), QMessageBox::Ok, w.dlg.get()));
+        boxes.back()->setWindowModality(Qt::ApplicationModal);
+        boxes.back()->show();
+    }
+    QCOMPARE(QApplication::activeModalWidget(), boxes.back().get());
+    QCOMPARE(ErrorOf(Command(commands, {QStringLiteral("quit")})), QStringLiteral("success"));
+    QTRY_VERIFY(!w.dlg->isVisible());
+    for (const auto& box : boxes) QVERIFY2(!box->isVisible(), qPrintable(box->text()));
 }
 
 void OutsideCommandsTest::statusShowsTheWindow() {

@@ -6,8 +6,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,7 @@
 #include "capture/jpeg_reader.h"
 #include "capture/jpeg_writer.h"
 #include "capture/packed_dib.h"
+#include "export/write_failure_seam.h"
 
 namespace tavi {
 namespace {
@@ -193,15 +196,33 @@ TEST_F(JpegWriterTest, MissingFolderWritesNothingAndSaysSo) {
     EXPECT_TRUE(Names().empty());
 }
 
-TEST_F(JpegWriterTest, FolderWithoutWritePermission) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
-    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-    const PackedDib dib = Picture24(4, 4, [](int, int) { return Rgb{1, 2, 3}; });
-    std::string error;
-    EXPECT_FALSE(WriteJpeg(&dib, PathOf("p.jpg"), &error, options_));
-    EXPECT_EQ(error.rfind("Cannot open ", 0), 0u) << error;
-    fs::permissions(folder_, fs::perms::owner_all);
-    EXPECT_TRUE(Names().empty());
+// Writes the system refuses (no permission, a full disk, a card pulled out, a read-only
+// remount), from the first byte or in the middle of the picture: false with a reason,
+// the older file of that name as it was, and nothing else left in the folder. The seam
+// fails the writes as the system would, for the super-user too.
+TEST_F(JpegWriterTest, RefusedWritesLeaveNothingAndKeepTheOldOne) {
+    struct Case {
+        std::uint64_t budget;
+        int error;
+    };
+    const PackedDib noisy = Picture24(256, 256, [](int x, int y) {
+        return Rgb{(x * 131 + y * 71) % 256, (x * 17 + y * 199) % 256, (x * y) % 256};
+    });
+    const std::string path = PathOf("older.jpg");
+    for (const Case c : {Case{0, EACCES}, Case{0, ENOSPC}, Case{3000, ENOSPC}, Case{40000, EIO},
+                         Case{100000, EROFS}}) {
+        SCOPED_TRACE("budget " + std::to_string(c.budget) + ", " + std::strerror(c.error));
+        std::ofstream(path) << "the good older file";
+        const Bytes before = Contents(path);
+        WriteFailureSeam seam(c.budget, c.error);
+        JpegWriteOptions options = options_;
+        options.writeFailureSeam = &seam;
+        std::string error;
+        EXPECT_FALSE(WriteJpeg(&noisy, path, &error, options));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(Contents(path), before);
+        EXPECT_EQ(Names(), std::vector<std::string>{"older.jpg"});
+    }
 }
 
 // A disk that fills up mid-picture: the file-size limit makes the writes fail the same way.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,12 +14,14 @@
 #include <libexif/exif-data.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
 #include "capture/jpeg_reader.h"
 #include "capture/snapshot_dlg.h"
 #include "capture/snapshot_path.h"
+#include "export/write_failure_seam.h"
 #include "main_window_fixture.h"
 #include "platform/settings_store.h"
 #include "widget_test_main.h"
@@ -37,18 +40,38 @@ public:
     }
 };
 
+// Records every box, and the hidden (temporary) files in `watched` while each is shown:
+// a player that quits while a box is open must leave none.
 class JpegErrorsToo : public RecordedMessageBoxes {
 public:
     QStringList captions;
+    QString watched;
+    QStringList hiddenWhileShown;
+    void Show(QWidget* owner, const QString& text) override {
+        ShowWithCaption(owner, QString(), text);
+    }
     void ShowWithCaption(QWidget*, const QString& caption, const QString& text) override {
-        captions << caption;
+        if (!caption.isEmpty()) captions << caption;
         texts << text;
+        if (!watched.isEmpty())
+            hiddenWhileShown << QDir(watched).entryList({QStringLiteral(".*")},
+                                                        QDir::Files | QDir::Hidden);
     }
 };
 
 StillPicture Still(const char* time, QColor colour, QSize size = QSize(64, 48)) {
     QImage image(size, QImage::Format_BGR888);
     image.fill(colour);
+    return StillPicture{image, *ParseDisplayTime(time)};
+}
+
+// A picture that compresses badly, so that its file is written in many pieces.
+StillPicture NoisyStill(const char* time) {
+    QImage image(QSize(320, 176), QImage::Format_BGR888);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(
+                x, y, QColor((x * 131 + y * 71) % 256, (x * 17 + y * 199) % 256, (x * y) % 256));
     return StillPicture{image, *ParseDisplayTime(time)};
 }
 
@@ -264,20 +287,98 @@ private slots:
         QCOMPARE(Files(folder_), (QStringList{"20260301_100001_01.jpg", "20260301_100001_05.jpg"}));
     }
 
-    // The library refuses a picture: its message comes in a "JPEG Error" box, that
-    // picture is abandoned, the others are written.
+    // The library refuses a picture: that picture is abandoned, the others are
+    // written, and the one message names the file with the library's reason.
     void libraryErrorAbandonsOnlyThatPicture() {
         stills_.stills[0] = Still("2026-03-01 10:00:00", Qt::red, QSize(70000, 2));
         stills_.stills[1] = Still("2026-03-01 10:00:00", Qt::green);
         auto dlg = Dialog();
         QVERIFY(dlg->OnInitDialog());
         dlg->OnOK();
-        QCOMPARE(boxes_.captions, QStringList{"JPEG Error"});
-        QCOMPARE(boxes_.texts.size(), 2);
-        QVERIFY2(boxes_.texts[0].contains("65500"), qPrintable(boxes_.texts[0]));
-        QVERIFY2(boxes_.texts[1].startsWith("1 of 2 capture image(s) could not be saved"),
-                 qPrintable(boxes_.texts[1]));
+        QCOMPARE(boxes_.captions, QStringList{});
+        QCOMPARE(boxes_.texts.size(), 1);
+        QVERIFY2(boxes_.texts[0].startsWith("1 of 2 capture image(s) could not be saved"),
+                 qPrintable(boxes_.texts[0]));
+        QVERIFY2(boxes_.texts[0].contains(QRegularExpression("\n20260301_100000_01.jpg: .*65500")),
+                 qPrintable(boxes_.texts[0]));
         QCOMPARE(Files(folder_), QStringList{"20260301_100000_02.jpg"});
+    }
+
+    void fullDisk_data() {
+        QTest::addColumn<int>("budgetInPictures");  // halves of a picture the disk takes
+        QTest::addColumn<QStringList>("saved");
+        const QStringList all{"01", "02", "03", "04", "05", "06"};
+        QTest::newRow("full from the start") << 0 << QStringList{};
+        QTest::newRow("fills in the second picture") << 3 << QStringList{"01"};
+        QTest::newRow("fills in the last picture") << 11 << all.mid(0, 5);
+    }
+
+    // A disk that fills up while six pictures are saved: one message, after every
+    // picture was tried, names each file that failed and why; no library box; no
+    // temporary file, not even while the message is open (a player that quits then
+    // leaves none behind); the files that fit are complete.
+    void fullDisk() {
+        QFETCH(int, budgetInPictures);
+        QFETCH(QStringList, saved);
+        const QString measure = home_->filePath("measure");
+        QDir().mkpath(measure);
+        for (int channel = 0; channel < 6; ++channel)
+            stills_.stills[channel] = NoisyStill("2026-03-01 10:00:00");
+        auto first = Dialog();
+        QVERIFY(first->OnInitDialog());
+        browser_.answer = measure;
+        first->OnChangePath();
+        first->OnOK();
+        QCOMPARE(boxes_.texts, QStringList{CSnapshotDlg::kCompleted});
+        const qint64 pictureBytes =
+            QFileInfo(QDir(measure).filePath("20260301_100000_01.jpg")).size();
+        QVERIFY(pictureBytes > 16 * 1024);
+
+        boxes_ = JpegErrorsToo{};
+        boxes_.watched = folder_;
+        for (int channel = 0; channel < 6; ++channel)
+            stills_.stills[channel] = NoisyStill("2026-03-01 10:00:00");
+        WriteFailureSeam disk(std::uint64_t(pictureBytes * budgetInPictures / 2), ENOSPC);
+        auto dlg = Dialog();
+        dlg->SetWriteFailureSeam(&disk);
+        QVERIFY(dlg->OnInitDialog());
+        browser_.answer = folder_;
+        dlg->OnChangePath();
+        dlg->OnOK();
+
+        QCOMPARE(boxes_.captions, QStringList{});
+        QCOMPARE(boxes_.texts.size(), 1);
+        const QString message = boxes_.texts[0];
+        const int failed = 6 - int(saved.size());
+        QVERIFY2(
+            message.startsWith(QStringLiteral("%1 of 6 capture image(s) could not be saved in %2:")
+                                   .arg(failed)
+                                   .arg(folder_)),
+            qPrintable(message));
+        const QStringList lines = message.split('\n').mid(1);
+        QCOMPARE(lines.size(), failed);
+        QStringList expectedFiles;
+        for (const QString& line : lines) {
+            expectedFiles << line.section(QStringLiteral(": "), 0, 0);
+            QVERIFY2(line.section(QStringLiteral(": "), 1)
+                         .contains(QRegularExpression("No space left on device|out of disk space")),
+                     qPrintable(line));
+        }
+        QStringList files;
+        for (const QString& number : saved) files << "20260301_100000_" + number + ".jpg";
+        QStringList failedFiles;
+        for (int channel = int(saved.size()) + 1; channel <= 6; ++channel)
+            failedFiles << QStringLiteral("20260301_100000_%1.jpg").arg(channel, 2, 10, QChar('0'));
+        QCOMPARE(expectedFiles, failedFiles);
+        QCOMPARE(boxes_.hiddenWhileShown, QStringList{});
+        QCOMPARE(Files(folder_), files);
+        for (const QString& file : files) {
+            std::string error;
+            QVERIFY2(
+                ReadJpeg(QFile::encodeName(QDir(folder_).filePath(file)).toStdString(), &error),
+                error.c_str());
+        }
+        QVERIFY(dlg->result() != QDialog::Accepted);
     }
 
     void existingFileIsReplaced() {

@@ -2,8 +2,8 @@
 """The real player without video output (TAVI_RENDERER=none) on Qt's off-screen window
 system: no X server, no OpenGL. It opens a small store and plays; through the control
 socket the test pauses, plays again and watches every channel's picture count go on
-while nothing is drawn, with the rest of the window answering as always; then stop and
-quit.
+while nothing is drawn, with the rest of the window answering as always; refused opens
+are answered at once; then stop and quit.
 
 usage: null_renderer_e2e.py PLAYER STORE_WRITER ARTIFACT_DIR"""
 
@@ -80,6 +80,26 @@ try:
     if client.ok("layout")["layout"] != 6:
         raise Failed("the layout button did not return to six tiles")
     log("ok: channel 4 alone and six tiles again")
+
+    # Opens the window refuses are answered at once with the reason and show no box:
+    # a box would hold the reply until a person closed it, and a box for each refusal
+    # would stack up in the window.
+    garbage = os.path.join(work, "garbage.bkt")
+    with open(garbage, "wb") as f:
+        f.write(b"not a recording " * 64)
+    no_store = os.path.join(work, "no-store")
+    os.makedirs(no_store)
+    client.sock.settimeout(10)
+    for _ in range(100):
+        for path, reason in ((garbage, "cannot be opened: The data file cannot be played"),
+                             (no_store, "There is no valid recorded files.")):
+            error = client.request("open", path).get("error", "")
+            if reason not in error:
+                raise Failed(f"open {path} answered {error!r}")
+    client.sock.settimeout(30)
+    if client.status()["store"] != store:
+        raise Failed("a refused open changed the store")
+    log("ok: 200 refused opens answered at once with their reasons")
 
     client.ok("stop")
     stopped = wait_for(lambda: status_when(client, lambda s: s["engine_state_name"] == "Stopped"), 30,

@@ -1,12 +1,14 @@
 // The control socket: how the socket file is made and taken over, how input is cut
-// into lines (split, joined, too long, unterminated at the end), and that neither a
-// client that stops reading nor many clients at once hold the server up.
+// into lines (split, joined, too long, unterminated at the end), that neither a
+// client that stops reading nor many clients at once hold the server up, and that
+// idle clients give up their places.
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -117,8 +119,13 @@ struct EchoServer {
             server.Send(client, "too long");
         };
         handler.gone = [this](ClientId client) { gone.push_back(client); };
+        handler.idleLine = [] { return QByteArray("idle"); };
+        handler.busyLine = [] { return QByteArray("busy"); };
         server.SetHandler(std::move(handler));
+        server.SetClock([this] { return now; });
     }
+
+    std::int64_t now = 1'000'000;  // the server's clock, in milliseconds
 };
 
 QByteArray AwaitLine(Client& client) {
@@ -267,6 +274,108 @@ private slots:
             }
         }
         QCOMPARE(echo.server.ClientCount(), clients.size());
+    }
+
+    // Idle for the time-out: a client that sent nothing, and one that started a line it
+    // never ends. Kept: one that sends requests, one that observes and reads, even if
+    // it never sends again. An observer whose output stands still is dropped too.
+    void idleClientsAreToldAndDropped() {
+        using namespace std::chrono_literals;
+        EchoServer echo;
+        const QString path = dir_.filePath(QStringLiteral("idle.sock"));
+        QCOMPARE(echo.server.Listen(path), QString());
+        echo.server.SetIdleTimeout(120s);
+        Client silent(path), trickler(path), talker(path), reader(path), sleeper(path);
+        trickler.Send("{\"command\": [\"get-st");
+        reader.Send("observe\n");
+        sleeper.Send("observe\n");
+        QCOMPARE(AwaitLine(reader), QByteArray("echo:observe"));
+        QCOMPARE(AwaitLine(sleeper), QByteArray("echo:observe"));
+        QCOMPARE(echo.server.ClientCount(), std::size_t(5));
+        const ClientId readerId = echo.lines.begin()->first;
+        const ClientId sleeperId = std::next(echo.lines.begin())->first;
+        echo.server.KeepWhileReading(readerId);
+        echo.server.KeepWhileReading(sleeperId);
+        // More than a socket holds: part of it waits in the server.
+        const QByteArray event(768 * 1024, 'e');
+        echo.server.Send(readerId, event);
+        echo.server.Send(sleeperId, event);
+
+        echo.now += 100'000;
+        talker.Send("still here\n");
+        QCOMPARE(AwaitLine(talker), QByteArray("echo:still here"));
+        QByteArray taken;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QByteArray line;
+                while (reader.TakeLine(line)) taken = line;
+                return taken.size() == event.size();
+            },
+            10000));
+        echo.server.DropIdleClients();
+        QVERIFY(echo.gone.empty());
+
+        // 130 s after the start, 30 s after the talker's request.
+        echo.now += 30'000;
+        echo.server.DropIdleClients();
+        QCOMPARE(AwaitLine(silent), QByteArray("idle"));
+        QVERIFY(QTest::qWaitFor([&] { return silent.Closed(); }, 10000));
+        QCOMPARE(AwaitLine(trickler), QByteArray("idle"));
+        QVERIFY(QTest::qWaitFor([&] { return trickler.Closed(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return sleeper.Closed(); }, 10000));
+        QCOMPARE(echo.gone.size(), std::size_t(3));
+        QVERIFY(echo.server.HasClient(readerId));
+        QVERIFY(!echo.server.HasClient(sleeperId));
+        talker.Send("and now\n");
+        QCOMPARE(AwaitLine(talker), QByteArray("echo:and now"));
+        reader.Send("me too\n");
+        QCOMPARE(AwaitLine(reader), QByteArray("echo:me too"));
+
+        // With no time-out nobody is dropped.
+        echo.server.SetIdleTimeout(0s);
+        echo.now += 3'600'000;
+        echo.server.DropIdleClients();
+        QCOMPARE(echo.server.ClientCount(), std::size_t(2));
+    }
+
+    // Every place taken by clients that say nothing: a newcomer takes the place of the
+    // one idle longest. Taken by clients that have just come, the newcomer is told the
+    // player is busy rather than met with silence.
+    void newcomerIsServedWhenEveryPlaceIsTaken() {
+        EchoServer echo;
+        const QString path = dir_.filePath(QStringLiteral("full.sock"));
+        QCOMPARE(echo.server.Listen(path), QString());
+        std::vector<std::unique_ptr<Client>> silent;
+        for (std::size_t i = 0; i < CIpcSocketServer::kMaxClients; ++i) {
+            silent.push_back(std::make_unique<Client>(path));
+            QVERIFY(silent.back()->Connected());
+        }
+        QVERIFY(QTest::qWaitFor(
+            [&] { return echo.server.ClientCount() == CIpcSocketServer::kMaxClients; }, 10000));
+
+        echo.now += 5'000;
+        Client newcomer(path);
+        newcomer.Send("hello\n");
+        QCOMPARE(AwaitLine(newcomer), QByteArray("echo:hello"));
+        QCOMPARE(AwaitLine(*silent.front()), QByteArray("idle"));
+        QVERIFY(QTest::qWaitFor([&] { return silent.front()->Closed(); }, 10000));
+        QCOMPARE(echo.server.ClientCount(), CIpcSocketServer::kMaxClients);
+
+        // Places taken a moment ago are not given away.
+        silent.clear();
+        QVERIFY(QTest::qWaitFor([&] { return echo.server.ClientCount() == 1; }, 10000));
+        std::vector<std::unique_ptr<Client>> fresh;
+        for (std::size_t i = 1; i < CIpcSocketServer::kMaxClients; ++i)
+            fresh.push_back(std::make_unique<Client>(path));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return echo.server.ClientCount() == CIpcSocketServer::kMaxClients; }, 10000));
+        newcomer.Send("again\n");
+        QCOMPARE(AwaitLine(newcomer), QByteArray("echo:again"));
+        Client turnedAway(path);
+        QVERIFY(turnedAway.Connected());
+        QCOMPARE(AwaitLine(turnedAway), QByteArray("busy"));
+        QVERIFY(QTest::qWaitFor([&] { return turnedAway.Closed(); }, 10000));
+        QCOMPARE(echo.server.ClientCount(), CIpcSocketServer::kMaxClients);
     }
 
 private:
