@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/export_runner.h"
+#include "export/backup_destination.h"
 #include "platform/folder_browser.h"
 
 namespace tavi {
@@ -202,6 +203,10 @@ bool CExportDlg::RequestIsValid(QString& error) const {
         error = QStringLiteral("Choose at least one channel.");
     else if (r.outFolder.empty())
         error = QStringLiteral("Choose where to save the export.");
+    else if (const std::string inside =
+                 BackupDestination::InsideStore(r.storeFolder, r.outFolder, "The export folder");
+             !inside.empty())
+        error = QString::fromStdString(inside);
     else
         return true;
     return false;

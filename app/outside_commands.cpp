@@ -205,7 +205,11 @@ QJsonObject COutsideCommands::SeekRecordedMinute(const QJsonArray& command) {
     if (command.size() != 3) return Failure(usage);
     std::optional<DisplayTime> time;
     if (command.at(1).isString()) {
-        time = ParseDisplayTime(command.at(1).toString().toStdString());
+        const std::string text = command.at(1).toString().toStdString();
+        time = ParseDisplayTime(text);
+        if (!time)
+            return Failure(usage + QStringLiteral(": ") +
+                           QString::fromStdString(DisplayTimeError(text)));
     } else if (const std::optional<qint64> number = WholeNumber(command.at(1))) {
         time = *number;
     }

@@ -1,5 +1,6 @@
 #include "export/backup_destination.h"
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
@@ -24,6 +25,30 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
     return true;
 }
 
+// The nearest folder of `path` that exists, and the names below it that do not yet.
+fs::path NearestExisting(fs::path path) {
+    std::error_code ec;
+    while (!path.empty() && !fs::exists(path, ec)) {
+        const fs::path parent = path.parent_path();
+        if (parent == path) break;
+        path = parent;
+    }
+    return path;
+}
+
+// Whether `path` or one of its parents is the folder with the given device and inode.
+bool HasAncestor(fs::path path, const struct stat& folder) {
+    for (;;) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && st.st_dev == folder.st_dev &&
+            st.st_ino == folder.st_ino)
+            return true;
+        const fs::path parent = path.parent_path();
+        if (parent.empty() || parent == path) return false;
+        path = parent;
+    }
+}
+
 bool IsPairName(const std::string& name) {
     const auto dot = name.rfind('.');
     if (dot == std::string::npos || dot < 8) return false;
@@ -40,6 +65,25 @@ bool BackupDestination::IsBackupName(const std::string& name) {
            name == kManifestFileName || IsPairName(name) || AtomicFile::IsTemporaryName(name);
 }
 
+std::string BackupDestination::InsideStore(const std::string& source,
+                                           const std::string& destination,
+                                           const std::string& what) {
+    std::error_code ec;
+    const fs::path store = fs::canonical(source, ec);
+    struct stat storeStat {};
+    if (ec || ::stat(store.c_str(), &storeStat) != 0) return {};
+    const std::string refusal = what + " " + destination + " lies inside the store " + source +
+                                ", which is only ever read; choose a folder outside it.";
+    const fs::path absolute = fs::absolute(destination, ec);
+    if (ec) return refusal;  // no current folder to place it in: refused to be safe
+    // Symbolic links and ".." of the part that exists are resolved; the rest is lexical.
+    const fs::path target = fs::weakly_canonical(absolute, ec);
+    if (ec || IsWithin(target, store)) return refusal;
+    // The same folder under another name (a bind mount, a second mount of the card).
+    if (HasAncestor(NearestExisting(target), storeStat)) return refusal;
+    return {};
+}
+
 std::string BackupDestination::Refusal(const std::string& source, const std::string& destination) {
     if (destination.empty()) return "No destination folder was chosen.";
     std::error_code ec;
@@ -47,9 +91,9 @@ std::string BackupDestination::Refusal(const std::string& source, const std::str
     if (ec) return "The store folder " + source + " cannot be found.";
     const fs::path target = fs::weakly_canonical(fs::absolute(destination, ec), ec);
     if (ec) return "The destination " + destination + " cannot be used: " + ec.message() + ".";
-    if (IsWithin(target, store))
-        return "The destination " + destination +
-               " lies inside the store being backed up; choose a folder outside it.";
+    if (const std::string inside = InsideStore(source, destination, "The destination");
+        !inside.empty())
+        return inside;
     if (!fs::exists(target, ec)) return {};
     if (!fs::is_directory(target, ec))
         return "The destination " + destination + " is not a folder.";

@@ -116,15 +116,8 @@ bool OpenStore(CBasketManager& store, const std::string& folder, std::string& er
 }  // namespace
 
 std::string BackupPlan::DayNameOf(const std::string& isoDate) {
-    int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (isoDate.size() != 10 ||
-        std::sscanf(isoDate.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3)
-        return {};
-    if (m < 1 || m > 12 || d < 1 || d > 31) return {};
-    char name[16];
-    std::snprintf(name, sizeof name, "%04d%02d%02d", y, m, d);
-    return name;
+    if (!ParseDisplayDate(isoDate)) return {};  // exactly "YYYY-MM-DD" of a real day
+    return isoDate.substr(0, 4) + isoDate.substr(5, 2) + isoDate.substr(8, 2);
 }
 
 std::string BackupPlan::IsoDateOf(const std::string& dayName) {

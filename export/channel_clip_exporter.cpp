@@ -1,6 +1,9 @@
 #include "export/channel_clip_exporter.h"
 
 #include <filesystem>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 #include "export/atomic_file.h"
 #include "export/export_result_json.h"
@@ -23,18 +26,53 @@ ChannelClipExporter::ChannelClipExporter(int channel, ClipOptions options)
 
 ChannelClipExporter::~ChannelClipExporter() { Abort(); }
 
-ChannelClipExporter::Picture ChannelClipExporter::Copy(const FrameDescriptor& d) {
-    return Picture{std::vector<std::uint8_t>(d.videoData, d.videoData + d.size), RecordMs(d),
-                   d.frameType == 0, d.width, d.height};
+ChannelClipExporter::Picture ChannelClipExporter::Copy(const FrameDescriptor& d) const {
+    Picture p{std::vector<std::uint8_t>(d.videoData, d.videoData + d.size), RecordMs(d),
+              d.frameType == 0, d.width, d.height};
+    if (p.width > 0 && p.height > 0) return p;
+    // Headers that name no picture size (0x0): a key frame's parameter sets name it; a
+    // picture that depends on others has the size of the pictures it follows.
+    std::optional<std::pair<int, int>> size;
+    if (p.key)
+        size = ClipWriter::PictureSizeOf(p.bytes);
+    else if (started_)
+        size = std::pair{current_.width, current_.height};
+    else if (!beforeRange_.empty())
+        size = std::pair{beforeRange_.front().width, beforeRange_.front().height};
+    if (size) std::tie(p.width, p.height) = *size;
+    return p;
 }
 
 bool ChannelClipExporter::AddVideo(const FrameDescriptor& d, std::string& error) {
     if (d.seconds >= options_.to) return true;
     const bool key = d.frameType == 0;
-    if (d.seconds < options_.from) {
+    const bool inRange = d.seconds >= options_.from;
+    if (d.size == 0 || !d.videoData) {
+        // A record without picture bytes: nothing to write, and the pictures after it up
+        // to the next key frame may depend on it.
+        if (inRange) ++emptyRecords_;
+        beforeRange_.clear();
+        waitForKeyFrame_ = started_;
+        return true;
+    }
+    if (waitForKeyFrame_ && !key && started_ && inRange) {
+        ++droppedAfterDamage_;
+        return true;
+    }
+    if ((d.width <= 0 || d.height <= 0) && inRange) ++noSizeRecords_;
+    Picture picture = Copy(d);
+    if (picture.width <= 0 || picture.height <= 0) {
+        // No file can be set up or continued without a picture size: left out up to a
+        // key frame that names one.
+        if (inRange) ++droppedNoSize_;
+        if (!started_) beforeRange_.clear();
+        waitForKeyFrame_ = started_;
+        return true;
+    }
+    if (!inRange) {
         if (started_) return true;  // out of order before the range: not part of it
         if (key) beforeRange_.clear();
-        if (key || !beforeRange_.empty()) beforeRange_.push_back(Copy(d));
+        if (key || !beforeRange_.empty()) beforeRange_.push_back(std::move(picture));
         return true;
     }
     if (!started_) {
@@ -45,7 +83,7 @@ bool ChannelClipExporter::AddVideo(const FrameDescriptor& d, std::string& error)
         }
         std::vector<Picture> first;
         first.swap(beforeRange_);
-        first.push_back(Copy(d));
+        first.push_back(std::move(picture));
         if (!StartFile(first.front(), error)) return false;
         if (!started_) return true;  // no parameter sets: waits for the next key frame
         if (!first.front().key || first.front().ms < options_.from * 1000) {
@@ -69,12 +107,7 @@ bool ChannelClipExporter::AddVideo(const FrameDescriptor& d, std::string& error)
             if (b.ms >= current_.firstMs && !WriteSound(b.bytes, b.ms, error)) return false;
         return true;
     }
-    if (waitForKeyFrame_ && !key) {
-        ++droppedAfterDamage_;
-        return true;
-    }
     waitForKeyFrame_ = false;
-    const Picture picture = Copy(d);
     if (key && (picture.width != current_.width || picture.height != current_.height)) {
         if (!CloseFile(error) || !StartFile(picture, error)) return false;
     }
@@ -137,7 +170,9 @@ bool ChannelClipExporter::Write(const Picture& picture, std::string& error) {
 }
 
 bool ChannelClipExporter::AddAudio(const FrameDescriptor& d, std::string& error) {
-    if (!options_.withAudio || d.seconds < options_.from || d.seconds >= options_.to) return true;
+    if (!options_.withAudio || d.seconds < options_.from || d.seconds >= options_.to ||
+        d.size == 0 || !d.audioData)
+        return true;
     const std::int64_t ms = RecordMs(d);
     if (!started_) {
         // Kept for a picture that comes a little later in the file; a channel that
@@ -195,6 +230,22 @@ bool ChannelClipExporter::Finish(std::string& error) {
         notes_.push_back("channel " + std::to_string(channel_ + 1) + ": " +
                          std::to_string(droppedNoParameterSets_) +
                          " key frames without decoder set-up (SPS/PPS) could not start a file");
+    }
+    if (emptyRecords_ > 0) {
+        notes_.push_back("channel " + std::to_string(channel_ + 1) + ": " +
+                         std::to_string(emptyRecords_) +
+                         " records without picture bytes were left out, with the pictures after"
+                         " them up to the next key frame");
+    }
+    if (noSizeRecords_ > 0) {
+        notes_.push_back("channel " + std::to_string(channel_ + 1) + ": " +
+                         std::to_string(noSizeRecords_) +
+                         " records name no picture size (0x0); the size was taken from the"
+                         " pictures' own parameter sets" +
+                         (droppedNoSize_ > 0 ? ", and " + std::to_string(droppedNoSize_) +
+                                                   " pictures whose size could not be found "
+                                                   "were left out"
+                                             : std::string()));
     }
     if (droppedAfterDamage_ > 0) {
         notes_.push_back(

@@ -80,7 +80,8 @@ private:
     bool Write(const Picture& picture, std::string& error);
     bool CloseFile(std::string& error);
     std::string FileError(const std::string& fallback) const;
-    static Picture Copy(const FrameDescriptor& d);
+    // The record as a picture; a size of 0x0 is taken from what it belongs to.
+    Picture Copy(const FrameDescriptor& d) const;
 
     int channel_;
     ClipOptions options_;
@@ -97,6 +98,9 @@ private:
     std::int64_t droppedNoParameterSets_ = 0;
     bool waitForKeyFrame_ = false;
     std::int64_t droppedAfterDamage_ = 0;
+    std::int64_t emptyRecords_ = 0;
+    std::int64_t noSizeRecords_ = 0;
+    std::int64_t droppedNoSize_ = 0;
     std::unique_ptr<AtomicFile> file_;
     std::unique_ptr<ClipWriter> writer_;
     ClipFileReport current_;

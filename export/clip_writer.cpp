@@ -20,6 +20,29 @@ constexpr int kIoBufferBytes = 1 << 16;
 constexpr int kMuLawRate = AacAudioEncoder::kSampleRate;
 }  // namespace
 
+std::optional<std::pair<int, int>> ClipWriter::PictureSizeOf(
+    std::span<const std::uint8_t> keyFrame) {
+    if (keyFrame.empty() || keyFrame.size() > (1u << 26)) return std::nullopt;
+    AVCodecParserContext* parser = av_parser_init(AV_CODEC_ID_H264);
+    AVCodecContext* context = avcodec_alloc_context3(nullptr);
+    std::optional<std::pair<int, int>> size;
+    if (parser && context) {
+        parser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
+        std::vector<std::uint8_t> bytes(keyFrame.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        std::memcpy(bytes.data(), keyFrame.data(), keyFrame.size());
+        std::uint8_t* out = nullptr;
+        int outSize = 0;
+        av_parser_parse2(parser, context, &out, &outSize, bytes.data(), int(keyFrame.size()),
+                         AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+        if (parser->width > 0 && parser->height > 0 && parser->width <= 16384 &&
+            parser->height <= 16384)
+            size = std::pair{parser->width, parser->height};
+    }
+    if (parser) av_parser_close(parser);
+    avcodec_free_context(&context);
+    return size;
+}
+
 ClipWriter::ClipWriter() = default;
 
 ClipWriter::~ClipWriter() { Discard(); }
@@ -143,6 +166,10 @@ bool ClipWriter::Write(AVPacket* packet, std::string& error) {
 
 bool ClipWriter::WriteVideo(std::span<const std::uint8_t> accessUnit, std::int64_t ms, bool key,
                             std::string& error) {
+    if (accessUnit.empty()) {
+        error = "cannot write an empty picture into " + name_;
+        return false;
+    }
     if (ms <= lastVideoMs_) {
         ms = lastVideoMs_ + 1;
         ++adjustedTimes_;
@@ -173,7 +200,7 @@ bool ClipWriter::WriteHeldPicture(std::int64_t nextPts, std::string& error) {
 
 bool ClipWriter::WriteAudio(std::span<const std::uint8_t> muLaw, std::int64_t ms,
                             std::string& error) {
-    if (!audio_) return true;
+    if (!audio_ || muLaw.empty()) return true;
     if (aac_) {
         return aac_->Add(
             muLaw, ms, [this](AVPacket* p) { return WriteAacPacket(p); }, error);

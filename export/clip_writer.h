@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/clip_container.h"
@@ -55,6 +57,10 @@ public:
     bool WriteAudio(std::span<const std::uint8_t> muLaw, std::int64_t ms, std::string& error);
     // Writes the index and closes the file; false when anything could not be written.
     bool Close(std::string& error);
+
+    // Width and height of the pictures of a key frame (Annex B, with its parameter
+    // sets), from the sequence parameter set; empty when it names none.
+    static std::optional<std::pair<int, int>> PictureSizeOf(std::span<const std::uint8_t> keyFrame);
 
     std::int64_t VideoPackets() const { return videoPackets_; }
     std::int64_t AdjustedTimes() const { return adjustedTimes_; }

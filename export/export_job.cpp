@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "export/atomic_file.h"
+#include "export/backup_destination.h"
 #include "export/export_result_json.h"
 #include "export/gpx_track_writer.h"
 #include "export/telemetry_csv_writer.h"
@@ -115,7 +116,17 @@ bool ExportJob::HashStoreFiles(const CBasketManager& store, const std::set<std::
         if (!c) break;
         char name[32];
         std::snprintf(name, sizeof name, "rdb/%04d%02d%02d", c->year, c->month, c->day);
-        if (fs::is_regular_file(fs::path(request_.storeFolder) / name)) paths.push_back(name);
+        std::error_code ec;
+        const fs::path map = fs::path(request_.storeFolder) / name;
+        if (fs::is_regular_file(map, ec)) {
+            paths.push_back(name);
+        } else if (fs::symlink_status(map, ec).type() != fs::file_type::not_found) {
+            // A FIFO, a folder or a link that leads nowhere: the reader could not use it.
+            result.warnings.push_back(std::string("the day map ") + name +
+                                      " is not a file that can be read (" +
+                                      (ec ? ec.message() : std::string("not a regular file")) +
+                                      "); its day was read without it");
+        }
         t = *NextMidnight(t);  // t has a day, so there is a next one
     }
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -124,7 +135,8 @@ bool ExportJob::HashStoreFiles(const CBasketManager& store, const std::set<std::
             progress({kReadingShare + (1 - kReadingShare) * double(i) / double(paths.size()),
                       "Hashing " + paths[i]});
         const fs::path path = fs::path(request_.storeFolder) / paths[i];
-        if (!fs::exists(path)) continue;  // a data file read without its index
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) continue;  // a data file read without its index
         const FileDigest digest = Sha256::OfFile(path.string());
         if (!digest.ok) {
             result.error =
@@ -166,17 +178,22 @@ bool ExportJob::WriteManifest(ExportResult& result) {
     return true;
 }
 
-ExportResult ExportJob::Run(const ProgressSink& progress, const std::atomic<bool>* cancel) {
-    ExportResult result;
-    if (!CheckRequest(result.error)) return result;
+void ExportJob::RunOnce(ExportResult& result, const ProgressSink& progress,
+                        const std::atomic<bool>* cancel) {
+    if (!CheckRequest(result.error)) return;
 
     CBasketManager store;
-    if (!fs::is_directory(request_.storeFolder) || !store.SetRoot(request_.storeFolder) ||
+    std::error_code ec;
+    if (!fs::is_directory(request_.storeFolder, ec) || !store.SetRoot(request_.storeFolder) ||
         !store.HasManagerFile()) {
         result.error = request_.storeFolder + " is not a recording store (it has no bktmgr.udf).";
-        return result;
+        return;
     }
-    if (!PrepareOutputFolder(result.error)) return result;
+    // Before anything is made or cleaned in the output folder: the store is only read.
+    result.error = BackupDestination::InsideStore(request_.storeFolder, request_.outFolder,
+                                                  "The output folder");
+    if (!result.error.empty()) return;
+    if (!PrepareOutputFolder(result.error)) return;
 
     ClipOptions options;
     options.folder = request_.outFolder;
@@ -197,12 +214,17 @@ ExportResult ExportJob::Run(const ProgressSink& progress, const std::atomic<bool
     if (!reader.Open()) {
         result.error = "Nothing is recorded between " + FormatDisplayTime(request_.from) + " and " +
                        FormatDisplayTime(request_.to) + ".";
-        return result;
+        return;
     }
     auto fail = [&](std::string error) {
-        for (auto& [channel, clip] : clips) clip->Abort();
+        // Files a channel finished already (a new picture size starts a new one) are
+        // named, so that Run takes them away again.
+        result.clips.clear();
+        for (auto& [channel, clip] : clips) {
+            clip->Abort();
+            result.clips.insert(result.clips.end(), clip->Files().begin(), clip->Files().end());
+        }
         result.error = std::move(error);
-        return result;
     };
     const double span = double(request_.to - request_.from);
     double shown = -1;
@@ -255,6 +277,10 @@ ExportResult ExportJob::Run(const ProgressSink& progress, const std::atomic<bool
             " has nothing recorded in the range: the clips' sound tracks are empty");
     result.skipped = reader.TakeSkipped();
     for (const SkippedSpan& s : result.skipped) {
+        if (s.wholePair) {
+            result.warnings.push_back(s.reason);
+            continue;
+        }
         char text[200];
         std::snprintf(text, sizeof text,
                       "data file %u: bytes %lld to %lld were skipped after %s (%s)",
@@ -271,18 +297,40 @@ ExportResult ExportJob::Run(const ProgressSink& progress, const std::atomic<bool
     result.csvRows = csv.Rows();
     if (!WriteTextFile(kGpxName, gpx.Text(), result) ||
         !WriteTextFile(kCsvName, csv.Text(), result))
-        return result;
+        return;
     store.Close();
     if (!HashStoreFiles(store, reader.FilesRead(), result, progress, cancel)) {
         if (cancel && cancel->load()) {
             result.cancelled = true;
             result.error = "The export was cancelled before its manifest was written.";
         }
-        return result;
+        return;
     }
-    if (!WriteManifest(result)) return result;
+    if (!WriteManifest(result)) return;
     if (progress) progress({1.0, "Done"});
     result.ok = true;
+}
+
+ExportResult ExportJob::Run(const ProgressSink& progress, const std::atomic<bool>* cancel) {
+    ExportResult result;
+    try {
+        RunOnce(result, progress, cancel);
+    } catch (const std::exception& e) {
+        // Whatever the store or the system threw ends this export, never the program.
+        result.ok = false;
+        result.error = std::string("The export stopped: ") + e.what() + ".";
+    }
+    if (!result.ok) {
+        // A clip finished before a later step failed would look like evidence without
+        // its manifest: no finished file of a failed export is kept.
+        std::error_code ec;
+        for (const ClipFileReport& c : result.clips)
+            fs::remove(fs::path(request_.outFolder) / c.name, ec);
+        for (const ManifestEntry& e : result.written)
+            fs::remove(fs::path(request_.outFolder) / e.path, ec);
+        result.clips.clear();
+        result.written.clear();
+    }
     return result;
 }
 

@@ -51,6 +51,8 @@ public:
     static constexpr const char* kCsvName = "telemetry.csv";
 
 private:
+    void RunOnce(ExportResult& result, const ProgressSink& progress,
+                 const std::atomic<bool>* cancel);
     bool CheckRequest(std::string& error) const;
     bool PrepareOutputFolder(std::string& error) const;
     bool WriteTextFile(const std::string& name, const std::string& text, ExportResult& result);

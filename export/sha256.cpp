@@ -69,7 +69,9 @@ Sha256Digest Sha256::Of(std::istream& in, bool* ok) {
 
 FileDigest Sha256::OfFile(const std::string& path) {
     FileDigest result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO in place of a file is refused at once instead of waiting for a
+    // writer; the flag means nothing for the regular files that are read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         result.error = "cannot open " + path + ": " + std::strerror(errno);
         return result;

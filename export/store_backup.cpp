@@ -96,8 +96,22 @@ void StoreBackup::CopyItem(const BackupItem& item, BackupFileResult& result, boo
         progress_.bytesDone = doneBefore;
     }
 
-    const CopyOutcome copy =
-        VerifiedCopy(options_.cancel, options_.writeFailureSeam).Copy(source, target, advance);
+    VerifiedCopy copier(options_.cancel, options_.writeFailureSeam);
+    if (options_.sourceBlockRead) copier.SetBlockReadHook(options_.sourceBlockRead);
+    CopyOutcome copy;
+    for (int attempt = 1;; ++attempt) {
+        copy = copier.Copy(source, target, advance);
+        if (copy.ok || !copy.sourceChanged) break;
+        progress_.bytesDone = doneBefore;
+        if (attempt == kBackupCopyTries) {
+            // A card still being written: what was read is no copy of any one state of
+            // the file, and is never kept or reported verified.
+            copy.error = item.path + " changed while it was copied, " +
+                         std::to_string(kBackupCopyTries) +
+                         " times; it was not backed up (is the card still being written?)";
+            break;
+        }
+    }
     result.size = copy.size;
     if (copy.ok) {
         result.action = BackupFileResult::Action::Copied;
@@ -115,6 +129,27 @@ void StoreBackup::CopyItem(const BackupItem& item, BackupFileResult& result, boo
         // The destination took no more: nothing further can be written there.
         stop = true;
     }
+}
+
+bool StoreBackup::EvidenceStillHolds(const std::vector<ManifestEntry>& listed,
+                                     const std::vector<ManifestEntry>& files) const {
+    // SHA256SUMS lists these files and nothing else, with their digests, and the
+    // manifest it lists is the one in the folder.
+    std::vector<ManifestEntry> others;
+    const ManifestEntry* manifest = nullptr;
+    for (const ManifestEntry& e : listed) {
+        if (e.path == kManifestFileName)
+            manifest = &e;
+        else
+            others.push_back(e);
+    }
+    if (!manifest || others.size() != files.size()) return false;
+    std::sort(others.begin(), others.end(),
+              [](const ManifestEntry& a, const ManifestEntry& b) { return a.path < b.path; });
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (others[i].path != files[i].path || others[i].sha256 != files[i].sha256) return false;
+    const FileDigest now = Sha256::OfFile(destination_ + "/" + kManifestFileName);
+    return now.ok && now.digest == manifest->sha256;
 }
 
 bool StoreBackup::WriteEvidence(std::string& error) {
@@ -154,6 +189,9 @@ bool StoreBackup::WriteEvidence(std::string& error) {
     }
     std::sort(manifest.written.begin(), manifest.written.end(),
               [](const ManifestEntry& a, const ManifestEntry& b) { return a.path < b.path; });
+    if (report_.Count(BackupFileResult::Action::Copied) == 0 &&
+        EvidenceStillHolds(earlier, manifest.written))
+        return true;  // a run that copied nothing leaves the folder exactly as it was
     for (const ManifestEntry& e : manifest.written)
         if (e.path.rfind("rdb/", 0) == 0)
             manifest.days.push_back(BackupPlan::IsoDateOf(e.path.substr(4)));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "export/backup_plan.h"
+#include "export/manifest.h"
 #include "export/sha256.h"
 
 namespace tavi {
@@ -37,6 +38,9 @@ struct BackupFileResult {
     std::string error;
 };
 
+// Times a file that changed while it was copied is copied again before it is reported.
+inline constexpr int kBackupCopyTries = 3;
+
 struct BackupReport {
     bool ok = false;  // every file copied or found identical, and the evidence written
     bool cancelled = false;
@@ -55,6 +59,8 @@ public:
         std::function<void(const BackupProgress&)> progress;  // called on the running thread
         const std::atomic<bool>* cancel = nullptr;
         WriteFailureSeam* writeFailureSeam = nullptr;  // tests only
+        // Tests only: called with the source path after each block read while copying.
+        std::function<void(const std::string&)> sourceBlockRead;
         std::string program = "tavi-backup";
     };
 
@@ -72,6 +78,10 @@ private:
     void Report(const std::string& file);
     void CopyItem(const BackupItem& item, BackupFileResult& result, bool& stop);
     bool WriteEvidence(std::string& error);
+    // Whether the folder's SHA256SUMS (read as `listed`) and manifest already stand for
+    // exactly `files`.
+    bool EvidenceStillHolds(const std::vector<ManifestEntry>& listed,
+                            const std::vector<ManifestEntry>& files) const;
 
     BackupPlan plan_;
     std::string destination_;

@@ -1,7 +1,12 @@
 #include "export/store_range_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
+
+#include "store/pair_problem.h"
+#include "store/read_only_file.h"
 
 namespace tavi {
 
@@ -11,6 +16,9 @@ namespace {
 // consecutive failed reads of any kind after which a damaged store is given up.
 constexpr int kFailuresAtEnd = 3;
 constexpr int kFailuresInARow = 256;
+// File pairs numbered after the last one read that are tried in turn when they cannot
+// be opened: one pair without an index does not end the reading.
+constexpr std::uint32_t kPairsPassedOver = 16;
 
 }  // namespace
 
@@ -74,16 +82,62 @@ void StoreRangeReader::NoteUnreadTail(std::uint32_t file, std::int64_t position)
 }
 
 bool StoreRangeReader::ContinueWithFollowingNumber(std::uint32_t file) {
-    const std::uint32_t next = file + 1;
-    if (file == 0 || next == 0 || filesRead_.count(next) ||
-        !std::filesystem::exists(store_.DataFilePath(next)))
-        return false;
-    // Accepted only when it continues the recording inside the range.
-    if (store_.OpenNumberAtStart(next) && store_.CurrentTime() >= lastTime_ &&
-        store_.CurrentTime() < to_)
-        return true;
+    if (file == 0) return false;
+    for (std::uint32_t next = file + 1; next != 0 && next - file <= kPairsPassedOver; ++next) {
+        if (filesRead_.count(next) ||
+            !PairIsPresent(store_.DataFilePath(next), store_.IndexFilePath(next)))
+            return false;
+        if (!store_.OpenNumberAtStart(next)) continue;  // unreadable: named by the day maps
+        // Accepted only when it continues the recording inside the range.
+        if (store_.CurrentTime() >= lastTime_ && store_.CurrentTime() < to_) {
+            if (next != file + 1) skipPending_ = true;  // pictures may depend on lost ones
+            return true;
+        }
+        break;
+    }
     store_.Close();
     return false;
+}
+
+void StoreRangeReader::NoteUnreadablePairs() {
+    // The day maps name the pair that holds each recorded minute of each channel: a pair
+    // named for a minute of the range that was never read, and cannot be, left a gap.
+    std::vector<std::uint8_t> masks(kDayMaskBytes), slots(kDaySlotBytes);
+    struct Gap {
+        DisplayTime first = 0, last = 0;
+    };
+    std::map<std::uint32_t, Gap> gaps;
+    for (std::optional<DisplayTime> day = from_; day && *day < to_; day = NextMidnight(*day)) {
+        const auto c = ToCalendar(*day);
+        if (!c) break;
+        const DisplayTime midnight = *day - (c->hour * 3600 + c->minute * 60 + c->second);
+        std::fill(slots.begin(), slots.end(), 0);
+        store_.LoadDay(*day, masks.data(), slots.data());
+        for (int m = 0; m < kMinutesPerDay; ++m) {
+            const DisplayTime minute = midnight + m * 60;
+            if (minute + 60 <= from_ || minute >= to_) continue;
+            for (int ch = 0; ch < kStoreChannels; ++ch) {
+                const std::uint32_t n =
+                    LoadU32(slots.data() +
+                            (std::size_t(ch) * kMinutesPerDay + std::size_t(m)) * kDaySlotSize);
+                if (n == 0 || filesRead_.count(n)) continue;
+                auto [it, added] = gaps.try_emplace(n, Gap{minute, minute});
+                it->second.first = std::min(it->second.first, minute);
+                it->second.last = std::max(it->second.last, minute);
+            }
+        }
+    }
+    for (const auto& [n, gap] : gaps) {
+        const std::string problem = PairProblem(store_.DataFilePath(n), store_.IndexFilePath(n));
+        if (problem.empty()) continue;  // readable: its records simply lie outside the range
+        std::error_code error;
+        const auto length = std::filesystem::file_size(store_.DataFilePath(n), error);
+        skipped_.push_back({n, 0, error ? 0 : std::int64_t(length), gap.first,
+                            "file pair " + std::to_string(n) + " " + problem + ": " +
+                                FormatDisplayTime(gap.first) + " to " +
+                                FormatDisplayTime(gap.last + 60) + " were not read",
+                            true});
+    }
 }
 
 bool StoreRangeReader::ReopenAtStart(std::uint32_t file) {
@@ -109,7 +163,9 @@ bool StoreRangeReader::Next() {
                                store_.EntryIndex() != entry;
             if (!moved && ++failures >= kFailuresAtEnd) {
                 NoteUnreadTail(file, position);
-                if (ContinueWithFollowingNumber(file)) {
+                // A failed move to a pair that cannot be opened leaves the reader closed:
+                // the pairs after the last one read are tried.
+                if (ContinueWithFollowingNumber(file != 0 ? file : lastFile_)) {
                     failures = 0;
                     continue;
                 }
@@ -137,6 +193,7 @@ bool StoreRangeReader::Next() {
             NoteSkip(file, position, begin, "records that could not be read were skipped");
         }
         filesRead_.insert(now);
+        lastFile_ = now;
         if (record_.seconds >= to_ + kLateSeconds) break;
         if (record_.kind == kVideoFrame) lastTime_ = record_.seconds;
         skippedBeforeRecord_ = skipPending_;
@@ -144,6 +201,7 @@ bool StoreRangeReader::Next() {
         return true;
     }
     ended_ = true;
+    NoteUnreadablePairs();
     return false;
 }
 

@@ -23,6 +23,7 @@ struct SkippedSpan {
     std::int64_t toOffset = 0;  // exclusive; the file length when the rest was skipped
     DisplayTime after = 0;      // time of the last record read before the span
     std::string reason;
+    bool wholePair = false;  // the pair could not be opened at all; `reason` says it all
 };
 
 class StoreRangeReader {
@@ -64,7 +65,11 @@ private:
     // The day maps name only the file pair a minute starts in, so a pair that begins
     // inside a minute another pair began cannot be found through them. When they give
     // no next pair, the pair numbered next is taken if it continues the recording.
+    // Pairs that cannot be opened are passed over.
     bool ContinueWithFollowingNumber(std::uint32_t file);
+    // At the end: every pair the day maps name for a minute of the range that was not
+    // read because it cannot be (no index, a FIFO, a header cut short), as a span.
+    void NoteUnreadablePairs();
 
     CBasketManager& store_;
     DisplayTime from_;
@@ -75,6 +80,7 @@ private:
     std::vector<SkippedSpan> skipped_;
     std::set<std::uint32_t> filesRead_;
     DisplayTime lastTime_ = 0;
+    std::uint32_t lastFile_ = 0;  // the pair the last record came from
     bool carriedSideData_ = false;
     bool skipPending_ = false;
     bool skippedBeforeRecord_ = false;

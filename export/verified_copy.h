@@ -18,7 +18,8 @@ class WriteFailureSeam;
 struct CopyOutcome {
     bool ok = false;
     bool cancelled = false;
-    bool sourceFailed = false;  // the source could not be read; the target side is fine
+    bool sourceFailed = false;   // the source could not be read; the target side is fine
+    bool sourceChanged = false;  // the source was rewritten while it was read (also sourceFailed)
     bool outOfSpace = false;
     Sha256Digest digest{};  // of the source, as read
     std::uint64_t size = 0;
@@ -42,9 +43,15 @@ public:
     static FileDigest HashSource(const std::string& source, const Progress& progress,
                                  const std::atomic<bool>* cancel);
 
+    // Tests only: called with the source's path after each block read from it.
+    void SetBlockReadHook(std::function<void(const std::string&)> hook) {
+        blockRead_ = std::move(hook);
+    }
+
 private:
     const std::atomic<bool>* cancel_;
     WriteFailureSeam* seam_;
+    std::function<void(const std::string&)> blockRead_;
 };
 
 }  // namespace tavi

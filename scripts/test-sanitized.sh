@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the store, engine, decoder, audio and store-writer tests with AddressSanitizer
-# and UndefinedBehaviorSanitizer in build-asan and runs them once. Any report fails.
+# Builds the store, engine, decoder, audio, store-writer, export and backup tests (and the
+# programs the command-line tests run) with AddressSanitizer and UndefinedBehaviorSanitizer
+# in build-asan and runs them once. Any report fails.
 # The windowed tests are left to the ordinary build. Extra arguments go to cmake --build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +13,14 @@ TESTS=(
   tests/video/tavi_decoder_tests
   tests/tools/play_command_test
   tests/tools/storewriter_test
+  tests/store/tavi_store_cli_test
+  tests/export/export_test
+  tests/export/export_parts_test
+  tests/export/store_backup_test
+  tests/export/clip_export_test
+  tests/export/telemetry_export_test
+  tests/export/tavi_backup_cli_test
+  tests/export/tavi_export_cli_test
 )
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAVI_SANITIZE=address,undefined -DTAVI_GUI=OFF -DTAVI_BENCH=OFF >/dev/null

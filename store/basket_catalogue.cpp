@@ -81,7 +81,10 @@ std::vector<std::string> CBasketManager::ListDays() const {
     std::error_code ec;
     std::filesystem::directory_iterator it(rootPath_ + "/rdb", ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        if (it->is_directory(ec)) continue;
+        // An entry that cannot be looked at (a link in a loop) is no day, and does not
+        // end the listing of the others.
+        std::error_code entryError;
+        if (it->is_directory(entryError) || entryError) continue;
         std::string name = it->path().filename().string();
         if (name.size() > kMaxDayNameLength || !ParseDayName(name)) continue;
         days.push_back(std::move(name));

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 namespace tavi {
 
@@ -63,14 +64,50 @@ std::string FormatDisplayTime(DisplayTime t) {
     return text;
 }
 
-std::optional<DisplayTime> ParseDisplayTime(std::string_view text) {
-    const std::string s(text);
+namespace {
+
+// Reads exactly `width` digits at `at`.
+bool Digits(std::string_view text, std::size_t at, std::size_t width, int& value) {
+    if (at + width > text.size()) return false;
+    value = 0;
+    for (std::size_t i = at; i < at + width; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<CalendarTime> ParseCalendarTime(std::string_view text) {
+    // "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DDTHH:MM:SS": 19 characters, nothing else.
     CalendarTime c;
-    char tail = 0;
-    const int n = std::sscanf(s.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &c.year, &c.month, &c.day,
-                              &c.hour, &c.minute, &c.second, &tail);
-    if (n != 3 && n != 5 && n != 6) return std::nullopt;
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' ||
+        (text[10] != ' ' && text[10] != 'T') || text[13] != ':' || text[16] != ':' ||
+        !Digits(text, 0, 4, c.year) || !Digits(text, 5, 2, c.month) || !Digits(text, 8, 2, c.day) ||
+        !Digits(text, 11, 2, c.hour) || !Digits(text, 14, 2, c.minute) ||
+        !Digits(text, 17, 2, c.second))
+        return std::nullopt;
+    if (!FromCalendar(c)) return std::nullopt;
+    return c;
+}
+
+std::optional<DisplayTime> ParseDisplayTime(std::string_view text) {
+    const std::optional<CalendarTime> c = ParseCalendarTime(text);
+    if (!c) return std::nullopt;
+    return FromCalendar(*c);
+}
+
+std::optional<DisplayTime> ParseDisplayDate(std::string_view text) {
+    CalendarTime c;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !Digits(text, 0, 4, c.year) ||
+        !Digits(text, 5, 2, c.month) || !Digits(text, 8, 2, c.day))
+        return std::nullopt;
     return FromCalendar(c);
+}
+
+std::string DisplayTimeError(std::string_view text) {
+    return "\"" + std::string(text) + "\" is not a time of the form " + kDisplayTimeForms + ".";
 }
 
 }  // namespace tavi

@@ -47,7 +47,20 @@ std::optional<DisplayTime> NextMidnight(DisplayTime t);
 // "YYYY-MM-DD HH:MM:SS" of the recorder's wall clock; "invalid" when out of range.
 std::string FormatDisplayTime(DisplayTime t);
 
-// Parses "YYYY-MM-DD HH:MM:SS" (or "YYYY-MM-DD HH:MM", seconds 0, or "YYYY-MM-DD").
+// The forms a time is written in by hand, for messages.
+inline constexpr const char* kDisplayTimeForms = "YYYY-MM-DD HH:MM:SS (or YYYY-MM-DDTHH:MM:SS)";
+
+// The one parser of written times: exactly "YYYY-MM-DD HH:MM:SS" or
+// "YYYY-MM-DDTHH:MM:SS", two digits to every field and nothing before or after, forming
+// a valid date and time. Anything else (a missing second, a date alone, a zone, spaces)
+// is refused, never read as a part of itself.
+std::optional<CalendarTime> ParseCalendarTime(std::string_view text);
 std::optional<DisplayTime> ParseDisplayTime(std::string_view text);
+
+// 00:00:00 of a day written "YYYY-MM-DD", exactly.
+std::optional<DisplayTime> ParseDisplayDate(std::string_view text);
+
+// The sentence that refuses `text` as a time.
+std::string DisplayTimeError(std::string_view text);
 
 }  // namespace tavi

@@ -52,6 +52,11 @@ public:
         body_ += ']';
         return *this;
     }
+    JsonLine& AddNull(std::string_view key) {
+        Key(key);
+        body_ += "null";
+        return *this;
+    }
     // Adds a nested object built by another JsonLine.
     JsonLine& AddObject(std::string_view key, const JsonLine& object) {
         Key(key);

@@ -202,9 +202,15 @@ int main(int argc, char** argv) {
         return args.empty() ? kExitUsage : 0;
     }
     if (args[0] == "--version") return PrintVersion("tavi-backup");
-    // Ctrl+C stops at the next block and removes the file being written.
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    // Ctrl+C and termination stop at the next block and remove the file being written.
+    // No SA_RESTART: a system call that waits (a slow device) returns EINTR and the
+    // loop around it sees the request.
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
     try {
         const Arguments a = Parse(args);
         return a.verifyOnly ? VerifyOnly(a) : Backup(a);

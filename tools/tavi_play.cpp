@@ -80,7 +80,7 @@ Options ParseOptions(int argc, char** argv) {
         } else if (a == "--at") {
             const std::string& text = value();
             o.at = ParseDisplayTime(text);
-            if (!o.at) Fail("\"" + text + "\" is not a time of the form YYYY-MM-DD HH:MM:SS.");
+            if (!o.at) Fail("--at: " + DisplayTimeError(text));
         } else if (a == "--file") {
             o.file = value();
         } else if (a == "--commands") {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "store/basket_manager.h"
+#include "store/store_check.h"
 #include "tools/json_line.h"
 #include "tools/program_version.h"
 #include "tools/usage_error.h"
@@ -31,14 +32,22 @@ const char* kUsage =
     "  locate STORE TIME                  where play at TIME starts\n"
     "  neighbours STORE --file K --at TIME  file pairs after and before K in time\n"
     "  playable FILE                      quick test of a data file\n"
+    "  check STORE                        every stretch that cannot be read, one line each,\n"
+    "                                     then a summary; exit status 1 when any is found\n"
     "  read STORE (--at TIME | --file PATH) --ops OPS\n"
     "                                     OPS: comma list of next, nextkey, prevkey, close,\n"
     "                                     each optionally *N (next*12,prevkey*3)\n"
-    "TIME is the recorder's wall clock, \"YYYY-MM-DD HH:MM:SS\".\n";
+    "TIME is the recorder's wall clock, \"YYYY-MM-DD HH:MM:SS\" or \"YYYY-MM-DDTHH:MM:SS\".\n";
 
 DisplayTime ParseTimeArg(const std::string& text) {
     const auto t = ParseDisplayTime(text);
-    if (!t) Fail("\"" + text + "\" is not a time of the form YYYY-MM-DD HH:MM:SS.");
+    if (!t) Fail(DisplayTimeError(text));
+    return *t;
+}
+
+DisplayTime ParseDateArg(const std::string& text, const char* form) {
+    const auto t = ParseDisplayDate(text);
+    if (!t) Fail("\"" + text + "\" is not a " + form + ".");
     return *t;
 }
 
@@ -87,7 +96,7 @@ struct DayMap {
 };
 
 DisplayTime DayStart(const std::string& name) {
-    return *ParseDisplayTime(name.substr(0, 4) + "-" + name.substr(4, 2) + "-" + name.substr(6, 2));
+    return *ParseDisplayDate(name.substr(0, 4) + "-" + name.substr(4, 2) + "-" + name.substr(6, 2));
 }
 
 void Info(CBasketManager& store) {
@@ -127,7 +136,7 @@ void Info(CBasketManager& store) {
 }
 
 void Month(CBasketManager& store, const std::string& month) {
-    const DisplayTime t = ParseTimeArg(month + "-01");
+    const DisplayTime t = ParseDateArg(month + "-01", "month of the form YYYY-MM");
     std::uint8_t flags[31] = {};
     store.GetMonthDays(t, flags);
     std::vector<int> days;
@@ -137,7 +146,7 @@ void Month(CBasketManager& store, const std::string& month) {
 }
 
 void Day(CBasketManager& store, const std::string& date) {
-    const DisplayTime t = ParseTimeArg(date);
+    const DisplayTime t = ParseDateArg(date, "day of the form YYYY-MM-DD");
     DayMap map;
     if (!store.LoadDay(t, map.masks.data(), map.slots.data()))
         FailRun("There is no complete day map for " + date + ".");
@@ -250,6 +259,45 @@ void Read(CBasketManager& store, const std::vector<std::string>& args) {
     }
 }
 
+// One line per damaged stretch, then the summary; 1 when anything is damaged.
+int Check(const std::string& folder) {
+    const StoreCheckReport report = CheckStore(folder);
+    if (!report.error.empty()) FailRun(report.error);
+    const auto time = [](JsonLine& line, const char* key, const std::optional<DisplayTime>& t) {
+        if (t)
+            line.Add(key, FormatDisplayTime(*t));
+        else
+            line.AddNull(key);
+    };
+    std::uint64_t unreadable = 0;
+    for (const DamagedStretch& d : report.damage) {
+        JsonLine line;
+        line.Add("file", d.file).Add("from_offset", d.fromOffset).Add("to_offset", d.toOffset);
+        time(line, "from", d.from);
+        time(line, "to", d.to);
+        line.Add("problem", d.problem).Print();
+        unreadable += std::uint64_t(std::max<std::int64_t>(0, d.toOffset - d.fromOffset));
+    }
+    const std::string summary =
+        report.Clean()
+            ? "clean: " + std::to_string(report.pairs) + " file pairs and " +
+                  std::to_string(report.dayMaps) + " day maps can be read"
+            : std::to_string(report.damage.size()) + " damaged stretches (" +
+                  std::to_string(unreadable) + " bytes) in " + std::to_string(report.damagedPairs) +
+                  " of " + std::to_string(report.pairs) + " file pairs and " +
+                  std::to_string(report.damagedDayMaps) + " of " + std::to_string(report.dayMaps) +
+                  " day maps";
+    JsonLine()
+        .Add("summary", summary)
+        .Add("clean", report.Clean())
+        .Add("pairs", report.pairs)
+        .Add("day_maps", report.dayMaps)
+        .Add("damaged", report.damage.size())
+        .Add("unreadable_bytes", unreadable)
+        .Print();
+    return report.Clean() ? 0 : kExitFailed;
+}
+
 int Run(const std::vector<std::string>& args) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(kUsage, args.empty() ? stderr : stdout);
@@ -264,6 +312,7 @@ int Run(const std::vector<std::string>& args) {
         return 0;
     }
     Need(args, 2);
+    if (command == "check") return Check(args[1]);
     if (command == "read") {
         Read(store, args);
         return 0;

@@ -1,6 +1,7 @@
 // The export dialog: its prefilled range, an export that runs off the window's thread,
 // Cancel, and the hidden export command that opens it.
 
+#include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QLineEdit>
@@ -25,6 +26,7 @@ private slots:
     void prefillsTheMinuteBeingPlayed();
     void exportRunsOffTheWindowThread();
     void cancelLeavesNoClip();
+    void aFolderInsideTheStoreIsRefused();
     void exportCommandStopsPlaybackAndOpensTheDialog();
     void backupDialogOpensTheExportDialog();
 
@@ -87,6 +89,25 @@ void ExportDlgTest::cancelLeavesNoClip() {
     QVERIFY2(dlg.StatusText().contains(QStringLiteral("cancelled")), qPrintable(dlg.StatusText()));
     QVERIFY(dlg.isVisible());
     QVERIFY(QDir(out).entryList(QDir::Files).isEmpty());
+}
+
+void ExportDlgTest::aFolderInsideTheStoreIsRefused() {
+    const QString link = QString::fromStdString(*folder_ / "card");
+    QVERIFY(QFile::link(store_, link));
+    const QStringList before = QDir(store_ + QStringLiteral("/rdb")).entryList(QDir::AllEntries);
+    for (const QString& out :
+         {store_ + QStringLiteral("/rdb"), store_, link + QStringLiteral("/rdb/../clips")}) {
+        CExportDlg dlg(store_, test::At("2026-03-01 23:59:41"), browser_);
+        dlg.findChild<QLineEdit*>(QStringLiteral("destination"))->setText(out);
+        dlg.findChild<QCheckBox*>(QStringLiteral("replace"))->setChecked(true);
+        dlg.show();
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("export")), Qt::LeftButton);
+        QVERIFY2(!dlg.IsRunning(), qPrintable(out));
+        QVERIFY2(dlg.StatusText().contains(QStringLiteral("lies inside the store")),
+                 qPrintable(dlg.StatusText()));
+    }
+    QVERIFY(!QFileInfo::exists(store_ + QStringLiteral("/clips")));
+    QCOMPARE(QDir(store_ + QStringLiteral("/rdb")).entryList(QDir::AllEntries), before);
 }
 
 void ExportDlgTest::exportCommandStopsPlaybackAndOpensTheDialog() {

@@ -127,6 +127,14 @@ void OutsideCommandsTest::malformedRequests_data() {
     QTest::newRow("time not a time")
         << QByteArray("{\"command\": [\"seek-recorded-minute\", \"yesterday\", \"forward\"]}")
         << seek;
+    QTest::newRow("time cut short")
+        << QByteArray("{\"command\": [\"seek-recorded-minute\", \"2026-03-14 09:2\", \"forward\"]}")
+        << seek + QStringLiteral(
+                      " (\"YYYY-MM-DD HH:MM:SS\" or a display time) and \"forward\" or "
+                      "\"backward\": \"2026-03-14 09:2\" is not a time");
+    QTest::newRow("date alone")
+        << QByteArray("{\"command\": [\"seek-recorded-minute\", \"2026-03-14\", \"backward\"]}")
+        << seek;
     QTest::newRow("negative time")
         << QByteArray("{\"command\": [\"seek-recorded-minute\", -5, \"forward\"]}") << seek;
     QTest::newRow("fractional time")
@@ -275,6 +283,9 @@ void OutsideCommandsTest::seekRecordedMinute_data() {
     const QString success = QStringLiteral("success");
     QTest::newRow("forwards from a text time")
         << QJsonValue(QStringLiteral("2026-03-14 09:27:00")) << QStringLiteral("forward")
+        << Calls{"Pause", "SeekTo " + next + " 37"} << success;
+    QTest::newRow("forwards from a time written with a T")
+        << QJsonValue(QStringLiteral("2026-03-14T09:27:00")) << QStringLiteral("forward")
         << Calls{"Pause", "SeekTo " + next + " 37"} << success;
     QTest::newRow("backwards from a display time")
         << QJsonValue(qint64(At(2026, 3, 14, 9, 0))) << QStringLiteral("backward")

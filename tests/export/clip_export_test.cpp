@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -404,6 +405,126 @@ TEST_F(DamagedStoreExportTest, PictureSizeChangeStartsTheNextFile) {
     ExpectSamePictures({expected.begin(), split}, first);
     ExpectSamePictures({split, expected.end()}, second);
     ExpectPlaysWithoutErrors(request.outFolder + "/ch1-2.mp4");
+}
+
+// A file pair that cannot be opened at all (no index, a FIFO for a file) is named in
+// `skipped` and the warnings, and the export goes on with the pair after it.
+TEST_F(DamagedStoreExportTest, APairThatCannotBeOpenedIsReportedAndPassedOver) {
+    struct Case {
+        const char* name;
+        void (*damage)(StorePlan&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no index", [](StorePlan& p) { p.faults.missingIndex = {2}; }, "file pair 2 has no index"},
+        {"a FIFO for its index", [](StorePlan& p) { p.faults.fifoIndexFiles = {2}; },
+         "its index is not a regular file"},
+        {"a FIFO for its data file", [](StorePlan& p) { p.faults.fifoDataFiles = {2}; },
+         "its data file is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        StorePlan plan = test::MidnightPlan();  // pair 2: 23:59:50 to 00:00:10
+        c.damage(plan);
+        StoreGenerator(plan).Generate(folder / "store");
+        ExportRequest request = test::RequestFor(folder / "store", folder / "out",
+                                                 "2026-03-01 23:59:40", "2026-03-02 00:00:20");
+        request.channels = {0};
+        const ExportResult result = ExportJob(request).Run();
+        ASSERT_TRUE(result.ok) << result.error;
+        const auto pair2 = std::find_if(result.skipped.begin(), result.skipped.end(),
+                                        [](const SkippedSpan& s) { return s.fileNumber == 2; });
+        ASSERT_NE(pair2, result.skipped.end());
+        EXPECT_NE(pair2->reason.find(c.reason), std::string::npos) << pair2->reason;
+        EXPECT_NE(pair2->reason.find("2026-03-02 00:00:00 to 2026-03-02 00:01:00"),
+                  std::string::npos)
+            << pair2->reason;
+        EXPECT_TRUE(std::any_of(result.warnings.begin(), result.warnings.end(),
+                                [&](const std::string& w) { return w == pair2->reason; }));
+        // The pictures of pair 3 are there; none of pair 2's.
+        ASSERT_FALSE(result.clips.empty());
+        EXPECT_GE(result.clips.back().lastMs, test::At("2026-03-02 00:00:19") * 1000);
+        for (const ClipFileReport& report : result.clips) {
+            const ClipContents clip = test::ReadClip(request.outFolder + "/" + report.name);
+            for (const auto* p : VideoPackets(clip)) {
+                const std::int64_t ms = report.firstMs + p->ms;
+                EXPECT_FALSE(ms >= test::At("2026-03-01 23:59:51") * 1000 &&
+                             ms < test::At("2026-03-02 00:00:10") * 1000)
+                    << "a picture at " << ms;
+            }
+        }
+    }
+}
+
+// Records that name no picture size, and a key frame without bytes: the export goes on,
+// says so, and writes no empty picture.
+TEST_F(DamagedStoreExportTest, PicturesWithoutASizeOrBytesDoNotFailTheExport) {
+    struct Case {
+        const char* name;
+        void (*damage)(StorePlan&);
+        const char* from;
+        const char* to;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"every record of pair 2 claims 0x0",
+         [](StorePlan& p) {
+             p.faults.claimedSizes = {{2, 0, 0, true}};
+         },
+         "2026-03-01 23:59:40", "2026-03-02 00:00:20", "records name no picture size (0x0)"},
+        {"a range inside a pair whose records claim 0x0",
+         [](StorePlan& p) {
+             p.faults.claimedSizes = {{2, 0, 0, true}};
+         },
+         "2026-03-01 23:59:52", "2026-03-02 00:00:08", "records name no picture size (0x0)"},
+        {"a key frame of 0 bytes", [](StorePlan& p) { p.faults.emptyKeyFrames = {2}; },
+         "2026-03-01 23:59:40", "2026-03-02 00:00:20", "records without picture bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        StorePlan plan = test::MidnightPlan();
+        c.damage(plan);
+        StoreGenerator(plan).Generate(folder / "store");
+        ExportRequest request = test::RequestFor(folder / "store", folder / "out", c.from, c.to);
+        request.channels = {0};
+        const ExportResult result = ExportJob(request).Run();
+        ASSERT_TRUE(result.ok) << result.error;
+        ASSERT_EQ(result.clips.size(), 1u);  // no new file for a size that is not one
+        EXPECT_EQ(result.clips[0].width, 160);
+        EXPECT_EQ(result.clips[0].height, 96);
+        EXPECT_TRUE(
+            std::any_of(result.warnings.begin(), result.warnings.end(),
+                        [&](const std::string& w) { return w.find(c.note) != std::string::npos; }));
+        const ClipContents clip = test::ReadClip(request.outFolder + "/ch1-1.mp4");
+        EXPECT_EQ(clip.width, 160);
+        const auto packets = VideoPackets(clip);
+        ASSERT_FALSE(packets.empty());
+        for (const auto* p : packets) EXPECT_FALSE(p->data.empty()) << "at " << p->ms;
+        ExpectPlaysWithoutErrors(request.outFolder + "/ch1-1.mp4");
+    }
+}
+
+// A day map that is a link in a loop: the export ends with a clear result, never an
+// exception, and no clip is left without its manifest.
+TEST_F(DamagedStoreExportTest, ADayMapThatIsALinkInALoopEndsCleanly) {
+    StoreGenerator(test::MidnightPlan()).Generate(store_);
+    fs::remove(store_ + "/rdb/20260302");
+    fs::create_symlink("20260302", store_ + "/rdb/20260302");
+    const ExportRequest request =
+        test::RequestFor(store_, folder_ / "out", "2026-03-01 23:59:40", "2026-03-02 00:00:20");
+    const ExportResult result = ExportJob(request).Run();
+    if (result.ok) {
+        EXPECT_TRUE(fs::is_regular_file(request.outFolder + "/manifest.json"));
+        EXPECT_TRUE(std::any_of(
+            result.warnings.begin(), result.warnings.end(),
+            [](const std::string& w) { return w.find("rdb/20260302") != std::string::npos; }));
+    } else {
+        EXPECT_FALSE(result.error.empty());
+        for (const auto& name : Names(request.outFolder))
+            EXPECT_EQ(name.find(".mp4"), std::string::npos) << name;
+    }
 }
 
 }  // namespace

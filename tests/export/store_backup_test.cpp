@@ -73,13 +73,13 @@ std::vector<std::string> RecordsFrom(const std::string& store, const std::string
     CBasketManager reader;
     reader.SetRoot(store);
     std::vector<std::string> records;
-    const DisplayTime start = *ParseDisplayTime(BackupPlan::IsoDateOf(day));
+    const DisplayTime start = *ParseDisplayDate(BackupPlan::IsoDateOf(day));
     if (!reader.OpenAt(start)) return records;
     std::vector<std::uint8_t> video(kVideoPayloadCapacity), audio(kAudioPayloadCapacity);
     FrameDescriptor d;
     d.videoData = video.data();
     d.audioData = audio.data();
-    const DisplayTime end = *ParseDisplayTime(BackupPlan::IsoDateOf(lastDay)) + 86400;
+    const DisplayTime end = *ParseDisplayDate(BackupPlan::IsoDateOf(lastDay)) + 86400;
     while (reader.ReadNext(d) && d.seconds < end) {
         const std::uint8_t* payload = d.kind == kVideoFrame ? d.videoData : d.audioData;
         records.push_back(std::to_string(d.kind) + "/" + std::to_string(d.channel) + "/" +
@@ -95,7 +95,7 @@ std::vector<std::string> LocateAnswers(const std::string& store, const std::stri
     CBasketManager reader;
     reader.SetRoot(store);
     std::vector<std::string> answers;
-    const DisplayTime midnight = *ParseDisplayTime(BackupPlan::IsoDateOf(day));
+    const DisplayTime midnight = *ParseDisplayDate(BackupPlan::IsoDateOf(day));
     for (int m = 0; m < kMinutesPerDay; ++m) {
         std::uint32_t n = 0, offset = 0;
         const bool ok = reader.LocateStart(midnight + 60 * m, n, offset);
@@ -220,13 +220,8 @@ TEST(StoreBackup, ARerunCopiesNothingAndAddingADayCopiesOnlyItsFiles) {
     EXPECT_EQ(again.Count(Action::Copied), 0u);
     EXPECT_EQ(again.bytesCopied, 0u);
     EXPECT_EQ(again.Count(Action::Unchanged), again.files.size());
-    auto now = Snapshot(dest, false);
-    now.erase("manifest.json");  // written anew, with the time of the run
-    now.erase("SHA256SUMS");
-    auto expected = first;
-    expected.erase("manifest.json");
-    expected.erase("SHA256SUMS");
-    EXPECT_EQ(now, expected);
+    // Nothing copied, nothing written: not even the manifest gets a new "created".
+    EXPECT_EQ(Snapshot(dest, false), first);
 
     const BackupReport third = Backup(store.path, {"20260303"}, dest);
     ASSERT_TRUE(third.ok) << third.error;
@@ -327,6 +322,57 @@ TEST(StoreBackup, AnUnreadableCardFileFailsTheBackupButNotTheOthers) {
     EXPECT_EQ(report.Count(Action::Copied), report.files.size() - 1);
     EXPECT_FALSE(fs::exists(dest + "/SHA256SUMS"));  // not a finished backup
     ExpectNoPartialFiles(store.path, dest);
+}
+
+// A card file the recorder rewrites while it is copied: what was read is no state of
+// the file, so it is read again; a file that keeps changing is reported, never kept.
+TEST(StoreBackup, AFileRewrittenWhileItIsCopiedIsCopiedAgainOrReported) {
+    struct Case {
+        const char* name;
+        int rewrites;  // copies of 00000001.bkt during which the card writes into it
+        bool ok;
+    };
+    for (const Case& c : {Case{"once, appended to", 1, true},
+                          Case{"on every try, in place", kBackupCopyTries, false}}) {
+        SCOPED_TRACE(c.name);
+        Store store;
+        const std::string dest = store.folder / "backup";
+        const std::string source = store.path + "/00000001.bkt";
+        int rewritten = 0;
+        StoreBackup::Options options;
+        options.sourceBlockRead = [&](const std::string& path) {
+            if (path != source || rewritten >= c.rewrites) return;
+            ++rewritten;
+            if (c.ok) {
+                std::ofstream(path, std::ios::binary | std::ios::app) << "more recording";
+            } else {
+                // Same size, other bytes: only the times (and the bytes) tell.
+                std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+                f.seekp(300);
+                f.put(char(rewritten));
+            }
+        };
+        const BackupReport report = Backup(store.path, {"20260301"}, dest, options);
+        EXPECT_EQ(rewritten, c.rewrites);
+        EXPECT_EQ(report.ok, c.ok) << report.error;
+        const auto file = std::find_if(report.files.begin(), report.files.end(),
+                                       [](const auto& f) { return f.path == "00000001.bkt"; });
+        ASSERT_NE(file, report.files.end());
+        if (c.ok) {
+            EXPECT_EQ(file->action, Action::Copied);
+            EXPECT_EQ(file->sha256, Sha256::OfFile(source).digest);
+            EXPECT_TRUE(BackupVerifier::Verify(dest).ok);
+            ExpectNoPartialFiles(store.path, dest);
+        } else {
+            EXPECT_EQ(file->action, Action::Failed);
+            EXPECT_NE(file->error.find("changed while it was copied"), std::string::npos)
+                << file->error;
+            EXPECT_NE(report.error.find("00000001.bkt"), std::string::npos) << report.error;
+            EXPECT_FALSE(fs::exists(dest + "/00000001.bkt"));
+            EXPECT_FALSE(fs::exists(dest + "/SHA256SUMS"));  // nothing claims it verified
+            EXPECT_TRUE(Temporaries(dest).empty());
+        }
+    }
 }
 
 TEST(StoreBackup, BadSourcesAndDestinationsAreRefusedWithoutWriting) {

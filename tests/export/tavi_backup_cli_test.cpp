@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -138,6 +139,22 @@ TEST_F(TaviBackupCli, RefusalsAndMistakesSaySo) {
     }
     EXPECT_FALSE(fs::exists(store_ + "/copy"));
     EXPECT_FALSE(fs::exists(dest_));
+}
+
+// A FIFO in place of a day map: opening it would wait for a writer that never comes.
+// The run refuses it at once, copies everything else and says what failed.
+TEST_F(TaviBackupCli, AFifoDayMapIsReportedWithoutWaiting) {
+    fs::remove(store_ + "/rdb/20260302");
+    ASSERT_EQ(::mkfifo((store_ + "/rdb/20260302").c_str(), 0644), 0);
+    // The limit only ends a run that hangs (and ignores SIGTERM); a good run takes a second.
+    const Outcome run =
+        tavi::Run("/usr/bin/timeout", "-k 10 300 '" + std::string(TAVI_BACKUP) + "' '" + store_ +
+                                          "' --all --to '" + dest_ + "'");
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_TRUE(Has(run.out, "\"failed\": [\"rdb/20260302\"]")) << run.out;
+    EXPECT_TRUE(Has(run.err, "not a regular file")) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(dest_ + "/rdb/20260301"));
+    EXPECT_FALSE(fs::exists(dest_ + "/SHA256SUMS"));  // not a finished backup
 }
 
 }  // namespace

@@ -28,12 +28,54 @@ TEST(DisplayTimeTest, TimesOutsideTheStoreHaveNoDay) {
     EXPECT_EQ(FormatDisplayTime(-5), "invalid");
 }
 
-TEST(DisplayTimeTest, ParsingRefusesWhatIsNotATime) {
-    for (const char* text : {"", "2026-02-30", "2026-13-01 00:00:00", "2026-03-01 24:00:00",
-                             "2026-03-01 10:00:00x", "yesterday", "1899-12-31"})
-        EXPECT_FALSE(ParseDisplayTime(text)) << text;
-    EXPECT_EQ(ParseDisplayTime("2026-03-01"), ParseDisplayTime("2026-03-01 00:00:00"));
-    EXPECT_EQ(ParseDisplayTime("2026-03-01 10:05"), ParseDisplayTime("2026-03-01 10:05:00"));
+// The one parser of written times takes exactly two forms, the second as the export's
+// CSV and GPX write times; everything else is refused rather than read in part.
+TEST(DisplayTimeTest, ParsingTakesExactlyTheTwoFormsOfATime) {
+    const DisplayTime ninePastThirty = FromStoredTime(1772355630);  // 2026-03-01 09:00:30
+    struct Case {
+        const char* text;
+        std::optional<DisplayTime> time;
+    };
+    for (const Case& c : {
+             Case{"2026-03-01 09:00:30", ninePastThirty},
+             Case{"2026-03-01T09:00:30", ninePastThirty},
+             Case{"2026-03-01 09:0", std::nullopt},
+             Case{"2026-03-01 09:00", std::nullopt},
+             Case{"2026-03-01", std::nullopt},
+             Case{"2026-03-01T", std::nullopt},
+             Case{"2026-03-01T09:00:30Z", std::nullopt},
+             Case{"2026-03-01T09:00:30+08:00", std::nullopt},
+             Case{"2026-03-01t09:00:30", std::nullopt},
+             Case{"2026-03-01  09:00:30", std::nullopt},
+             Case{" 2026-03-01 09:00:30", std::nullopt},
+             Case{"2026-03-01 09:00:30 ", std::nullopt},
+             Case{"2026-3-01 09:00:30", std::nullopt},
+             Case{"2026-03-01 9:00:30", std::nullopt},
+             Case{"2026-03-01 +9:00:30", std::nullopt},
+             Case{"2026-03-01 09:00:-1", std::nullopt},
+             Case{"2026/03/01 09:00:30", std::nullopt},
+             Case{"2026-03-01 09.00.30", std::nullopt},
+             Case{"", std::nullopt},
+             Case{"2026-02-30 00:00:00", std::nullopt},
+             Case{"2026-13-01 00:00:00", std::nullopt},
+             Case{"2026-03-01 24:00:00", std::nullopt},
+             Case{"2026-03-01 10:00:00x", std::nullopt},
+             Case{"2026-03-01 10:60:00", std::nullopt},
+             Case{"yesterday", std::nullopt},
+             Case{"1899-12-31 23:59:59", std::nullopt},
+         }) {
+        EXPECT_EQ(ParseDisplayTime(c.text), c.time) << '"' << c.text << '"';
+        EXPECT_EQ(ParseCalendarTime(c.text).has_value(), c.time.has_value()) << c.text;
+    }
+    EXPECT_EQ(DisplayTimeError("2026-03-01 09:0"),
+              "\"2026-03-01 09:0\" is not a time of the form YYYY-MM-DD HH:MM:SS (or "
+              "YYYY-MM-DDTHH:MM:SS).");
+}
+
+TEST(DisplayTimeTest, ADayIsWrittenAsTenCharacters) {
+    EXPECT_EQ(ParseDisplayDate("2026-03-01"), ParseDisplayTime("2026-03-01 00:00:00"));
+    for (const char* text : {"2026-03-01 00:00:00", "2026-3-1", "2026-02-30", "20260301", ""})
+        EXPECT_FALSE(ParseDisplayDate(text)) << text;
 }
 
 // Calendar fields against display times worked out by hand: the wall clock is eight hours

@@ -10,7 +10,7 @@ namespace {
 
 DisplayTime ParseTime(const std::string& option, const std::string& text) {
     const auto t = ParseDisplayTime(text);
-    if (!t) Fail(option + ": \"" + text + "\" is not a time of the form YYYY-MM-DD HH:MM:SS.");
+    if (!t) Fail(option + ": " + DisplayTimeError(text));
     return *t;
 }
 

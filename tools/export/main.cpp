@@ -43,8 +43,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Ctrl+C and termination end the export cleanly: no unfinished file keeps a name.
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a waiting system call returns and sees it
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 
     int shownPercent = -1;
     auto progress = [&](const ExportProgress& p) {

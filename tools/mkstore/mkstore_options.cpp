@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "store/display_time.h"
 #include "tools/storewriter/drive_simulator.h"
 
 namespace tavi {
@@ -29,14 +30,20 @@ long long ParseInteger(const std::string& option, const std::string& text, long 
     return value;
 }
 
-// "YYYY-MM-DD HH:MM:SS", "YYYY-MM-DD HH:MM" or "YYYY-MM-DD".
+// "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DDTHH:MM:SS", the one parser of written times.
 CalendarTime ParseWallClock(const std::string& option, const std::string& text) {
-    CalendarTime c;
-    char tail = 0;
-    const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &c.year, &c.month, &c.day,
-                              &c.hour, &c.minute, &c.second, &tail);
-    if (n != 3 && n != 5 && n != 6) Fail(option, "not a time (YYYY-MM-DD HH:MM:SS): " + text);
-    return c;
+    const std::optional<CalendarTime> c = ParseCalendarTime(text);
+    if (!c)
+        Fail(option,
+             "not a valid wall-clock time (" + std::string(kDisplayTimeForms) + "): " + text);
+    return *c;
+}
+
+// "YYYY-MM-DD".
+CalendarTime ParseDay(const std::string& option, const std::string& text) {
+    const std::optional<DisplayTime> t = ParseDisplayDate(text);
+    if (!t) Fail(option, "not a day (YYYY-MM-DD): " + text);
+    return *ToCalendar(*t);
 }
 
 std::pair<int, int> ParseSize(const std::string& option, const std::string& text) {
@@ -120,8 +127,10 @@ Faults
   --bad-magic N[:RECORD]   give record RECORD (0-based; middle one) of file N a bad magic
   --overlong-video N[:SIZE]  a video payload of SIZE (524289) bytes in file pair N
   --overlong-audio N[:SIZE]  an audio payload of SIZE (16385) bytes in file pair N
-  --claimed-size N[:WxH]   a video record of file pair N whose headers claim WxH
-                           (32767x32767) while its payload keeps its own size
+  --claimed-size N[:WxH[:all]]  a video record of file pair N whose headers claim
+                           WxH (32767x32767) while its payload keeps its own size;
+                           with :all every video record of the pair claims it
+  --empty-key N            a key frame of file pair N with a payload of 0 bytes
   --day-map-length YYYYMMDD[:BYTES]  write that day map with BYTES (168479) bytes
   --bad-day-names          add day-folder entries that are not days
   --unmarked-header N      data file N's header marks no channel
@@ -174,7 +183,7 @@ MkstoreOptions ParseMkstoreOptions(const std::vector<std::string>& args) {
         {"--first-file", [&](const auto& n) { s.firstFileNumber = ParseFileNumber(n, value(n)); }},
         {"--filler", [&](const auto&) { s.payload = PayloadMode::Filler; }},
         {"--threads", [&](const auto& n) { s.threads = int(ParseInteger(n, value(n), 1, 64)); }},
-        {"--first-day", [&](const auto& n) { firstDay = ParseWallClock(n, value(n)); }},
+        {"--first-day", [&](const auto& n) { firstDay = ParseDay(n, value(n)); }},
         {"--days", [&](const auto& n) { days = int(ParseInteger(n, value(n), 1, 3660)); }},
         {"--day-seconds",
          [&](const auto& n) { daySeconds = int(ParseInteger(n, value(n), 2, 86400)); }},
@@ -267,14 +276,21 @@ MkstoreOptions ParseMkstoreOptions(const std::vector<std::string>& args) {
          [&](const auto& n) {
              const auto [file, size] = SplitFirst(value(n), ':');
              StoreFaults::ClaimedSize c{ParseFileNumber(n, file)};
-             if (!size.empty()) {
-                 const auto x = size.find('x');
-                 if (x == std::string::npos) Fail(n, "not a size (WxH): " + size);
-                 c.width = int(ParseInteger(n, size.substr(0, x), 0, 32767));
-                 c.height = int(ParseInteger(n, size.substr(x + 1), 0, 32767));
+             auto [dimensions, scope] = SplitFirst(size, ':');
+             if (!scope.empty()) {
+                 if (scope != "all") Fail(n, "expected N[:WxH[:all]], got " + size);
+                 c.everyRecord = true;
+             }
+             if (!dimensions.empty()) {
+                 const auto x = dimensions.find('x');
+                 if (x == std::string::npos) Fail(n, "not a size (WxH): " + dimensions);
+                 c.width = int(ParseInteger(n, dimensions.substr(0, x), 0, 32767));
+                 c.height = int(ParseInteger(n, dimensions.substr(x + 1), 0, 32767));
              }
              s.faults.claimedSizes.push_back(c);
          }},
+        {"--empty-key",
+         [&](const auto& n) { s.faults.emptyKeyFrames.push_back(ParseFileNumber(n, value(n))); }},
         {"--day-map-length",
          [&](const auto& n) {
              const auto [day, bytes] = SplitFirst(value(n), ':');

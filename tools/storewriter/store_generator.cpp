@@ -177,6 +177,7 @@ private:
         const StoreFaults::ClaimedSize* claimed = nullptr;
         for (const auto& c : f.claimedSizes)
             if (c.fileNumber == number) claimed = &c;
+        bool emptyKey = std::count(f.emptyKeyFrames.begin(), f.emptyKeyFrames.end(), number) > 0;
         // The faulty records sit at or after the middle of the file's span.
         const double overlongFrom = (fromSecond + toSecond) / 2.0;
 
@@ -232,9 +233,15 @@ private:
                             overlong->size ? overlong->size : kVideoPayloadLimit + 1));
                         overlong.reset();
                     }
-                    if (claimed && c == 0 && job.recordingSeconds >= overlongFrom) {
+                    if (claimed && claimed->everyRecord) {
+                        job.claimedSize = {claimed->width, claimed->height};
+                    } else if (claimed && c == 0 && job.recordingSeconds >= overlongFrom) {
                         job.claimedSize = {claimed->width, claimed->height};
                         claimed = nullptr;
+                    }
+                    if (emptyKey && c == 0 && job.key && job.recordingSeconds >= overlongFrom) {
+                        job.payload.clear();
+                        emptyKey = false;
                     }
                     WriteVideo(writer, job, drive, drivingBase);
                 }
@@ -244,9 +251,12 @@ private:
         if (overlong)
             throw std::invalid_argument("file pair " + std::to_string(number) +
                                         " has no record to make over-long");
-        if (claimed)
+        if (claimed && !claimed->everyRecord)
             throw std::invalid_argument("file pair " + std::to_string(number) +
                                         " has no channel-0 video record to claim a size");
+        if (emptyKey)
+            throw std::invalid_argument("file pair " + std::to_string(number) +
+                                        " has no channel-0 key frame to empty");
         writer.Finish();
         ++summary_.filePairs;
         summary_.lastFileNumber = number;

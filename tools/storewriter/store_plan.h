@@ -83,12 +83,18 @@ struct StoreFaults {
     // One video record whose headers claim a picture size other than its payload's (up
     // to 32767 x 32767): the channel-0 frame at or after the middle of the file pair's
     // time span. Its payload and the frames after it are as they were.
+    // With `everyRecord`, every video record of every channel of the pair claims it.
     struct ClaimedSize {
         std::uint32_t fileNumber = 0;
         int width = 32767;
         int height = 32767;
+        bool everyRecord = false;
     };
     std::vector<ClaimedSize> claimedSizes;
+
+    // File pairs whose channel-0 key frame at or after the middle of the pair's time
+    // span is written with a payload of 0 bytes (its headers as they were).
+    std::vector<std::uint32_t> emptyKeyFrames;
 
     // Day maps written shorter (or longer) than 168,480 bytes.
     struct DayMapLength {

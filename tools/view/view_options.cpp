@@ -85,7 +85,7 @@ ViewOptions ParseViewOptions(const std::vector<std::string>& args) {
         } else if (a == "--from") {
             const std::string& t = value();
             o.from = ParseDisplayTime(t);
-            if (!o.from) throw std::invalid_argument("--from: not a time: " + t);
+            if (!o.from) throw std::invalid_argument("--from: " + DisplayTimeError(t));
         } else if (a == "--seconds") {
             o.seconds = Number(a, value(), 0, 1e6);
         } else if (a == "--warmup") {
