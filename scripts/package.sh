@@ -91,8 +91,8 @@ trap 'rm -rf "$shlib_work"' EXIT
 mkdir "$shlib_work/debian"
 printf 'Source: taviplayer\n\nPackage: taviplayer\nArchitecture: any\n' >"$shlib_work/debian/control"
 programs=()
-for program in "$tree"/usr/bin/*; do programs+=("$(realpath "$program")"); done
-shlibs=$(cd "$shlib_work" && dpkg-shlibdeps -O -e"${programs[@]}" 2>"$checks/shlibdeps.log")
+for program in "$tree"/usr/bin/*; do programs+=("-e$(realpath "$program")"); done
+shlibs=$(cd "$shlib_work" && dpkg-shlibdeps -O "${programs[@]}" 2>"$checks/shlibdeps.log")
 shlibs=${shlibs#shlibs:Depends=}
 [[ -n $shlibs ]] || { cat "$checks/shlibdeps.log"; echo "package: dpkg-shlibdeps found nothing" >&2; exit 1; }
 # The map page takes Leaflet from Debian's package through a link.
