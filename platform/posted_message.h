@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "store/store_format.h"
+#include "store/store_gap.h"
 
 namespace tavi {
 

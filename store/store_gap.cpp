@@ -16,7 +16,8 @@ const char* DamageText(StoreDamage damage) {
 std::string DescribeGap(const StoreGap& gap) {
     const std::string from = FormatDisplayTime(gap.from), to = FormatDisplayTime(gap.to);
     // "YYYY-MM-DD HH:MM:SS": the date goes when both ends lie on one day.
-    const bool sameDay = from.size() == 19 && to.size() == 19 && from.compare(0, 10, to, 0, 10) == 0;
+    const bool sameDay =
+        from.size() == 19 && to.size() == 19 && from.compare(0, 10, to, 0, 10) == 0;
     const std::string shownFrom = sameDay ? from.substr(11) : from;
     std::string text = "skipped ";
     if (gap.to == gap.from) {

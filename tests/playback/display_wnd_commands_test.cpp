@@ -72,6 +72,7 @@ TEST(DisplayWndCommandsTest, PlayFilePlaysTheFileFromItsStart) {
 void ExpectEveryCommandRefused(EngineRig& rig) {
     rig.states.clear();
     rig.reader.TakeCalls();
+    rig.Channel(0).TakeDecoded();
     rig.engine->SetTrickState(PlaybackState::FastForward);
     rig.engine->SetTrickState(PlaybackState::SlowBackward);
     rig.engine->Step(PlaybackState::StepForward);

@@ -180,7 +180,10 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 const DamageCase kDamageCases[] = {
     {"no index", [](StorePlan& p) { p.faults.missingIndex = {2}; }, StoreDamage::NoIndex},
-    {"truncated", [](StorePlan& p) { p.faults.truncations = {{2, std::nullopt}}; },
+    {"truncated",
+     [](StorePlan& p) {
+         p.faults.truncations = {{2, std::nullopt}};
+     },
      StoreDamage::CutShort},
 };
 
@@ -226,8 +229,9 @@ TEST_P(EngineDamageTest, ReversePlayAndStepsGoOnPastTheDamagedPair) {
     EXPECT_EQ(shown.at(0).back().ms, Ms(At(0), 0));  // back to the very start
     ASSERT_EQ(s.Gaps().size(), 1u);
 
-    // Steps forward from the start walk over the damaged pair as well.
-    for (int i = 0; i < 60 && s.rig.engine->State() != PlaybackState::AtEnd; ++i) {
+    // Steps forward from the start walk over the damaged pair as well: 60 steps of six
+    // key frames are the 360 key frames of pairs 1, 3 and 4.
+    for (int i = 0; i < 60; ++i) {
         s.rig.engine->Step(PlaybackState::StepForward);
         s.rig.clock.RunUntilIdle();
     }
@@ -261,9 +265,17 @@ TEST(EngineDamageSeekTest, SeekIntoAPairWithoutIndexPlaysOnFromTheNextPair) {
     s.rig.engine->SeekTo(asked, 0x25);
     EXPECT_EQ(s.rig.engine->State(), PlaybackState::Play);
     s.rig.clock.SleepMs(2000);
-    const ByChannel shown = Decoded(s.rig);
-    ASSERT_FALSE(shown.at(0).empty());
-    EXPECT_EQ(shown.at(0).front().ms, Ms(Display({2026, 3, 1, 10, 2, 0}), 0));
+    // The batch under way when the seek came ends first; then play goes on at 10:02.
+    const std::int64_t next = Ms(Display({2026, 3, 1, 10, 2, 0}), 0);
+    const std::vector<Shown> shown = Decoded(s.rig).at(0);
+    const auto after =
+        std::find_if(shown.begin(), shown.end(), [&](const Shown& p) { return p.ms >= next; });
+    ASSERT_NE(after, shown.end());
+    EXPECT_EQ(after->ms, next);
+    EXPECT_TRUE(std::all_of(shown.begin(), after, [&](const Shown& p) {
+        return p.ms < Ms(Display({2026, 3, 1, 10, 0, 10}), 0);
+    }));
+    EXPECT_GE(shown.end() - after, 4);
     const std::vector<StoreGap> gaps = s.Gaps();
     ASSERT_EQ(gaps.size(), 1u);
     EXPECT_EQ(DescribeGap(gaps[0]), "skipped 10:01:30-10:02:00: file 2 has no index");
@@ -295,6 +307,7 @@ TEST(EngineDamageSeekTest, SeekWhereNothingCanBeReadEndsThePlayback) {
 
     // Every command but a new start is refused from there: no state, no picture.
     s.rig.states.clear();
+    Decoded(s.rig);
     s.rig.engine->Step(PlaybackState::StepBackward);
     s.rig.engine->SetState(PlaybackState::Play);
     s.rig.clock.RunUntilIdle();

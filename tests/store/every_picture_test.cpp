@@ -161,9 +161,15 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 const DamageCase kDamageCases[] = {
     {"no index", [](StorePlan& p) { p.faults.missingIndex = {2}; }, StoreDamage::NoIndex},
-    {"cut inside a record", [](StorePlan& p) { p.faults.truncations = {{2, std::nullopt}}; },
+    {"cut inside a record",
+     [](StorePlan& p) {
+         p.faults.truncations = {{2, std::nullopt}};
+     },
      StoreDamage::CutShort},
-    {"cut after its header", [](StorePlan& p) { p.faults.truncations = {{2, 176}}; },
+    {"cut after its header",
+     [](StorePlan& p) {
+         p.faults.truncations = {{2, 176}};
+     },
      StoreDamage::CutShort},
 };
 

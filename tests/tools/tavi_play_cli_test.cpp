@@ -334,12 +334,16 @@ TEST_F(TaviPlayCli, CommandsAfterStopAreRefused) {
         RunPlay(Quoted(Store()) + " --virtual-clock --commands " + Quoted(commands), Err());
     ASSERT_EQ(o.exitCode, 0) << o.errors;
     EXPECT_EQ(States(o), (std::vector<std::string>{"Play", "Stopped"}));
-    bool stopped = false;
+    // The batch of reads under way when Stop came is played out; after the thread has
+    // ended nothing more.
+    bool ended = false;
     for (const std::string& line : o.lines) {
-        if (Field(line, "state") == "Stopped") stopped = true;
-        if (stopped) EXPECT_TRUE(Field(line, "picture").empty()) << line;
+        if (Field(line, "msg") == "WM_PLAYBACK_ENDED") ended = true;
+        if (ended) {
+            EXPECT_TRUE(Field(line, "picture").empty()) << line;
+        }
     }
-    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(ended);
 }
 
 // "picture" lines of one channel, as times, in the order printed.
@@ -399,6 +403,7 @@ TEST_P(TaviPlayPairs, PlayAndReverseShowEveryPictureOnce) {
     plan.threads = 1;
     const std::string store = folder / "store";
     StoreGenerator(plan).Generate(store);
+    const auto Quoted = [](const std::string& text) { return "'" + text + "'"; };
     const std::string at = " --at " + Quoted(FormatDisplayTime(*FromCalendar(c.start)));
     const std::string err = folder / "stderr.txt";
 
@@ -406,7 +411,7 @@ TEST_P(TaviPlayPairs, PlayAndReverseShowEveryPictureOnce) {
     ASSERT_EQ(forward.exitCode, 0) << forward.errors;
     const std::vector<std::string> recorded = RecordedTimes(store, false);
     ASSERT_EQ(recorded.size(), std::size_t(c.seconds * 4));
-    EXPECT_EQ(PictureTimes(forward.lines, "1"), recorded);
+    EXPECT_EQ(PictureTimes(forward.lines, "0"), recorded);
 
     // Paused first, so that the batch of reads under way ends before reverse play starts.
     const std::string commands =
@@ -418,7 +423,7 @@ TEST_P(TaviPlayPairs, PlayAndReverseShowEveryPictureOnce) {
     bool reversing = false;
     for (const std::string& line : back.lines) {
         if (!Field(line, "state").empty()) reversing = Field(line, "state") == "ReversePlay";
-        if (reversing && Field(line, "picture") == "1") reversed.push_back(Field(line, "time"));
+        if (reversing && Field(line, "picture") == "0") reversed.push_back(Field(line, "time"));
     }
     ASSERT_FALSE(reversed.empty());
     std::vector<std::string> keys;
@@ -459,14 +464,13 @@ TEST(TaviPlayDamage, PlaysOnPastAPairWithoutIndex) {
 
     const Outcome o = RunPlay("'" + store + "' --virtual-clock", folder / "stderr.txt");
     ASSERT_EQ(o.exitCode, 0) << o.errors;
-    const std::vector<std::string> times = PictureTimes(o.lines, "1");
+    const std::vector<std::string> times = PictureTimes(o.lines, "0");
     ASSERT_EQ(times.size(), 80u);  // pairs 1 and 3
     EXPECT_EQ(times.back(), "2026-03-01 10:00:29.750");
     std::vector<std::string> skipped;
     for (const std::string& line : o.lines)
         if (Field(line, "msg") == "WM_PLAYBACK_SKIPPED") skipped.push_back(Field(line, "text"));
-    EXPECT_EQ(skipped,
-              std::vector<std::string>{"skipped 10:00:10-10:00:20: file 2 has no index"});
+    EXPECT_EQ(skipped, std::vector<std::string>{"skipped 10:00:10-10:00:20: file 2 has no index"});
 }
 
 }  // namespace
