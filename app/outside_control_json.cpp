@@ -62,6 +62,7 @@ QJsonObject StatusJson(const CTaviPlayDlg& window) {
     status.insert(QStringLiteral("time_text"),
                   shown ? QJsonValue(QString::fromStdString(readout.TimeText())) : QJsonValue());
     status.insert(QStringLiteral("mode_text"), QString::fromStdString(readout.ModeText()));
+    status.insert(QStringLiteral("notice"), QString::fromStdString(readout.Notice()));
     const std::optional<SideData>& side = window.LastSideData();
     status.insert(QStringLiteral("side_data"),
                   side ? QJsonValue(SideDataJson(*side)) : QJsonValue());
@@ -98,6 +99,16 @@ QJsonObject EngineEventJson(const CPostedMessage& message) {
     }
     case WM_PLAYBACK_STARTED: return Event("playback-started", WM_PLAYBACK_STARTED);
     case WM_PLAYBACK_ENDED: return Event("playback-ended", WM_PLAYBACK_ENDED);
+    case WM_PLAYBACK_SKIPPED: {
+        if (!message.Gap()) return {};
+        const StoreGap& gap = *message.Gap();
+        QJsonObject event = Event("playback-skipped", WM_PLAYBACK_SKIPPED);
+        event.insert(QStringLiteral("from"), qint64(gap.from));
+        event.insert(QStringLiteral("to"), qint64(gap.to));
+        event.insert(QStringLiteral("file"), qint64(gap.fileNumber));
+        event.insert(QStringLiteral("text"), QString::fromStdString(DescribeGap(gap)));
+        return event;
+    }
     default: return {};
     }
 }

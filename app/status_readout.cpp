@@ -125,7 +125,18 @@ std::string StatusReadout::ReadoutText() const {
     std::string text;
     const std::string time = TimeText();
     if (!time.empty()) text = time + " | ";
-    return text + ModeText() + " | " + StoreText();
+    text += ModeText() + " | " + StoreText();
+    if (!notice_.empty()) text += " | " + notice_;
+    return text;
+}
+
+void StatusReadout::SetNotice(std::string text, std::int64_t tickMs) {
+    notice_ = std::move(text);
+    noticeTickMs_ = tickMs;
+}
+
+void StatusReadout::ExpireNotice(std::int64_t tickMs) {
+    if (!notice_.empty() && tickMs - noticeTickMs_ >= kNoticeMs) notice_.clear();
 }
 
 std::string StatusReadout::TitleText() const {

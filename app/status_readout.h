@@ -33,6 +33,13 @@ public:
     void SetPictureTime(DisplayTime time, std::int64_t tickMs);
     // No picture on screen (a new store opened, nothing decoded yet).
     void ClearPictureTime();
+    // A notice shown for kNoticeMs from tick `tickMs` on ("skipped 14:29:00-14:30:30:
+    // file 2 has no index"); a newer one takes its place.
+    void SetNotice(std::string text, std::int64_t tickMs);
+    // Forgets the notice once its time is up at tick `tickMs`.
+    void ExpireNotice(std::int64_t tickMs);
+    // The notice on show; empty: none.
+    const std::string& Notice() const { return notice_; }
 
     const std::string& StoreName() const { return storeName_; }
     PlaybackState Mode() const { return mode_; }
@@ -48,12 +55,14 @@ public:
     std::string ModeText() const;
     // The store's name, or "No store open".
     std::string StoreText() const;
-    // All three on one line: "2026-03-02 08:59:52 | Fast x4 | STORE".
+    // All three on one line: "2026-03-02 08:59:52 | Fast x4 | STORE", and the notice
+    // after them while there is one.
     std::string ReadoutText() const;
     // "TaviPlayer - STORE - 2026-03-02 08:59:52"; "TaviPlayer" with no store.
     std::string TitleText() const;
 
     static constexpr const char* kProductName = "TaviPlayer";
+    static constexpr std::int64_t kNoticeMs = 6000;
 
 private:
     struct Change {
@@ -66,6 +75,8 @@ private:
     std::optional<DisplayTime> pictureTime_;
     // Ticks at which the picture time was seen to change, for the measured speed.
     std::deque<Change> changes_;
+    std::string notice_;
+    std::int64_t noticeTickMs_ = 0;
 };
 
 }  // namespace tavi

@@ -31,8 +31,11 @@ QRect CStatusReadoutWnd::PlaceIn(int clientWidth) {
 
 void CStatusReadoutWnd::Show(const StatusReadout& readout) {
     const QString time = QString::fromStdString(readout.TimeText());
+    // A notice (what playback passed over on a damaged card) stands in for the store's
+    // name while it lasts.
     const QString detail =
-        QString::fromStdString(readout.ModeText() + "  \u00b7  " + readout.StoreText());
+        QString::fromStdString(readout.ModeText() + "  \u00b7  " +
+                               (readout.Notice().empty() ? readout.StoreText() : readout.Notice()));
     if (time == timeLine_ && detail == detailLine_) return;
     timeLine_ = time;
     detailLine_ = detail;

@@ -167,6 +167,7 @@ private:
     void OnSeekRecordedMinute(DisplayTime time, bool forwards);
     void OnPlaybackStarted();
     void OnPlaybackEnded();
+    void OnPlaybackSkipped(const StoreGap& gap);
 
     MainWindowServices services_;
     CMessagePoster poster_;

@@ -350,6 +350,9 @@ void CTaviPlayDlg::OnMessage(const CPostedMessage& message) {
         break;
     case WM_PLAYBACK_STARTED: OnPlaybackStarted(); break;
     case WM_PLAYBACK_ENDED: OnPlaybackEnded(); break;
+    case WM_PLAYBACK_SKIPPED:
+        if (message.Gap()) OnPlaybackSkipped(*message.Gap());
+        break;
     case WM_SELECT_CHANNEL:
         // From outside the program: a channel it does not have is ignored.
         if (message.WParam() >= 0 && message.WParam() <= 5)
@@ -392,6 +395,14 @@ void CTaviPlayDlg::OnPlaybackStarted() {
     MarkTransport(kIdForwardPlay);
     playbackArea_->SetIdle(false);
     update();
+}
+
+void CTaviPlayDlg::OnPlaybackSkipped(const StoreGap& gap) {
+    // Said on the read-out for a few seconds and, for scripts and logs, on standard error.
+    const std::string text = DescribeGap(gap);
+    std::fprintf(stderr, "tavi-player: %s\n", text.c_str());
+    readout_.SetNotice(text, statusClock_.elapsed());
+    RefreshStatus();
 }
 
 void CTaviPlayDlg::OnPlaybackEnded() {

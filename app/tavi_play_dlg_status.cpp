@@ -35,6 +35,7 @@ void CTaviPlayDlg::CreateStatusReadout() {
 void CTaviPlayDlg::RefreshStatus() {
     if (!playback_ || !readoutWnd_) return;
     readout_.SetMode(playback_->State());
+    readout_.ExpireNotice(statusClock_.elapsed());
     if (const std::optional<DisplayTime> shown = playback_->ShownPictureTime()) {
         readout_.SetPictureTime(*shown, statusClock_.elapsed());
     } else {

@@ -14,7 +14,9 @@ using enum PlaybackState;
 // Anything but a trick mode that ran out of key frames; a stopped window counts.
 bool NotRunOut(PlaybackState m) { return m != AtEnd; }
 
-// Playing in any mode, or paused.
+// Playing in any mode, or paused. The modes that move the pictures are taken only
+// then: after Stop nothing plays, so they would light a button and move nothing, and
+// forward play would then be taken too.
 bool Underway(PlaybackState m) { return m != AtEnd && m != Stopped; }
 
 // Forward play never starts a stopped playback (that is the open and drop paths' job)
@@ -23,19 +25,19 @@ bool InAnotherMode(PlaybackState m) { return Underway(m) && m != Play; }
 
 // The play thread reports its end itself; the buttons follow that message.
 const std::array<TransportCommand, 10> kCommands{{
-    {kIdReversePlay, NotRunOut, ReversePlay, [](IPlaybackControl& p) { p.SetState(ReversePlay); }},
+    {kIdReversePlay, Underway, ReversePlay, [](IPlaybackControl& p) { p.SetState(ReversePlay); }},
     {kIdForwardPlay, InAnotherMode, Play, [](IPlaybackControl& p) { p.SetState(Play); }},
-    {kIdStepBackward, NotRunOut, StepBackward, [](IPlaybackControl& p) { p.Step(StepBackward); }},
-    {kIdStepForward, NotRunOut, StepForward, [](IPlaybackControl& p) { p.Step(StepForward); }},
+    {kIdStepBackward, Underway, StepBackward, [](IPlaybackControl& p) { p.Step(StepBackward); }},
+    {kIdStepForward, Underway, StepForward, [](IPlaybackControl& p) { p.Step(StepForward); }},
     {kIdPause, Underway, Paused, [](IPlaybackControl& p) { p.Pause(); }},
     {kIdStop, NotRunOut, Stopped, [](IPlaybackControl& p) { p.Stop(); }},
-    {kIdFastBackward, NotRunOut, FastBackward,
+    {kIdFastBackward, Underway, FastBackward,
      [](IPlaybackControl& p) { p.SetTrickState(FastBackward); }},
-    {kIdSlowBackward, NotRunOut, SlowBackward,
+    {kIdSlowBackward, Underway, SlowBackward,
      [](IPlaybackControl& p) { p.SetTrickState(SlowBackward); }},
-    {kIdSlowForward, NotRunOut, SlowForward,
+    {kIdSlowForward, Underway, SlowForward,
      [](IPlaybackControl& p) { p.SetTrickState(SlowForward); }},
-    {kIdFastForward, NotRunOut, FastForward,
+    {kIdFastForward, Underway, FastForward,
      [](IPlaybackControl& p) { p.SetTrickState(FastForward); }},
 }};
 

@@ -20,6 +20,8 @@ public:
         }
     }
 
+    void PostGap(const StoreGap& gap) override { poster_.PostGap(WM_PLAYBACK_SKIPPED, gap); }
+
 private:
     CMessagePoster poster_;
 };

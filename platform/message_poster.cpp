@@ -14,4 +14,8 @@ void CMessagePoster::PostBlock(unsigned message, const SideData& block) const {
     QCoreApplication::postEvent(receiver_, new CPostedMessage(message, block));
 }
 
+void CMessagePoster::PostGap(unsigned message, const StoreGap& gap) const {
+    QCoreApplication::postEvent(receiver_, new CPostedMessage(message, gap));
+}
+
 }  // namespace tavi

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "store/store_format.h"
+#include "store/store_gap.h"
 
 namespace tavi {
 
@@ -18,6 +19,7 @@ public:
     void Post(unsigned message, std::int64_t wParam, std::int64_t lParam = 0) const;
     // The block is copied into the message before this returns.
     void PostBlock(unsigned message, const SideData& block) const;
+    void PostGap(unsigned message, const StoreGap& gap) const;
 
 private:
     QObject* receiver_;

@@ -15,6 +15,9 @@ CPostedMessage::CPostedMessage(unsigned message, std::int64_t wParam, std::int64
 CPostedMessage::CPostedMessage(unsigned message, const SideData& block)
     : QEvent(TypeOf(message)), message_(message), wParam_(0), lParam_(0), block_(block) {}
 
+CPostedMessage::CPostedMessage(unsigned message, const StoreGap& gap)
+    : QEvent(TypeOf(message)), message_(message), wParam_(0), lParam_(0), gap_(gap) {}
+
 QEvent::Type CPostedMessage::TypeOf(unsigned message) {
     Q_ASSERT(message >= kWmUser && message - kWmUser <= kMessageRange);
     return QEvent::Type(QEvent::User + int(message - kWmUser));

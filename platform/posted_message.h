@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "store/store_format.h"
+#include "store/store_gap.h"
 
 namespace tavi {
 
@@ -19,6 +20,7 @@ class CPostedMessage : public QEvent {
 public:
     CPostedMessage(unsigned message, std::int64_t wParam, std::int64_t lParam = 0);
     CPostedMessage(unsigned message, const SideData& block);
+    CPostedMessage(unsigned message, const StoreGap& gap);
 
     // Event type of a message number in the WM_USER range.
     static QEvent::Type TypeOf(unsigned message);
@@ -29,12 +31,14 @@ public:
     std::int64_t WParam() const { return wParam_; }
     std::int64_t LParam() const { return lParam_; }
     const std::optional<SideData>& Block() const { return block_; }
+    const std::optional<StoreGap>& Gap() const { return gap_; }
 
 private:
     unsigned message_;
     std::int64_t wParam_;
     std::int64_t lParam_;
     std::optional<SideData> block_;
+    std::optional<StoreGap> gap_;
 };
 
 }  // namespace tavi

@@ -20,4 +20,8 @@ bool BasketReader::ReadNextKey(FrameDescriptor& d) { return store_.ReadNextKey(d
 
 bool BasketReader::ReadPrevKey(FrameDescriptor& d) { return store_.ReadPrevKey(d); }
 
+std::vector<StoreGap> BasketReader::TakeGaps(bool includeOpen) {
+    return store_.TakeGaps(includeOpen);
+}
+
 }  // namespace tavi

@@ -19,6 +19,7 @@ public:
     bool ReadNext(FrameDescriptor& d) override;
     bool ReadNextKey(FrameDescriptor& d) override;
     bool ReadPrevKey(FrameDescriptor& d) override;
+    std::vector<StoreGap> TakeGaps(bool includeOpen) override;
 
 private:
     CBasketManager& store_;

@@ -79,6 +79,24 @@ PlaybackState CDisplayWnd::Command(PlaybackState state) {
     return old;
 }
 
+std::optional<PlaybackState> CDisplayWnd::CommandWhileRunning(PlaybackState state) {
+    PlaybackState old;
+    {
+        // Under the lock with which the play thread ends itself: a command is either
+        // refused or seen by a thread that goes on.
+        std::lock_guard lock(threadMutex_);
+        if (!running_) return std::nullopt;
+        old = state_.Command(state);
+        clock_.NotifyAll(threadCv_);
+    }
+    if (observer_) observer_(state);
+    return old;
+}
+
+void CDisplayWnd::PostGaps(bool includeOpen) {
+    for (const StoreGap& gap : reader_.TakeGaps(includeOpen)) sink_.PostGap(gap);
+}
+
 void CDisplayWnd::Transition(StateWord::Snapshot seen, PlaybackState state) {
     if (state_.Transition(seen, state) && observer_) observer_(state);
 }
@@ -89,6 +107,7 @@ bool CDisplayWnd::PlayFrom(DisplayTime time, int /*typeMask*/) {
     lastEventWord_ = 0;
     if (!reader_.OpenAt(time)) {
         if (State() != PlaybackState::Stopped) Command(PlaybackState::Stopped);
+        PostGaps(true);  // damage that left nothing to play from there
         return false;
     }
     return StartPlayback();
@@ -143,9 +162,10 @@ void CDisplayWnd::SetState(PlaybackState state) {
     case PlaybackState::StepBackward: break;
     default: return;
     }
+    if (!running_) return;
     // Coming from slow forward the decoders keep their key-frame state.
     if (state == PlaybackState::Play && State() != PlaybackState::SlowForward) clocks_.Reset();
-    if (Command(state) == PlaybackState::Paused) pauseEvent_.Set();
+    if (CommandWhileRunning(state) == PlaybackState::Paused) pauseEvent_.Set();
 }
 
 void CDisplayWnd::SetTrickState(PlaybackState state) {
@@ -156,18 +176,18 @@ void CDisplayWnd::SetTrickState(PlaybackState state) {
     case PlaybackState::SlowBackward: break;
     default: return;
     }
-    if (State() == PlaybackState::AtEnd) return;
+    if (State() == PlaybackState::AtEnd || !running_) return;
     clocks_.Reset();
-    if (Command(state) == PlaybackState::Paused) pauseEvent_.Set();
+    if (CommandWhileRunning(state) == PlaybackState::Paused) pauseEvent_.Set();
 }
 
 void CDisplayWnd::Step(PlaybackState state) {
     if (state != PlaybackState::StepForward && state != PlaybackState::StepBackward) return;
-    if (Command(state) == PlaybackState::Paused) pauseEvent_.Set();
+    if (CommandWhileRunning(state) == PlaybackState::Paused) pauseEvent_.Set();
 }
 
 void CDisplayWnd::Pause() {
-    Command(PlaybackState::Paused);
+    if (!CommandWhileRunning(PlaybackState::Paused)) return;
     clocks_.ClearAnchors();
 }
 
@@ -194,7 +214,13 @@ void CDisplayWnd::SeekTo(DisplayTime time, int /*typeMask*/) {
         clocks_.Reset();
         Command(PlaybackState::Play);
         pauseEvent_.Set();
+        return;
     }
+    // Nothing can be read from there on (what was passed over is told): the playback
+    // ends as at the end of the recording, rather than sitting paused with no position
+    // from which a command could read.
+    PostGaps(true);
+    Stop();
 }
 
 void CDisplayWnd::Stop() {
@@ -381,13 +407,20 @@ void CDisplayWnd::WaitForCommand(StateWord::Snapshot seen) {
 
 void CDisplayWnd::RunBatch(StateWord::Snapshot seen, const BatchRule& rule, PlayBuffers& buffers) {
     for (int i = 0; i < kBatchReads; ++i) {
-        if (!(reader_.*rule.read)(buffers.descriptor)) {
+        const bool read = (reader_.*rule.read)(buffers.descriptor);
+        PostGaps(!read);
+        if (!read) {
             if (rule.onFailure == PlaybackState::Stopped) {
                 // The end of the recording; a command that came in meanwhile goes on.
-                if (state_.Transition(seen, PlaybackState::Stopped)) {
-                    running_ = false;
-                    if (observer_) observer_(PlaybackState::Stopped);
+                bool ended = false;
+                {
+                    std::lock_guard lock(threadMutex_);
+                    if (state_.Transition(seen, PlaybackState::Stopped)) {
+                        running_ = false;
+                        ended = true;
+                    }
                 }
+                if (ended && observer_) observer_(PlaybackState::Stopped);
                 return;
             }
             Transition(seen, rule.onFailure);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -61,6 +62,10 @@ public:
     // Plays one data file; does nothing when the reader does not accept the file. True
     // when playback started.
     bool PlayFile(const std::string& path);
+    // The commands below change the state only while a play thread runs: after Stop,
+    // or once playback reached the end of the recording, they are ignored and the state
+    // stays Stopped (only PlayFrom and PlayFile start playback again).
+    //
     // Play and reverse play (and, from Paused, any state that should wake the thread).
     void SetState(PlaybackState state);
     // The fast and slow modes; ignored while AtEnd.
@@ -70,8 +75,9 @@ public:
     // The pause command: Paused, and every channel re-anchors when play resumes.
     void Pause();
     // Moves the playing position to `time`; ignored while Stopped or AtEnd, and while no
-    // play thread runs. When the time cannot be opened the controller stays Paused with
-    // no position open.
+    // play thread runs. Where the pair at `time` is damaged, play goes on at the next
+    // readable place and a WM_PLAYBACK_SKIPPED says so. When nothing can be read from
+    // `time` on, playback ends (Stopped, WM_PLAYBACK_ENDED).
     void SeekTo(DisplayTime time, int typeMask);
     // Ends the play thread (waiting for it) and closes the store.
     void Stop();
@@ -113,6 +119,10 @@ private:
 
     bool StartPlayback();
     PlaybackState Command(PlaybackState state);
+    // Command, but refused (empty) when no play thread runs.
+    std::optional<PlaybackState> CommandWhileRunning(PlaybackState state);
+    // Posts WM_PLAYBACK_SKIPPED for each stretch the reader passed over.
+    void PostGaps(bool includeOpen);
     void Transition(StateWord::Snapshot seen, PlaybackState state);
     void JoinPlayThread();
 

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "playback/window_messages.h"
 #include "store/store_format.h"
+#include "store/store_gap.h"
 
 namespace tavi {
 
@@ -20,6 +22,11 @@ public:
     // thread reuses its descriptor at once) and null for every other message.
     virtual void Post(std::uint32_t message, std::uintptr_t wParam,
                       std::unique_ptr<SideData> sideData) = 0;
+
+    // WM_PLAYBACK_SKIPPED: reading passed over a damaged stretch of the card and went on
+    // after it. Same rules as Post; the receiver keeps its own copy of `gap`. A sink
+    // that has no use for the details gets the bare message.
+    virtual void PostGap(const StoreGap& /*gap*/) { Post(WM_PLAYBACK_SKIPPED, 0, nullptr); }
 };
 
 }  // namespace tavi

@@ -3,9 +3,11 @@
 // the engine is handed (basket_reader.h); tests give scripted records.
 
 #include <string>
+#include <vector>
 
 #include "store/display_time.h"
 #include "store/frame_descriptor.h"
+#include "store/store_gap.h"
 
 namespace tavi {
 
@@ -20,6 +22,9 @@ public:
     virtual bool ReadNext(FrameDescriptor& d) = 0;
     virtual bool ReadNextKey(FrameDescriptor& d) = 0;
     virtual bool ReadPrevKey(FrameDescriptor& d) = 0;
+    // What the reads passed over on a damaged card since the last call (CBasketManager::
+    // TakeGaps); a reader of an undamaged recording has nothing to give.
+    virtual std::vector<StoreGap> TakeGaps(bool /*includeOpen*/) { return {}; }
 };
 
 }  // namespace tavi

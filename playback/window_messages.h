@@ -19,6 +19,9 @@ inline constexpr std::uint32_t WM_SEEK_RECORDED_MINUTE = WM_USER + 211;
 inline constexpr std::uint32_t WM_PLAYBACK_STARTED = WM_USER + 500;
 // wParam 0: the play thread has ended (its last act).
 inline constexpr std::uint32_t WM_PLAYBACK_ENDED = WM_USER + 501;
+// wParam 0; the payload (MessageSink::PostGap) says what reading passed over on a
+// damaged card: the times, the file pair and what is wrong with it.
+inline constexpr std::uint32_t WM_PLAYBACK_SKIPPED = WM_USER + 502;
 // wParam: channel 0..5 to show alone.
 inline constexpr std::uint32_t WM_SELECT_CHANNEL = WM_USER + 510;
 
@@ -30,6 +33,7 @@ inline const char* WindowMessageName(std::uint32_t message) {
     case WM_SEEK_RECORDED_MINUTE: return "WM_SEEK_RECORDED_MINUTE";
     case WM_PLAYBACK_STARTED: return "WM_PLAYBACK_STARTED";
     case WM_PLAYBACK_ENDED: return "WM_PLAYBACK_ENDED";
+    case WM_PLAYBACK_SKIPPED: return "WM_PLAYBACK_SKIPPED";
     case WM_SELECT_CHANNEL: return "WM_SELECT_CHANNEL";
     default: return nullptr;
     }

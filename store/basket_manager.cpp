@@ -4,6 +4,7 @@
 #include "store/basket_manager.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tavi {
 
@@ -47,6 +48,33 @@ CBasketManager::~CBasketManager() { Close(); }
 void CBasketManager::Close() {
     CloseFiles();
     trail_.Clear();
+    openGap_.reset();
+    gaps_.clear();
+}
+
+std::vector<StoreGap> CBasketManager::TakeGaps(bool includeOpen) {
+    if (includeOpen && openGap_) {
+        gaps_.push_back(*openGap_);
+        openGap_.reset();
+    }
+    return std::exchange(gaps_, {});
+}
+
+void CBasketManager::NoteDamage(std::uint32_t n, StoreDamage damage, DisplayTime at) {
+    // The same damage met again by the next read (a cut record read through the index
+    // after ReadNext met it) is one stretch.
+    if (openGap_ && openGap_->fileNumber == n && openGap_->damage == damage) return;
+    CloseGap(at);
+    openGap_ = StoreGap{at, at, n, damage};
+}
+
+void CBasketManager::CloseGap(DisplayTime t) {
+    if (!openGap_) return;
+    StoreGap gap = *openGap_;
+    openGap_.reset();
+    gap.from = std::min(gap.from, t);
+    gap.to = std::max(gap.to, t);
+    gaps_.push_back(gap);
 }
 
 void CBasketManager::CloseFiles() {
@@ -95,6 +123,7 @@ CBasketManager::Body CBasketManager::ReadVideoBody(const FrameHeader& h, bool wi
 
     FillVideo(d, h, VideoHeader::Decode(header), withSide ? &side : nullptr);
     currentTime_ = d.seconds;
+    CloseGap(d.seconds);
     position_ = dataFile_.Tell();
     return Body::Read;
 }
@@ -113,15 +142,31 @@ bool CBasketManager::OpenAt(DisplayTime t) {
     Close();
     std::uint32_t n = 0, offset = 0;
     if (!LocateStart(t, n, offset)) return false;
-    if (offset < kIndexFileHeaderSize) return false;
 
     std::uint8_t header[kIndexFileHeaderSize];
     IndexEntry entry;
-    if (!indexFile_.Open(IndexFilePath(n)) || !indexFile_.ReadExact(header, sizeof header) ||
-        !indexFile_.Seek(offset) || !ReadIndexEntry(entry) || entry.magic != kIndexMagic ||
-        entry.recordOffset < kDataFileHeaderSize || !dataFile_.Open(DataFilePath(n)) ||
-        !dataFile_.Seek(entry.recordOffset)) {
-        Close();
+    std::optional<StoreDamage> damage;
+    if (!indexFile_.Open(IndexFilePath(n)) || !indexFile_.ReadExact(header, sizeof header)) {
+        damage = ReadOnlyFile::Exists(IndexFilePath(n)) ? StoreDamage::UnreadableIndex
+                                                        : StoreDamage::NoIndex;
+    } else if (offset < kIndexFileHeaderSize || !indexFile_.Seek(offset) ||
+               !ReadIndexEntry(entry) || entry.magic != kIndexMagic ||
+               entry.recordOffset < kDataFileHeaderSize) {
+        damage = StoreDamage::NoIndexEntry;
+    } else if (!dataFile_.Open(DataFilePath(n)) || !dataFile_.Seek(entry.recordOffset)) {
+        damage = StoreDamage::UnreadableData;
+    }
+    if (damage) {
+        // The minute's pair cannot be read there: play goes on at the next readable pair.
+        CloseFiles();
+        const auto start = DataStartTime(n);
+        NoteDamage(n, *damage, start ? std::max(*start, t) : t);
+        fileNumber_ = n;
+        currentTime_ = t;
+        if (MoveToNextFile()) return true;
+        // Nothing readable after it: closed, with the damage kept for the caller to tell.
+        CloseFiles();
+        trail_.Clear();
         return false;
     }
     entryCount_ =
@@ -203,12 +248,19 @@ bool CBasketManager::OpenFile(const std::string& path) {
     return true;
 }
 
-bool CBasketManager::OpenPair(std::uint32_t n, DataFileHeader& data, IndexFileHeader& index) {
+bool CBasketManager::OpenPair(std::uint32_t n, DataFileHeader& data, IndexFileHeader& index,
+                              StoreDamage& damage) {
     CloseFiles();
     std::uint8_t dataHeader[kDataFileHeaderSize], indexHeader[kIndexFileHeaderSize];
-    if (!dataFile_.Open(DataFilePath(n)) || !dataFile_.ReadExact(dataHeader, sizeof dataHeader) ||
-        !indexFile_.Open(IndexFilePath(n)) ||
+    if (!dataFile_.Open(DataFilePath(n)) || !dataFile_.ReadExact(dataHeader, sizeof dataHeader)) {
+        damage = StoreDamage::UnreadableData;
+        CloseFiles();
+        return false;
+    }
+    if (!indexFile_.Open(IndexFilePath(n)) ||
         !indexFile_.ReadExact(indexHeader, sizeof indexHeader)) {
+        damage = ReadOnlyFile::Exists(IndexFilePath(n)) ? StoreDamage::UnreadableIndex
+                                                        : StoreDamage::NoIndex;
         CloseFiles();
         return false;
     }
@@ -218,19 +270,21 @@ bool CBasketManager::OpenPair(std::uint32_t n, DataFileHeader& data, IndexFileHe
 }
 
 bool CBasketManager::OpenNumberAtStart(std::uint32_t n) {
-    trail_.Clear();
-    return OpenPairAtStart(n);
+    Close();
+    StoreDamage damage;
+    return OpenPairAtStart(n, damage);
 }
 
 bool CBasketManager::OpenNumberAtEnd(std::uint32_t n) {
-    trail_.Clear();
-    return OpenPairAtEnd(n);
+    Close();
+    StoreDamage damage;
+    return OpenPairAtEnd(n, damage);
 }
 
-bool CBasketManager::OpenPairAtStart(std::uint32_t n) {
+bool CBasketManager::OpenPairAtStart(std::uint32_t n, StoreDamage& damage) {
     DataFileHeader data;
     IndexFileHeader index;
-    if (!OpenPair(n, data, index)) return false;
+    if (!OpenPair(n, data, index, damage)) return false;
     entryCount_ =
         (indexFile_.Length() - std::int64_t(kIndexFileHeaderSize)) / std::int64_t(kIndexEntrySize);
     entryIndex_ = 0;
@@ -241,20 +295,22 @@ bool CBasketManager::OpenPairAtStart(std::uint32_t n) {
     return true;
 }
 
-bool CBasketManager::OpenPairAtEnd(std::uint32_t n) {
+bool CBasketManager::OpenPairAtEnd(std::uint32_t n, StoreDamage& damage) {
     DataFileHeader data;
     IndexFileHeader index;
-    if (!OpenPair(n, data, index)) return false;
+    if (!OpenPair(n, data, index, damage)) return false;
     IndexEntry entry;
     std::int64_t k = std::int64_t(index.entryCount) - 1;
     for (;; --k) {
         if (k < 0 || !indexFile_.Seek(IndexEntryOffset(k)) || !ReadIndexEntry(entry)) {
+            damage = StoreDamage::NoIndexEntry;
             CloseFiles();
             return false;
         }
         if (entry.magic == kIndexMagic && entry.recordOffset >= kDataFileHeaderSize) break;
     }
     if (!dataFile_.Seek(entry.recordOffset)) {
+        damage = StoreDamage::UnreadableData;
         CloseFiles();
         return false;
     }
@@ -281,7 +337,11 @@ bool CBasketManager::ReadNext(FrameDescriptor& d) {
             return SkipToNextKey(d);
         }
         if (body == Body::Read) return true;
-        if (body == Body::Short) return false;
+        if (body == Body::Short) {
+            // The data ends inside this record: on through the index, to the next pair.
+            NoteDamage(fileNumber_, StoreDamage::CutShort, currentTime_);
+            return SkipToNextKey(d);
+        }
         position_ = dataFile_.Tell();  // passed over a record too large for its buffer
     }
 }
@@ -289,8 +349,14 @@ bool CBasketManager::ReadNext(FrameDescriptor& d) {
 bool CBasketManager::SkipToNextKey(FrameDescriptor& d) {
     if (entryIndex_ + 1 < entryCount_) {
         ++entryIndex_;
-    } else if (!MoveToNextFile()) {
-        return false;
+    } else {
+        if (!MoveToNextFile()) return false;
+        // Play goes on with the new pair's first indexed key frame, and the cursor then
+        // names the key frame to come, as everywhere in normal play.
+        entryIndex_ = -1;
+        if (!ReadNextKey(d)) return false;
+        ++entryIndex_;
+        return true;
     }
     if (!indexFile_.Seek(IndexEntryOffset(entryIndex_))) return false;
     IndexEntry entry;
@@ -301,20 +367,54 @@ bool CBasketManager::SkipToNextKey(FrameDescriptor& d) {
     return ReadNextKey(d);
 }
 
+// Every pair the day maps give in turn that cannot be opened is noted and passed over.
+// When none can be opened the reader is left closed, but its file number and time stay
+// where the search began, so that a later read does not start over from the first day.
 bool CBasketManager::MoveToNextFile() {
     trail_.BeginMove(PairTrail::Direction::Forward, fileNumber_);
-    const std::uint32_t n = NextPairInTime();
-    if (n == 0) return false;
-    trail_.Add(n);
-    return OpenPairAtStart(n);
+    std::uint32_t from = fileNumber_;
+    const DisplayTime at = currentTime_;
+    for (;;) {
+        const std::uint32_t n = NextPairInTime(from, at);
+        if (n == 0) break;
+        trail_.Add(n);
+        StoreDamage damage;
+        if (OpenPairAtStart(n, damage)) return true;
+        const auto start = DataStartTime(n);
+        NoteDamage(n, damage, start ? std::max(*start, at) : at);
+        from = n;
+    }
+    if (!isOpen_) {
+        fileNumber_ = from;
+        currentTime_ = at;
+    }
+    return false;
 }
 
 bool CBasketManager::MoveToPrevFile() {
     trail_.BeginMove(PairTrail::Direction::Backward, fileNumber_);
-    const std::uint32_t n = PrevPairInTime();
-    if (n == 0) return false;
-    trail_.Add(n);
-    return OpenPairAtEnd(n);
+    std::uint32_t from = fileNumber_;
+    const DisplayTime at = currentTime_;
+    for (;;) {
+        const std::uint32_t n = PrevPairInTime(from, at);
+        if (n == 0) break;
+        trail_.Add(n);
+        StoreDamage damage;
+        if (OpenPairAtEnd(n, damage)) {
+            // The read point is the end of the pair, so that its last key frame comes first.
+            const std::int64_t length = dataFile_.Length();
+            if (position_ >= length) NoteDamage(n, StoreDamage::CutShort, at);
+            position_ = std::max<std::int64_t>(length, position_ + 1);
+            return true;
+        }
+        NoteDamage(n, damage, at);
+        from = n;
+    }
+    if (!isOpen_) {
+        fileNumber_ = from;
+        currentTime_ = at;
+    }
+    return false;
 }
 
 // A recorder that loses power, or starts a new pair for any other reason, writes pairs
@@ -322,13 +422,13 @@ bool CBasketManager::MoveToPrevFile() {
 // frames, so such a pair may have no slot at all; the searches would pass over it and
 // its seconds would never be shown. The pair numbered next is therefore played first
 // when it starts between the present moment and the pair the day maps give.
-std::uint32_t CBasketManager::NextPairInTime() const {
-    const std::uint32_t byMap = FindNextNumber(trail_.Pairs(), currentTime_);
-    const std::uint32_t following = fileNumber_ + 1;
-    if (fileNumber_ == 0 || following == 0 || following == byMap || trail_.Contains(following))
+std::uint32_t CBasketManager::NextPairInTime(std::uint32_t current, DisplayTime t) const {
+    const std::uint32_t byMap = FindNextNumber(trail_.Pairs(), t);
+    const std::uint32_t following = current + 1;
+    if (current == 0 || following == 0 || following == byMap || trail_.Contains(following))
         return byMap;
     const auto start = PairStartTime(following);
-    if (!start || *start < currentTime_) return byMap;  // missing, or older: numbers wrapped
+    if (!start || *start < t) return byMap;  // missing, or older: numbers wrapped
     if (byMap != 0) {
         const auto mapped = PairStartTime(byMap);
         if (mapped && *mapped <= *start) return byMap;
@@ -338,12 +438,12 @@ std::uint32_t CBasketManager::NextPairInTime() const {
 
 // The same going back: the pair numbered before, when it starts between the pair the
 // day maps give and the present moment.
-std::uint32_t CBasketManager::PrevPairInTime() const {
-    const std::uint32_t byMap = FindPrevNumber(trail_.Pairs(), currentTime_);
-    const std::uint32_t preceding = fileNumber_ - 1;
-    if (fileNumber_ <= 1 || preceding == byMap || trail_.Contains(preceding)) return byMap;
+std::uint32_t CBasketManager::PrevPairInTime(std::uint32_t current, DisplayTime t) const {
+    const std::uint32_t byMap = FindPrevNumber(trail_.Pairs(), t);
+    const std::uint32_t preceding = current - 1;
+    if (current <= 1 || preceding == byMap || trail_.Contains(preceding)) return byMap;
     const auto start = PairStartTime(preceding);
-    if (!start || *start > currentTime_) return byMap;
+    if (!start || *start > t) return byMap;
     if (byMap != 0) {
         const auto mapped = PairStartTime(byMap);
         if (mapped && *mapped >= *start) return byMap;
@@ -355,12 +455,26 @@ std::optional<DisplayTime> CBasketManager::PairStartTime(std::uint32_t n) const 
     ReadOnlyFile data, index;
     std::uint8_t dataHeader[kDataFileHeaderSize], indexHeader[kIndexFileHeaderSize];
     if (!data.Open(DataFilePath(n), ReadOnlyFile::Buffering::None) ||
-        !data.ReadExact(dataHeader, sizeof dataHeader) ||
-        !index.Open(IndexFilePath(n), ReadOnlyFile::Buffering::None) ||
-        !index.ReadExact(indexHeader, sizeof indexHeader))
+        !data.ReadExact(dataHeader, sizeof dataHeader))
         return std::nullopt;
-    const std::uint32_t stored =
-        FileStartTime(DataFileHeader::Decode(dataHeader), IndexFileHeader::Decode(indexHeader));
+    // A pair whose index cannot be read still starts when its data says: it is passed
+    // over in its place in time, not taken for a missing pair.
+    IndexFileHeader indexFields;
+    if (index.Open(IndexFilePath(n), ReadOnlyFile::Buffering::None) &&
+        index.ReadExact(indexHeader, sizeof indexHeader))
+        indexFields = IndexFileHeader::Decode(indexHeader);
+    const std::uint32_t stored = FileStartTime(DataFileHeader::Decode(dataHeader), indexFields);
+    if (stored == kNoStartTime) return std::nullopt;
+    return FromStoredTime(stored);
+}
+
+std::optional<DisplayTime> CBasketManager::DataStartTime(std::uint32_t n) const {
+    ReadOnlyFile data;
+    std::uint8_t header[kDataFileHeaderSize];
+    if (!data.Open(DataFilePath(n), ReadOnlyFile::Buffering::None) ||
+        !data.ReadExact(header, sizeof header))
+        return std::nullopt;
+    const std::uint32_t stored = FileStartTime(DataFileHeader::Decode(header), IndexFileHeader{});
     if (stored == kNoStartTime) return std::nullopt;
     return FromStoredTime(stored);
 }
@@ -383,28 +497,30 @@ bool CBasketManager::ReadNextKey(FrameDescriptor& d) {
             if (entry.recordOffset < position_) continue;
             if (!dataFile_.Seek(entry.recordOffset)) return false;
             FrameHeader h;
-            if (!ReadFrameHeader(h)) {
-                // An unreadable record starts the search again one entry further on, which
-                // reads every entry up to this one again, once for each of them. Where
-                // those searches end is known: just after this entry, or at the next pair.
-                if (at + 1 < entryCount_) {
-                    entryIndex_ = at + 1;
-                    continue;
-                }
-                entryIndex_ = std::max(entryIndex_, entryCount_ - 1);
-                break;
+            if (ReadFrameHeader(h)) {
+                if (h.magic != kVideoMagic) continue;
+                const Body body = ReadVideoBody(h, h.sideFlag != 0, d);
+                if (body == Body::Read) return true;
+                if (body == Body::TooLarge) continue;
             }
-            if (h.magic != kVideoMagic) continue;
-            const Body body = ReadVideoBody(h, h.sideFlag != 0, d);
-            if (body == Body::Read) return true;
-            if (body == Body::Short) return false;
+            // The index names a record past the end of the data, or one cut short.
+            NoteDamage(fileNumber_, StoreDamage::CutShort, currentTime_);
+            // An unreadable record starts the search again one entry further on, which
+            // reads every entry up to this one again, once for each of them. Where
+            // those searches end is known: just after this entry, or at the next pair.
+            if (at + 1 < entryCount_) {
+                entryIndex_ = at + 1;
+                continue;
+            }
+            entryIndex_ = std::max(entryIndex_, entryCount_ - 1);
+            break;
         }
     }
 }
 
 bool CBasketManager::ReadPrevKey(FrameDescriptor& d) {
     for (;;) {
-        if (entryIndex_ - 1 > 0) {
+        if (entryIndex_ > 0) {
             --entryIndex_;
         } else if (!MoveToPrevFile()) {
             return false;
@@ -430,7 +546,11 @@ bool CBasketManager::ReadPrevKey(FrameDescriptor& d) {
                 if (h.magic != kVideoMagic) return false;
                 const Body body = ReadVideoBody(h, h.sideFlag != 0, d);
                 if (body == Body::Read) return true;
-                if (body == Body::Short) return false;
+                if (body == Body::Short) {
+                    // Cut short: on with the key frame before it.
+                    NoteDamage(fileNumber_, StoreDamage::CutShort, currentTime_);
+                    break;
+                }
                 // Too large for the buffer: go on with the key frame before it.
             }
             if (--entryIndex_ < 0) break;  // start of the index: on to the previous pair

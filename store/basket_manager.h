@@ -15,6 +15,7 @@
 #include "store/pair_trail.h"
 #include "store/read_only_file.h"
 #include "store/store_format.h"
+#include "store/store_gap.h"
 
 namespace tavi {
 
@@ -51,7 +52,12 @@ public:
 
     // --- reading -----------------------------------------------------------------
     // A run of reads in one direction enters every file pair at most once; every open
-    // and Close starts afresh.
+    // and Close starts afresh. Reads pass over damage (a pair that cannot be opened, data
+    // that ends inside a record) to the next readable record or pair and note it (see
+    // TakeGaps); they fail only at the end of the data.
+    //
+    // OpenAt: where play at t starts. When the pair holding t cannot be opened there,
+    // at the start of the next readable pair after it, with the damage noted.
     bool OpenAt(DisplayTime t);
     bool OpenFile(const std::string& path);
     bool OpenNumberAtStart(std::uint32_t n);
@@ -60,6 +66,12 @@ public:
     bool ReadNext(FrameDescriptor& d);
     bool ReadNextKey(FrameDescriptor& d);
     bool ReadPrevKey(FrameDescriptor& d);
+
+    // The damage passed over since the last call (or the last open or Close), oldest
+    // first. A stretch is complete once a video record after it has been read; with
+    // `includeOpen` one still waiting for that record comes too (its `to` is its
+    // `from`), which is what a caller wants when the reads have come to an end.
+    std::vector<StoreGap> TakeGaps(bool includeOpen);
 
     // Reader state, for tools and tests.
     std::uint32_t FileNumber() const { return fileNumber_; }
@@ -85,15 +97,25 @@ private:
 
     // Close without forgetting the pairs of the current run.
     void CloseFiles();
-    // Closes, then opens file pair n and reads both headers; closed again on failure.
-    bool OpenPair(std::uint32_t n, DataFileHeader& data, IndexFileHeader& index);
-    bool OpenPairAtStart(std::uint32_t n);
-    bool OpenPairAtEnd(std::uint32_t n);
+    // Closes, then opens file pair n and reads both headers; closed again on failure,
+    // with what was wrong in `damage`.
+    bool OpenPair(std::uint32_t n, DataFileHeader& data, IndexFileHeader& index,
+                  StoreDamage& damage);
+    bool OpenPairAtStart(std::uint32_t n, StoreDamage& damage);
+    bool OpenPairAtEnd(std::uint32_t n, StoreDamage& damage);
     bool SkipToNextKey(FrameDescriptor& d);
     bool MoveToNextFile();
     bool MoveToPrevFile();
-    std::uint32_t NextPairInTime() const;
-    std::uint32_t PrevPairInTime() const;
+    // The pairs after and before pair `current` (0: none) at time t.
+    std::uint32_t NextPairInTime(std::uint32_t current, DisplayTime t) const;
+    std::uint32_t PrevPairInTime(std::uint32_t current, DisplayTime t) const;
+    // Display time of the first record of data file n, by its header alone.
+    std::optional<DisplayTime> DataStartTime(std::uint32_t n) const;
+    // Notes damage in pair n; `at` is the moment it begins in the read direction. A
+    // stretch still open ends where the new one begins.
+    void NoteDamage(std::uint32_t n, StoreDamage damage, DisplayTime at);
+    // A video record at time t was read: the open stretch ends there.
+    void CloseGap(DisplayTime t);
     // Display time at which pair n's recording starts, when both its headers can be read
     // and name one.
     std::optional<DisplayTime> PairStartTime(std::uint32_t n) const;
@@ -123,6 +145,8 @@ private:
     mutable DayMapCache dayMaps_;
     PairTrail trail_;
     std::uint64_t indexEntriesRead_ = 0;
+    std::optional<StoreGap> openGap_;
+    std::vector<StoreGap> gaps_;
 };
 
 }  // namespace tavi

@@ -83,6 +83,7 @@ private slots:
     void wheelZooms_data();
     void wheelZooms();
     void sideDataAndEventFlags();
+    void skippedStretchOnTheReadout();
     void seekRecordedMinute_data();
     void seekRecordedMinute();
 };
@@ -105,9 +106,12 @@ void CommandsTest::transportCommands_data() {
                                       << Calls{"SetState 1"} << int(kIdForwardPlay);
     QTest::newRow("reverse") << int(Play) << int(kIdReversePlay) << int(ReversePlay)
                              << Calls{"SetState 2"} << int(kIdReversePlay);
-    QTest::newRow("reverse is taken while stopped")
-        << int(Stopped) << int(kIdReversePlay) << int(ReversePlay) << Calls{"SetState 2"}
-        << int(kIdReversePlay);
+    // After Stop nothing would move: the modes are refused, so that play stays refused.
+    for (const int button : {kIdReversePlay, kIdStepForward, kIdStepBackward, kIdFastForward,
+                             kIdFastBackward, kIdSlowForward, kIdSlowBackward}) {
+        QTest::addRow("button %d refused while stopped", button)
+            << int(Stopped) << button << int(Stopped) << Calls{} << int(kIdStop);
+    }
     QTest::newRow("step forward") << int(Play) << int(kIdStepForward) << int(StepForward)
                                   << Calls{"Step 3"} << int(kIdStepForward);
     QTest::newRow("step backward from pause")
@@ -418,6 +422,23 @@ void CommandsTest::sideDataAndEventFlags() {
 
     w.Post(WM_EVENT_FLAGS, 0x41);
     QCOMPARE(w.dlg->EventWord(), 0x41u);
+}
+
+// What playback passed over on a damaged card: on the read-out for a few seconds and
+// on standard error.
+void CommandsTest::skippedStretchOnTheReadout() {
+    MainWindow w;
+    Reach(w, Play);
+    const StoreGap gap{test::At(2026, 3, 1, 14, 29), test::At(2026, 3, 1, 14, 30) + 30, 2,
+                       StoreDamage::NoIndex};
+    QCoreApplication::postEvent(w.dlg.get(), new CPostedMessage(WM_PLAYBACK_SKIPPED, gap));
+    QCoreApplication::processEvents();
+    const QString text = QStringLiteral("skipped 14:29:00-14:30:30: file 2 has no index");
+    QCOMPARE(QString::fromStdString(w.dlg->Readout().Notice()), text);
+    QVERIFY(QString::fromStdString(w.dlg->Readout().ReadoutText()).endsWith(text));
+    QCOMPARE(w.dlg->Mirror(), int(Play));
+    QTRY_VERIFY_WITH_TIMEOUT(w.dlg->Readout().Notice().empty(),
+                             int(StatusReadout::kNoticeMs) + 5000);
 }
 
 void CommandsTest::seekRecordedMinute_data() {

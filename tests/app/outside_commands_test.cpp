@@ -229,8 +229,8 @@ void OutsideCommandsTest::transportAnswersAsItsButton() {
             }
         }
     }
-    // Stopped refuses play and pause, Play refuses play: the table above.
-    QCOMPARE(refusals, 3);
+    // Stopped refuses everything but stop, Play refuses play: the table above.
+    QCOMPARE(refusals, 10);
 }
 
 void OutsideCommandsTest::layoutCaptureAndQuit() {

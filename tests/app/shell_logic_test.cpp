@@ -120,8 +120,13 @@ void ShellLogicTest::transportAcceptance_data() {
     QTest::newRow("play from fast forward") << int(FastForward) << int(kIdForwardPlay) << true;
     QTest::newRow("pause refused while stopped") << int(Stopped) << int(kIdPause) << false;
     QTest::newRow("pause while playing") << int(Play) << int(kIdPause) << true;
-    QTest::newRow("reverse while stopped") << int(Stopped) << int(kIdReversePlay) << true;
-    QTest::newRow("fast forward while stopped") << int(Stopped) << int(kIdFastForward) << true;
+    QTest::newRow("reverse refused while stopped") << int(Stopped) << int(kIdReversePlay) << false;
+    QTest::newRow("fast forward refused while stopped")
+        << int(Stopped) << int(kIdFastForward) << false;
+    QTest::newRow("step refused while stopped") << int(Stopped) << int(kIdStepBackward) << false;
+    QTest::newRow("slow refused while stopped") << int(Stopped) << int(kIdSlowForward) << false;
+    QTest::newRow("reverse while paused") << int(Paused) << int(kIdReversePlay) << true;
+    QTest::newRow("step while playing") << int(Play) << int(kIdStepForward) << true;
     QTest::newRow("stop while stopped") << int(Stopped) << int(kIdStop) << true;
     QTest::newRow("nothing at the end") << int(AtEnd) << int(kIdStepForward) << false;
     QTest::newRow("nothing at the end: stop") << int(AtEnd) << int(kIdStop) << false;

@@ -264,12 +264,17 @@ try:
         return client.request(command)["error"]
     table = [("play", "refused"), ("pause", "success"), ("pause", "success"), ("play", "success"),
              ("fast-forward", "success"), ("play", "success"), ("stop", "success"),
-             ("play", "refused"), ("pause", "refused"), ("capture", "refused"), ("reverse", "success")]
+             ("play", "refused"), ("pause", "refused"), ("capture", "refused"), ("reverse", "refused"),
+             ("fast-forward", "refused"), ("step-forward", "refused"), ("slow-backward", "refused"),
+             ("play", "refused")]
     for command, expected in table:
         got = answer(command)
         if not got.startswith(expected):
             raise Failed(f"{command}: expected {expected}, got {got}")
     log("ok: transport answers: " + ", ".join(f"{c} {e}" for c, e in table))
+    after_stop = client.status()
+    if after_stop["state"] != 9 or after_stop["engine_state"] != 9:
+        raise Failed(f"after stop and the refused commands the status shows {after_stop}")
 
     # --- the engine's messages --------------------------------------------------------
     client.ok("open", store)

@@ -67,16 +67,31 @@ TEST(DisplayWndCommandsTest, PlayFilePlaysTheFileFromItsStart) {
     EXPECT_EQ(rig.engine->State(), PlaybackState::Stopped);
 }
 
-TEST(DisplayWndCommandsTest, CommandsWithoutAPlayThreadOnlyChangeTheState) {
-    EngineRig rig(TenSeconds());
+// Without a play thread nothing would move: every command but a start is refused and
+// the state stays Stopped, so that no button can claim a mode that shows nothing.
+void ExpectEveryCommandRefused(EngineRig& rig) {
+    rig.states.clear();
+    rig.reader.TakeCalls();
+    rig.Channel(0).TakeDecoded();
+    rig.engine->SetTrickState(PlaybackState::FastForward);
+    rig.engine->SetTrickState(PlaybackState::SlowBackward);
+    rig.engine->Step(PlaybackState::StepForward);
+    rig.engine->Step(PlaybackState::StepBackward);
     rig.engine->SetState(PlaybackState::ReversePlay);
-    EXPECT_EQ(rig.engine->State(), PlaybackState::ReversePlay);
+    rig.engine->Pause();
+    rig.engine->SetState(PlaybackState::Play);
     rig.engine->SeekTo(ScriptBase() + 3, 0x25);  // no thread would read from there
-    EXPECT_EQ(rig.engine->State(), PlaybackState::ReversePlay);
-    EXPECT_TRUE(rig.reader.TakeCalls().empty());
     rig.clock.RunUntilIdle();
+    EXPECT_EQ(rig.engine->State(), PlaybackState::Stopped);
+    EXPECT_TRUE(rig.states.empty());
+    EXPECT_TRUE(rig.reader.TakeCalls().empty());
     EXPECT_TRUE(rig.DecodedMs(0).empty());
     EXPECT_FALSE(rig.engine->Running());
+}
+
+TEST(DisplayWndCommandsTest, CommandsWithoutAPlayThreadAreRefused) {
+    EngineRig rig(TenSeconds());
+    ExpectEveryCommandRefused(rig);
 
     ASSERT_TRUE(rig.engine->PlayFrom(ScriptBase(), 0x25));
     EXPECT_EQ(rig.engine->State(), PlaybackState::Play);
@@ -89,9 +104,9 @@ TEST(DisplayWndCommandsTest, SeekWhileStoppedDoesNothing) {
     EXPECT_EQ(rig.engine->State(), PlaybackState::Stopped);
 }
 
-// Stop closes the reader; a trick command then changes only the state, and a seek after
-// it must not claim to play.
-TEST(DisplayWndCommandsTest, SeekAfterStopAndAnotherCommandDoesNothing) {
+// Stop closes the reader; the commands after it, a seek among them, must not claim to
+// play, whether the playback was stopped or reached the end of the recording.
+TEST(DisplayWndCommandsTest, CommandsAfterStopAreRefused) {
     for (const bool endedByItself : {false, true}) {
         SCOPED_TRACE(endedByItself ? "at the end of the recording" : "after Stop");
         EngineRig rig(TenSeconds());
@@ -103,16 +118,10 @@ TEST(DisplayWndCommandsTest, SeekAfterStopAndAnotherCommandDoesNothing) {
             rig.engine->Stop();
         }
         ASSERT_FALSE(rig.engine->Running());
-        rig.engine->SetTrickState(PlaybackState::FastForward);
-        rig.reader.TakeCalls();
         rig.Channel(0).TakeDecoded();
-
-        rig.engine->SeekTo(ScriptBase() + 3, 0x25);
-        EXPECT_EQ(rig.engine->State(), PlaybackState::FastForward);
-        EXPECT_TRUE(rig.reader.TakeCalls().empty());
-        rig.clock.RunUntilIdle();
-        EXPECT_FALSE(rig.engine->Running());
-        EXPECT_TRUE(rig.DecodedMs(0).empty());
+        rig.TakeMessageNumbers();
+        ExpectEveryCommandRefused(rig);
+        EXPECT_TRUE(rig.TakeMessageNumbers().empty());
     }
 }
 
@@ -140,23 +149,20 @@ TEST(DisplayWndCommandsTest, SeekDuringPlayGoesOnFromTheKeyFrameAtTheNewTime) {
     EXPECT_EQ(decoded.back(), 9960);
 }
 
-TEST(DisplayWndCommandsTest, SeekToATimeThatCannotBeOpenedLeavesItPausedAndClosed) {
+// Nothing to read from the new time: the playback ends as at the end of the recording,
+// rather than sitting paused with no position, Play lit and the keys dead.
+TEST(DisplayWndCommandsTest, SeekToATimeThatCannotBeOpenedEndsThePlayback) {
     EngineRig rig(TenSeconds());
     ASSERT_TRUE(rig.engine->PlayFrom(ScriptBase(), 0x25));
     rig.clock.SleepMs(500);
-    rig.engine->SeekTo(ScriptBase() + 60, 0x25);
-    EXPECT_EQ(rig.engine->State(), PlaybackState::Paused);
-    EXPECT_FALSE(rig.engine->StoreOpen());
-    EXPECT_FALSE(rig.reader.IsOpen());
-    rig.clock.RunUntilIdle();  // the thread stays parked
-
-    // A backward step from there finds nothing to read and pauses again.
-    rig.engine->Step(PlaybackState::StepBackward);
-    rig.clock.RunUntilIdle();
-    EXPECT_EQ(rig.engine->State(), PlaybackState::Paused);
     rig.TakeMessageNumbers();
-    rig.engine->Stop();
+    rig.states.clear();
+    rig.engine->SeekTo(ScriptBase() + 60, 0x25);
+    EXPECT_EQ(rig.states, (std::vector{PlaybackState::Paused, PlaybackState::Stopped}));
+    EXPECT_FALSE(rig.engine->Running());
+    EXPECT_FALSE(rig.reader.IsOpen());
     EXPECT_EQ(rig.TakeMessageNumbers(), (std::vector<std::uint32_t>{WM_PLAYBACK_ENDED}));
+    ExpectEveryCommandRefused(rig);
 }
 
 TEST(DisplayWndCommandsTest, StopWakesAPausedThreadAndClosesTheStore) {

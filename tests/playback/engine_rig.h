@@ -17,6 +17,9 @@ struct EngineRig {
     explicit EngineRig(std::vector<ScriptRecord> records, std::uint32_t decodeMs = 0,
                        Presenter* presenter = nullptr,
                        std::unique_ptr<IAudioDevice> audioDevice = nullptr);
+    // The engine on another reader (a real store's), which must outlive the rig; the
+    // scripted reader then stays unused.
+    explicit EngineRig(StoreReader& storeReader);
 
     FakeDecoder& Channel(int ch) { return *decoders[ch]; }
     // The messages posted so far by number (payloads dropped), and forgets them.
@@ -30,6 +33,10 @@ struct EngineRig {
     std::vector<PlaybackState> states;  // every state the engine took, in order
     FakeDecoder* decoders[kPlayerChannels] = {};
     std::unique_ptr<CDisplayWnd> engine;
+
+private:
+    void Build(StoreReader& engineReader, std::uint32_t decodeMs, Presenter* presenter,
+               std::unique_ptr<IAudioDevice> audioDevice);
 };
 
 }  // namespace tavi::test

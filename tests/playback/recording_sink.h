@@ -18,13 +18,20 @@ public:
         std::uint32_t message;
         std::uintptr_t wParam;
         std::optional<SideData> sideData;
+        std::optional<StoreGap> gap;
     };
 
     void Post(std::uint32_t message, std::uintptr_t wParam,
               std::unique_ptr<SideData> sideData) override {
         std::lock_guard lock(mutex_);
-        messages_.push_back(
-            {message, wParam, sideData ? std::optional<SideData>(*sideData) : std::nullopt});
+        messages_.push_back({message, wParam,
+                             sideData ? std::optional<SideData>(*sideData) : std::nullopt,
+                             std::nullopt});
+    }
+
+    void PostGap(const StoreGap& gap) override {
+        std::lock_guard lock(mutex_);
+        messages_.push_back({WM_PLAYBACK_SKIPPED, 0, std::nullopt, gap});
     }
 
     std::vector<Message> Take() {

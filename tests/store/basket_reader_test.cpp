@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -108,11 +109,20 @@ TEST_F(ReaderTest, ReadNextWalksBothPairsInFileOrder) {
         EXPECT_EQ(reader.Position(),
                   std::int64_t(r.offset + (r.video ? 84 + (r.key ? 60 : 0) : 68) + r.size));
     }
-    // Past the end: on to the next pair, whose first indexed key frame is passed over
-    // and whose leading audio record is skipped.
-    ASSERT_TRUE(reader.ReadNext(d));
-    EXPECT_EQ(reader.FileNumber(), 6u);
-    ExpectRecord(d, store.KeyFrames(6)[1]);
+    // Past the end: on to the next pair at its first indexed key frame (the audio record
+    // before it is passed over), and from there every record in file order.
+    const auto& second = store.Records(6);
+    const auto first6 = std::find_if(second.begin(), second.end(), [&](const WrittenRecord& r) {
+        return r.offset == store.KeyFrames(6)[0].offset;
+    });
+    ASSERT_NE(first6, second.end());
+    EXPECT_FALSE(second.front().video);
+    for (auto r = first6; r != second.end(); ++r) {
+        ASSERT_TRUE(reader.ReadNext(d));
+        EXPECT_EQ(reader.FileNumber(), 6u);
+        ExpectRecord(d, *r);
+    }
+    EXPECT_FALSE(reader.ReadNext(d));
     EXPECT_TRUE(buf.GuardsIntact());
 }
 
@@ -128,18 +138,23 @@ TEST_F(ReaderTest, ReadNextKeyRunsOnIntoTheNextPair) {
     ExpectRecord(d, store.KeyFrames(6)[0]);
 }
 
-TEST_F(ReaderTest, ReadPrevKeyFromEntryOneGoesToTheSecondToLastKeyOfThePreviousPair) {
+// Backwards every key frame comes once: entry 0 of a pair, then the last key frame of
+// the pair before it.
+TEST_F(ReaderTest, ReadPrevKeyGoesThroughEntryZeroToTheLastKeyOfThePreviousPair) {
     ASSERT_TRUE(reader.OpenAt(SmallStore::Display(kTenOne)));
     ASSERT_TRUE(reader.ReadNextKey(d));
     ExpectRecord(d, store.KeyFrames(6)[1]);
     ASSERT_EQ(reader.EntryIndex(), 1);
 
+    ASSERT_TRUE(reader.ReadPrevKey(d));
+    EXPECT_EQ(reader.FileNumber(), 6u);
+    ExpectRecord(d, store.KeyFrames(6)[0]);
     const auto keys = store.KeyFrames(5);
-    ASSERT_TRUE(reader.ReadPrevKey(d));
-    EXPECT_EQ(reader.FileNumber(), 5u);
-    ExpectRecord(d, keys[keys.size() - 2]);
-    ASSERT_TRUE(reader.ReadPrevKey(d));
-    ExpectRecord(d, keys[keys.size() - 3]);
+    for (std::size_t back = 1; back <= 3; ++back) {
+        ASSERT_TRUE(reader.ReadPrevKey(d));
+        EXPECT_EQ(reader.FileNumber(), 5u);
+        ExpectRecord(d, keys[keys.size() - back]);
+    }
 }
 
 TEST_F(ReaderTest, ReadPrevKeyAfterReadNextReturnsThatKeyFrameFirst) {

@@ -11,8 +11,10 @@
 #include <map>
 #include <sstream>
 #include <tuple>
+#include <utility>
 
 #include "store/basket_manager.h"
+#include "tests/tools/store_bytes.h"
 #include "tests/tools/temp_folder.h"
 #include "tools/storewriter/store_generator.h"
 #include "video/dither.h"
@@ -321,6 +323,154 @@ TEST_F(TaviPlayCli, ReportsWhatIsWrong) {
         EXPECT_EQ(o.exitCode, status);
         EXPECT_NE(o.errors.find(message), std::string::npos) << o.errors;
     }
+}
+
+// After Stop nothing plays: the trick, step and reverse commands and then Play are
+// refused, and no picture follows the stop.
+TEST_F(TaviPlayCli, CommandsAfterStopAreRefused) {
+    const std::string commands =
+        "wait 1000,stop,fast-forward,step-forward,reverse,slow-backward,pause,play,wait 2000";
+    const Outcome o =
+        RunPlay(Quoted(Store()) + " --virtual-clock --commands " + Quoted(commands), Err());
+    ASSERT_EQ(o.exitCode, 0) << o.errors;
+    EXPECT_EQ(States(o), (std::vector<std::string>{"Play", "Stopped"}));
+    // The batch of reads under way when Stop came is played out; after the thread has
+    // ended nothing more.
+    bool ended = false;
+    for (const std::string& line : o.lines) {
+        if (Field(line, "msg") == "WM_PLAYBACK_ENDED") ended = true;
+        if (ended) {
+            EXPECT_TRUE(Field(line, "picture").empty()) << line;
+        }
+    }
+    EXPECT_TRUE(ended);
+}
+
+// "picture" lines of one channel, as times, in the order printed.
+std::vector<std::string> PictureTimes(const std::vector<std::string>& lines, const char* channel) {
+    std::vector<std::string> times;
+    for (const std::string& line : lines)
+        if (Field(line, "picture") == channel) times.push_back(Field(line, "time"));
+    return times;
+}
+
+// The time of each video record of channel 0 in the store's data files, as tavi-play
+// prints it, walked from the bytes.
+std::vector<std::string> RecordedTimes(const std::string& store, bool keysOnly) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(store))
+        if (entry.path().extension() == ".bkt") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> times;
+    for (const std::string& file : files) {
+        for (const test::WalkedRecord& r : test::WalkDataFile(file).records) {
+            if (!r.IsVideo() || r.frame.channel != 0 || (keysOnly && r.frame.frameType != 0))
+                continue;
+            char ms[8];
+            std::snprintf(ms, sizeof ms, ".%03u", r.frame.milliseconds % 1000);
+            times.push_back(FormatDisplayTime(FromStoredTime(r.frame.time)) + ms);
+        }
+    }
+    return times;
+}
+
+struct PairCase {
+    const char* name;
+    int fileSeconds;
+    CalendarTime start;
+    int seconds;
+};
+
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+
+class TaviPlayPairs : public testing::TestWithParam<PairCase> {};
+
+// One camera at four pictures a second: play shows every recorded picture once in order,
+// and reverse play from near the end every key frame back to the start once.
+TEST_P(TaviPlayPairs, PlayAndReverseShowEveryPictureOnce) {
+    const PairCase& c = GetParam();
+    test::TempFolder folder;
+    StorePlan plan;
+    plan.channels = 1;
+    plan.width = 64;
+    plan.height = 48;
+    plan.framesPerSecond = 4;
+    plan.keyFrameInterval = 4;
+    plan.fileSeconds = c.fileSeconds;
+    plan.recordings = {{c.start, c.seconds}};
+    plan.payload = PayloadMode::H264;
+    plan.audioTracks = 0;
+    plan.threads = 1;
+    const std::string store = folder / "store";
+    StoreGenerator(plan).Generate(store);
+    const auto Quoted = [](const std::string& text) { return "'" + text + "'"; };
+    const std::string at = " --at " + Quoted(FormatDisplayTime(*FromCalendar(c.start)));
+    const std::string err = folder / "stderr.txt";
+
+    const Outcome forward = RunPlay(Quoted(store) + " --virtual-clock" + at, err);
+    ASSERT_EQ(forward.exitCode, 0) << forward.errors;
+    const std::vector<std::string> recorded = RecordedTimes(store, false);
+    ASSERT_EQ(recorded.size(), std::size_t(c.seconds * 4));
+    EXPECT_EQ(PictureTimes(forward.lines, "0"), recorded);
+
+    // Paused first, so that the batch of reads under way ends before reverse play starts.
+    const std::string commands =
+        "wait " + std::to_string(c.seconds * 1000 - 1500) + ",pause,wait 1000,reverse";
+    const Outcome back =
+        RunPlay(Quoted(store) + " --virtual-clock" + at + " --commands " + Quoted(commands), err);
+    ASSERT_EQ(back.exitCode, 0) << back.errors;
+    std::vector<std::string> reversed;
+    bool reversing = false;
+    for (const std::string& line : back.lines) {
+        if (!Field(line, "state").empty()) reversing = Field(line, "state") == "ReversePlay";
+        if (reversing && Field(line, "picture") == "0") reversed.push_back(Field(line, "time"));
+    }
+    ASSERT_FALSE(reversed.empty());
+    std::vector<std::string> keys;
+    for (const std::string& t : RecordedTimes(store, true))
+        if (t <= reversed.front()) keys.push_back(t);
+    std::reverse(keys.begin(), keys.end());
+    EXPECT_EQ(reversed, keys);
+    EXPECT_EQ(keys.back(), recorded.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PairLengths, TaviPlayPairs,
+    testing::Values(PairCase{"three_seconds", 3, {2026, 3, 1, 10, 0, 0}, 30},
+                    PairCase{"ten_seconds_off_the_minute", 10, {2026, 3, 1, 10, 0, 5}, 40},
+                    PairCase{"thirty_seconds_off_the_minute", 30, {2026, 3, 1, 10, 0, 45}, 60},
+                    PairCase{"sixty_seconds_off_the_minute", 60, {2026, 3, 1, 10, 0, 30}, 90},
+                    PairCase{"ten_seconds_across_midnight", 10, {2026, 3, 1, 23, 59, 45}, 30}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A pair without its index is passed over: play goes on into the pairs after it and a
+// WM_PLAYBACK_SKIPPED line says what was skipped.
+TEST(TaviPlayDamage, PlaysOnPastAPairWithoutIndex) {
+    test::TempFolder folder;
+    StorePlan plan;
+    plan.channels = 1;
+    plan.width = 64;
+    plan.height = 48;
+    plan.framesPerSecond = 4;
+    plan.keyFrameInterval = 4;
+    plan.fileSeconds = 10;
+    plan.recordings = {{CalendarTime{2026, 3, 1, 10, 0, 0}, 30}};
+    plan.payload = PayloadMode::H264;
+    plan.audioTracks = 0;
+    plan.threads = 1;
+    plan.faults.missingIndex = {2};
+    const std::string store = folder / "store";
+    StoreGenerator(plan).Generate(store);
+
+    const Outcome o = RunPlay("'" + store + "' --virtual-clock", folder / "stderr.txt");
+    ASSERT_EQ(o.exitCode, 0) << o.errors;
+    const std::vector<std::string> times = PictureTimes(o.lines, "0");
+    ASSERT_EQ(times.size(), 80u);  // pairs 1 and 3
+    EXPECT_EQ(times.back(), "2026-03-01 10:00:29.750");
+    std::vector<std::string> skipped;
+    for (const std::string& line : o.lines)
+        if (Field(line, "msg") == "WM_PLAYBACK_SKIPPED") skipped.push_back(Field(line, "text"));
+    EXPECT_EQ(skipped, std::vector<std::string>{"skipped 10:00:10-10:00:20: file 2 has no index"});
 }
 
 }  // namespace

@@ -28,4 +28,14 @@ void JsonMessageSink::Post(std::uint32_t message, std::uintptr_t wParam,
     out_.Print(line);
 }
 
+void JsonMessageSink::PostGap(const StoreGap& gap) {
+    out_.Print(JsonLine()
+                   .Add("msg", WindowMessageName(WM_PLAYBACK_SKIPPED))
+                   .Add("from", FormatDisplayTime(gap.from))
+                   .Add("to", FormatDisplayTime(gap.to))
+                   .Add("file", gap.fileNumber)
+                   .Add("damage", DamageText(gap.damage))
+                   .Add("text", DescribeGap(gap)));
+}
+
 }  // namespace tavi

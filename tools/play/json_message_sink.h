@@ -12,6 +12,7 @@ public:
 
     void Post(std::uint32_t message, std::uintptr_t wParam,
               std::unique_ptr<SideData> sideData) override;
+    void PostGap(const StoreGap& gap) override;
 
 private:
     PlayOutput& out_;
