@@ -172,14 +172,16 @@ void PanelRoutingTest::panelsInBothArrangements() {
             QVERIFY(panel->isVisible());
         }
         if (!full) {
+            const int width = w.dlg->width();
+            const int height = w.dlg->height();
             // The speedometer's needle at 120 km/h ends almost straight up.
             const QPoint end =
-                ChildRect(ChildWindow::SpeedPanel, 0, 0, false).topLeft() + QPoint(78, 52);
+                ChildRect(ChildWindow::SpeedPanel, width, height, false).topLeft() + QPoint(78, 52);
             QVERIFY(IsRed(window.pixel(end)));
-            // The compass needle at heading 90 ends at the W mark.
-            const QPoint west =
-                ChildRect(ChildWindow::GpsPanel, 0, 0, false).topLeft() + QPoint(31, 106);
-            QVERIFY(IsRed(window.pixel(west)));
+            // The compass needle at heading 90 ends at the E mark.
+            const QPoint east =
+                ChildRect(ChildWindow::GpsPanel, width, height, false).topLeft() + QPoint(140, 105);
+            QVERIFY(IsRed(window.pixel(east)));
         } else {
             // No needle anywhere in the column, and the map's place is off the window.
             const QRect column(w.dlg->width() - 115, 75, 110, 405);
