@@ -1,6 +1,8 @@
 #include "capture/snapshot_dlg.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +105,13 @@ void CSnapshotDlg::OnChangePath() {
     pathEdit_->setText(savePath_);
 }
 
+QString CSnapshotDlg::CompletedText(const QStringList& files) const {
+    return kCompleted + QStringLiteral("\nSaved %1 picture(s) in %2:\n%3")
+                            .arg(files.size())
+                            .arg(QDir::toNativeSeparators(savePath_))
+                            .arg(files.join(QLatin1Char('\n')));
+}
+
 void CSnapshotDlg::OnOK() {
     if (!savePath_.isEmpty()) CSnapshotPath(settings_).Store(savePath_);
     const std::optional<GpsPosition> position =
@@ -113,20 +122,22 @@ void CSnapshotDlg::OnOK() {
                                   QString::fromStdString(text));
     };
     QStringList failures;
+    QStringList saved;
     int attempted = 0;
     for (int channel = 0; channel < kChannels; ++channel) {
         if (!pictures_[channel]) continue;
         ++attempted;
         const PictureFacts facts{pictures_[channel]->time, channel + 1, position};
         std::string error;
-        if (!SavePicture(pictures_[channel]->image,
-                         CSnapshotPath::FileName(savePath_, timeStamp_, channel + 1), facts,
-                         showLibraryMessage, &error)) {
+        const QString file = CSnapshotPath::FileName(savePath_, timeStamp_, channel + 1);
+        if (!SavePicture(pictures_[channel]->image, file, facts, showLibraryMessage, &error)) {
             failures << QString::fromStdString(error);
+        } else {
+            saved << QFileInfo(file).fileName();
         }
     }
     if (failures.isEmpty()) {
-        messages_.Show(this, kCompleted);
+        messages_.ShowInformation(this, CompletedText(saved));
         accept();
         return;
     }
