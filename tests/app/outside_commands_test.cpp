@@ -317,8 +317,9 @@ void OutsideCommandsTest::open() {
              QStringLiteral("no such file or folder: ") + dir.filePath(QStringLiteral("gone")));
     const QString empty = MakeStoreFolder(dir, QStringLiteral("empty"), false);
     QCOMPARE(ErrorOf(open(empty)), QStringLiteral("There is no valid recorded files."));
-    QTRY_COMPARE(w.boxes.texts,
-                 QStringList{QStringLiteral("There is no valid recorded files.\n") + empty});
+    QTRY_COMPARE(w.boxes.texts, QStringList{QStringLiteral("There is no valid recorded files.\n"
+                                                           "The folder holds no bktmgr.udf.\n") +
+                                            empty});
     QCOMPARE(w.TakeCalls(), Calls{});
     QCOMPARE(w.dlg->OpenedPath(), QString());
 
