@@ -19,9 +19,12 @@ public:
 
     QString VersionText() const;
     QString UpdateText() const;
+    // "tavi-player VERSION", the line `tavi-player --version` prints.
+    QString ProgramVersionText() const;
 
 private:
     QLabel* version_;
+    QLabel* program_ = nullptr;
     QLabel* update_;
 };
 

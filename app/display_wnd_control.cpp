@@ -73,6 +73,10 @@ int CDisplayWndControl::ChannelAt(int screenX, int screenY) const {
 // nothing to zoom.
 void CDisplayWndControl::ZoomIn(int channel) { surface_->ZoomIn(channel); }
 void CDisplayWndControl::ZoomOut(int channel) { surface_->ZoomOut(channel); }
+void CDisplayWndControl::AimZoom(int channel, std::optional<QPoint> screenPoint) {
+    surface_->AimZoom(channel, screenPoint);
+}
+void CDisplayWndControl::Pan(int channel, double dx, double dy) { surface_->Pan(channel, dx, dy); }
 
 void CDisplayWndControl::RequestCapture() { engine_->RequestCapture(); }
 

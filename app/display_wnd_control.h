@@ -41,6 +41,8 @@ public:
     int ChannelAt(int screenX, int screenY) const override;
     void ZoomIn(int channel) override;
     void ZoomOut(int channel) override;
+    void AimZoom(int channel, std::optional<QPoint> screenPoint) override;
+    void Pan(int channel, double dx, double dy) override;
     void RequestCapture() override;
     std::optional<StillPicture> TakeStill(int channel) override;
     std::optional<DisplayTime> ShownPictureTime() const override;

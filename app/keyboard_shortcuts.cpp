@@ -41,12 +41,30 @@ const KeyboardShortcut kShortcuts[] = {
     {Key(Qt::Key_Plus), ZoomIn, 0, true, "Zoom in on the selected channel"},
     {Key(Qt::Key_Equal), ZoomIn, 0, true, "Zoom in on the selected channel"},
     {Key(Qt::Key_Minus), ZoomOut, 0, true, "Zoom out of the selected channel"},
+    {Key(Qt::Key_Left, Qt::AltModifier), PanLeft, 0, true, "Move the zoomed picture left"},
+    {Key(Qt::Key_Right, Qt::AltModifier), PanRight, 0, true, "Move the zoomed picture right"},
+    {Key(Qt::Key_Up, Qt::AltModifier), PanUp, 0, true, "Move the zoomed picture up"},
+    {Key(Qt::Key_Down, Qt::AltModifier), PanDown, 0, true, "Move the zoomed picture down"},
     {Key(Qt::Key_F1), ShortcutList, 0, false, "This list of shortcuts"},
+    {Key(Qt::Key_Escape), Close, 0, false, "Close the player"},
 };
 
 }  // namespace
 
 std::span<const KeyboardShortcut> KeyboardShortcuts() { return kShortcuts; }
+
+const KeyboardShortcut* ShortcutForKey(int key, Qt::KeyboardModifiers modifiers) {
+    Qt::KeyboardModifiers mods =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (key == Qt::Key_Plus || key == Qt::Key_Equal || key == Qt::Key_Minus)
+        mods &= ~Qt::ShiftModifier;
+    // Shift+Tab arrives as Backtab.
+    if (key == Qt::Key_Backtab) return nullptr;
+    for (const KeyboardShortcut& s : kShortcuts) {
+        if (s.keys.key() == key && s.keys.keyboardModifiers() == mods) return &s;
+    }
+    return nullptr;
+}
 
 QString KeysText(const KeyboardShortcut& shortcut) {
     return QKeySequence(shortcut.keys).toString(QKeySequence::NativeText);
@@ -58,12 +76,10 @@ QString ShortcutTextFor(int commandId) {
         const bool runs =
             s.commandId == commandId ||
             (s.action == PauseResume && (commandId == kIdPause || commandId == kIdForwardPlay)) ||
-            (s.action == SixTiles && commandId == kIdChangeLayout);
+            (s.action == SixTiles && commandId == kIdChangeLayout) ||
+            (s.action == Close && commandId == kIdExit);
         if (runs) keys << KeysText(s);
     }
-    // Esc closes the window as the Exit button does.
-    if (commandId == kIdExit)
-        keys << QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText);
     return keys.join(QStringLiteral(", "));
 }
 

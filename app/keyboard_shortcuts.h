@@ -17,6 +17,11 @@ enum class ShortcutAction {
     ZoomIn,       // one zoom step of the selected channel
     ZoomOut,
     ShortcutList,  // the list of these shortcuts
+    PanLeft,       // move the zoomed picture of the selected channel
+    PanRight,
+    PanUp,
+    PanDown,
+    Close,  // close the player, as the Exit button
 };
 
 struct KeyboardShortcut {
@@ -28,6 +33,11 @@ struct KeyboardShortcut {
 };
 
 std::span<const KeyboardShortcut> KeyboardShortcuts();
+
+// The shortcut a key press stands for, or null. "+", "=" and "-" match with or without
+// Shift (keyboards differ on where they put them); the keypad's keys count as the
+// others.
+const KeyboardShortcut* ShortcutForKey(int key, Qt::KeyboardModifiers modifiers);
 
 // The keys that run this button's command, as a tooltip shows them ("Shift+Right",
 // "Space"); empty when none do.

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include <QPoint>
+
 #include "capture/capture_source.h"
 #include "playback/playback_state.h"
 #include "store/display_time.h"
@@ -50,6 +52,18 @@ public:
     virtual int ChannelAt(int screenX, int screenY) const = 0;
     virtual void ZoomIn(int channel) = 0;
     virtual void ZoomOut(int channel) = 0;
+    // Aims the channel's next zoom step at a screen point (the wheel's pointer), or at
+    // the middle of what the tile shows when none is given (the keyboard).
+    virtual void AimZoom(int channel, std::optional<QPoint> screenPoint) {
+        (void)channel;
+        (void)screenPoint;
+    }
+    // Moves the channel's zoomed part by a fraction of its size (-1 to 1 each way).
+    virtual void Pan(int channel, double dx, double dy) {
+        (void)channel;
+        (void)dx;
+        (void)dy;
+    }
     // Asks every channel for a still picture (TakeStill hands them over).
     virtual void RequestCapture() = 0;
     // Recording time of the picture on screen: the selected channel's in the one-channel

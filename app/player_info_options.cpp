@@ -54,8 +54,7 @@ KEYS
         std::snprintf(line, sizeof line, "    %-16s %s\n", keys.c_str(), s.description);
         text += line;
     }
-    text += R"(    Esc              close the player
-
+    text += R"(
 FILES
     $XDG_CONFIG_HOME/TaviPlayer/TaviPlayer.conf (~/.config/... by default)
         what the player remembers: the last opened folder, the window's place, size

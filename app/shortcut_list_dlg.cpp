@@ -28,8 +28,6 @@ CShortcutListDlg::CShortcutListDlg(QWidget* parent) : QDialog(parent) {
             rows.emplace_back(KeysText(s), description);
         }
     }
-    rows.emplace_back(QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText),
-                      tr("Close the player"));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(18);

@@ -52,16 +52,47 @@ QRect ButtonRect(const SkinButtonPlace& place, int clientWidth) {
     return QRect(x, place.y, place.width, place.height);
 }
 
+namespace {
+
+constexpr int kBandWidth = 1020;  // the original band, from x = 0
+constexpr int kBandHeight = 250;  // from y = 72
+constexpr int kPlaybackGap = 3;   // from the band's foot to the playback area
+constexpr double kCompactScale = 0.75;
+
+}  // namespace
+
+int PanelBand::Height() const { return int(kBandHeight * scale + 0.5); }
+
+int PanelBand::PlaybackTop() const { return top + Height() + kPlaybackGap; }
+
+QRect PanelBand::Place(const QRect& original) const {
+    if (scale == 1.0) return original.translated(left, 0);
+    const auto at = [this](int v) { return int(v * scale + 0.5); };
+    return QRect(left + at(original.x()), top + at(original.y() - top), at(original.width()),
+                 at(original.height()));
+}
+
+PanelBand PanelBandFor(int width, int height) {
+    PanelBand band;
+    if (width < kBandWidth || height < 760) band.scale = kCompactScale;
+    const int used = int(kBandWidth * band.scale + 0.5);
+    band.left = width > used ? (width - used) / 2 : 0;
+    return band;
+}
+
 QRect ChildRect(ChildWindow child, int w, int h, bool fullWindow) {
     if (!fullWindow) {
+        const PanelBand band = PanelBandFor(w, h);
+        const int top = band.PlaybackTop();
         switch (child) {
-        case ChildWindow::EventPanel: return QRect(50, 170, 170, 79);
-        case ChildWindow::SpeedPanel: return QRect(250, 80, 180, 230);
-        case ChildWindow::AccelPanel: return QRect(445, 122, 120, 175);
-        case ChildWindow::GpsPanel: return QRect(580, 80, 180, 230);
-        case ChildWindow::TriggerPanel: return QRect(790, 130, 170, 133);
-        case ChildWindow::Playback: return QRect(5, 325, w - 360, h - 330);
-        case ChildWindow::Map: return QRect(w - 355, 325, 350, h - 330);
+        case ChildWindow::EventPanel: return band.Place(QRect(50, 170, 170, 79));
+        case ChildWindow::SpeedPanel: return band.Place(QRect(250, 80, 180, 230));
+        // The grids of the original and, under them, the strip with the peaks.
+        case ChildWindow::AccelPanel: return band.Place(QRect(445, 122, 120, 201));
+        case ChildWindow::GpsPanel: return band.Place(QRect(580, 80, 180, 230));
+        case ChildWindow::TriggerPanel: return band.Place(QRect(790, 130, 170, 133));
+        case ChildWindow::Playback: return QRect(5, top, w - 360, h - top - 5);
+        case ChildWindow::Map: return QRect(w - 355, top, 350, h - top - 5);
         }
     } else {
         switch (child) {

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QShortcut>
 #include <QWindow>
 
@@ -25,6 +26,7 @@
 #include "panels/speed_wnd.h"
 #include "panels/trigger_wnd.h"
 #include "platform/posted_message.h"
+#include "platform/settings_store.h"
 
 namespace tavi {
 namespace {
@@ -61,7 +63,7 @@ CTaviPlayDlg::CTaviPlayDlg(MainWindowServices services)
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAcceptDrops(true);
     setMouseTracking(true);
-    setMinimumSize(kInitialWidth, kInitialHeight);
+    setMinimumSize(kMinimumClientWidth, kMinimumClientHeight);
     CreateButtons();
 }
 
@@ -92,6 +94,16 @@ void CTaviPlayDlg::OnInitDialog() {
 
     gpsText_ = {};
     setGeometry(0, 0, kInitialWidth, kInitialHeight);
+    // A screen too small for that (a 1366 x 768 laptop with a panel) gets a window that
+    // fits it, down to the smallest size.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        if (free.width() >= kMinimumClientWidth && free.height() >= kMinimumClientHeight &&
+            (free.width() < kInitialWidth || free.height() < kInitialHeight)) {
+            setGeometry(free.x(), free.y(), std::min(free.width(), kInitialWidth),
+                        std::min(free.height(), kInitialHeight));
+        }
+    }
 
     for (const SkinButtonPlace& place : SkinButtonPlaces()) {
         CxSkinButton* button = buttons_.at(place.id);
@@ -144,7 +156,12 @@ void CTaviPlayDlg::CreateChildren() {
     place(ChildWindow::EventPanel, new CEventWnd(host, this), "Event Window");
     place(ChildWindow::SpeedPanel, new CSpeedWnd(host, this), "Speed Map Window");
     place(ChildWindow::GpsPanel, new CGpsWnd(host, this), "GPS Window");
-    place(ChildWindow::AccelPanel, new CAccelWnd(host, this), "Accel Window");
+    auto* accel = new CAccelWnd(host, this);
+    // The recorder's acceleration unit is not in the store; a user who knows it sets how
+    // many units make one g, and the panel gives its peaks in g.
+    accel->SetUnitsPerG(
+        CSettingsStore().GetInt(QStringLiteral("Options"), QStringLiteral("AccelUnitsPerG"), 0));
+    place(ChildWindow::AccelPanel, accel, "Accel Window");
     place(ChildWindow::TriggerPanel, new CTriggerWnd(host, this), "Trigger Window");
     CreateMapPanel();
 }
@@ -196,7 +213,7 @@ void CTaviPlayDlg::paintEvent(QPaintEvent*) {
     p.drawPixmap(QRect(0, 0, w, 30), titleStrip_);
     p.drawPixmap(QRect(0, 30, w, 40), toolStrip_);
     if (!fullWindow_) {
-        p.drawPixmap(QRect(0, 72, w, 250), panelBackdrop_);
+        p.drawPixmap(QRect(0, 72, w, PanelBandFor(w, height()).Height()), panelBackdrop_);
     } else {
         p.drawPixmap(QRect(w - 115, 75, 110, 405), sideColumn_);
     }

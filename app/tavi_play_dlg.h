@@ -124,6 +124,8 @@ private:
     void CreateShortcuts();
     void OnShortcut(const KeyboardShortcut& shortcut);
     void ShowShortcutList();
+    void Pan(int dx, int dy);
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
     // What could not be opened and why: a message box and a line on standard error.
     void ReportOpenFailure(const QString& reason, const QString& path);

@@ -25,6 +25,11 @@ void CTaviPlayDlg::OnCalendarSearch() {
         mirror_.Set(Paused);
     }
     CCalSearchDlg& dialog = CalendarDialog();
+    // It opens on the day and the minute of the picture on screen, the first time too.
+    if (const std::optional<DisplayTime> shown = playback_->ShownPictureTime();
+        shown && *shown > 0 && !openedPath_.isEmpty()) {
+        dialog.SetContext(openedPath_, *shown, false);
+    }
     if (dialog.DoModal() == QDialog::Accepted) {
         currentTime_ = dialog.Time();
         eventWord_ = std::uint32_t(dialog.TypeMask());

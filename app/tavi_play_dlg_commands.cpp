@@ -53,6 +53,27 @@ bool HasStoreMarker(const QString& folder) {
     return std::filesystem::is_regular_file(marker, error);
 }
 
+// Why a store folder with its marker gave nothing to play, as the second line under
+// the fixed text.
+QString NothingToPlayReason(const QString& folder) {
+    const QDir dir(folder);
+    const QFileInfo marker(dir.filePath(QStringLiteral("bktmgr.udf")));
+    if (!marker.isReadable()) return QStringLiteral("The files cannot be read: bktmgr.udf.");
+    const QFileInfoList data = dir.entryInfoList({QStringLiteral("*.bkt")}, QDir::Files);
+    if (data.isEmpty()) return QStringLiteral("The folder holds no data files (.bkt).");
+    for (const QFileInfo& file : data) {
+        if (!file.isReadable())
+            return QStringLiteral("The files cannot be read: %1.").arg(file.fileName());
+    }
+    return QStringLiteral("The files cannot be read: no recorded day in their day maps.");
+}
+
+const QString kNoMarker = QStringLiteral("The folder holds no bktmgr.udf.");
+
+QString NoRecordingsText(const QString& problem) {
+    return kNoRecordings + QLatin1Char('\n') + problem;
+}
+
 }  // namespace
 
 void CTaviPlayDlg::OnCommand(int id) {
@@ -138,7 +159,7 @@ void CTaviPlayDlg::OnOpenFolder() {
 
 bool CTaviPlayDlg::OpenStoreFolder(const QString& folder) {
     if (!HasStoreMarker(folder)) {
-        ReportOpenFailure(kNoRecordings, folder);
+        ReportOpenFailure(NoRecordingsText(kNoMarker), folder);
         return false;
     }
     // The play thread must never see the store's folder change under it.
@@ -154,10 +175,8 @@ bool CTaviPlayDlg::OpenStoreFolder(const QString& folder) {
     readout_.SetStoreName(StatusReadout::StoreNameOf(folder.toStdString()));
     eventWord_ = EventFlags::AllRecordingTypes;
     const bool playing = playback_->PlayFrom(currentTime_, int(eventWord_));
-    // A store with no recorded day: the window says nothing, but a script should know.
-    if (!playing)
-        std::fprintf(stderr, "tavi-player: %s: nothing recorded to play\n",
-                     qPrintable(QDir::toNativeSeparators(folder)));
+    // A store with nothing to play says so, and why.
+    if (!playing) ReportOpenFailure(NoRecordingsText(NothingToPlayReason(folder)), folder);
     RefreshStatus();
     return playing;
 }
@@ -169,7 +188,7 @@ void CTaviPlayDlg::OnFileBackup() {
         services_.folderBrowser->Browse(this, QStringLiteral("Select file directory ..."));
     if (folder) {
         if (!HasStoreMarker(*folder)) {
-            services_.messageBox->Show(this, kNoRecordings);
+            services_.messageBox->Show(this, NoRecordingsText(kNoMarker));
             return;  // playback stays paused
         }
         // The paused play thread reads on from the reader's folder when it resumes:
@@ -307,7 +326,8 @@ void CTaviPlayDlg::wheelEvent(QWheelEvent* e) {
                             ? playback_->ChannelAt(global.x(), global.y())
                             : playback_->SelectedChannel();
     if (channel < 0) return;
-    // Turning the wheel towards the user (a negative step) zooms in.
+    // Turning the wheel towards the user (a negative step) zooms in, about the pointer.
+    playback_->AimZoom(channel, global);
     if (e->angleDelta().y() < 0) {
         playback_->ZoomIn(channel);
     } else {

@@ -105,6 +105,13 @@ void CSnapshotDlg::OnChangePath() {
     pathEdit_->setText(savePath_);
 }
 
+QString CSnapshotDlg::CompletedText(const QStringList& files) const {
+    return kCompleted + QStringLiteral("\nSaved %1 picture(s) in %2:\n%3")
+                            .arg(files.size())
+                            .arg(QDir::toNativeSeparators(savePath_))
+                            .arg(files.join(QLatin1Char('\n')));
+}
+
 void CSnapshotDlg::OnOK() {
     if (!savePath_.isEmpty()) CSnapshotPath(settings_).Store(savePath_);
     const std::optional<GpsPosition> position =
@@ -112,6 +119,7 @@ void CSnapshotDlg::OnOK() {
     // Every picture is written before anything is shown: no box waits while a
     // temporary file exists, and the failures come together in one message.
     QStringList failures;
+    QStringList saved;
     int attempted = 0;
     for (int channel = 0; channel < kChannels; ++channel) {
         if (!pictures_[channel]) continue;
@@ -122,10 +130,12 @@ void CSnapshotDlg::OnOK() {
         if (!SavePicture(pictures_[channel]->image, fileName, facts, &error, seam_)) {
             failures << QStringLiteral("%1: %2").arg(QFileInfo(fileName).fileName(),
                                                      QString::fromStdString(error));
+        } else {
+            saved << QFileInfo(fileName).fileName();
         }
     }
     if (failures.isEmpty()) {
-        messages_.Show(this, kCompleted);
+        messages_.ShowInformation(this, CompletedText(saved));
         accept();
         return;
     }

@@ -59,6 +59,8 @@ public:
     const QString& TimeStamp() const { return timeStamp_; }
     // Box of channel 0..5 in dialog coordinates.
     static QRect BoxRect(int channel);
+    // The success message: the fixed text, then the folder and the files written.
+    QString CompletedText(const QStringList& files) const;
 
 private:
     void PlaceControls();

@@ -37,6 +37,39 @@ void ChannelZoom::ZoomOut(int surfaceWidth, int surfaceHeight) {
              surfaceHeight);
 }
 
+bool ChannelZoom::AimAt(int x, int y, const ZoomRect& tileRect, int surfaceWidth,
+                        int surfaceHeight) {
+    if (!tileRect.Contains(x, y) || surfaceWidth <= 0 || surfaceHeight <= 0) return false;
+    tileRect_ = tileRect;
+    const ZoomRect shown = VisibleSource(surfaceWidth, surfaceHeight);
+    // The picture point under (x, y), then the tile point Recentre maps back to it.
+    const long long px =
+        shown.left + (long long)(x - tileRect.left) * shown.Width() / tileRect.Width();
+    const long long py =
+        shown.top + (long long)(y - tileRect.top) * shown.Height() / tileRect.Height();
+    anchorX_ = int((px * (tileRect.Width() + 1) + surfaceWidth - 1) / surfaceWidth);
+    anchorY_ = int((py * (tileRect.Height() + 1) + surfaceHeight - 1) / surfaceHeight);
+    anchorX_ = std::min(anchorX_, tileRect.Width() - 1);
+    anchorY_ = std::min(anchorY_, tileRect.Height() - 1);
+    return true;
+}
+
+void ChannelZoom::Pan(double dx, double dy, int surfaceWidth, int surfaceHeight) {
+    if (level_ == 0 || sourceRect_.IsEmpty()) return;
+    const int w = sourceRect_.Width();
+    const int h = sourceRect_.Height();
+    int left = sourceRect_.left + int(dx * w);
+    int top = sourceRect_.top + int(dy * h);
+    left = std::clamp(left, 0, std::max(surfaceWidth - w, 0));
+    top = std::clamp(top, 0, std::max(surfaceHeight - h, 0));
+    sourceRect_ = {left, top, left + w, top + h};
+    // The next zoom step centres on the part now shown.
+    if (surfaceWidth > 0 && surfaceHeight > 0 && !tileRect_.IsEmpty()) {
+        anchorX_ = int((long long)(left + w / 2) * (tileRect_.Width() + 1) / surfaceWidth);
+        anchorY_ = int((long long)(top + h / 2) * (tileRect_.Height() + 1) / surfaceHeight);
+    }
+}
+
 void ChannelZoom::Recentre(int halfW, int halfH, int surfaceWidth, int surfaceHeight) {
     // The anchor's place in the tile as a whole percentage, applied to the surface.
     const int cx = (anchorX_ * 100 / (tileRect_.Width() + 1)) * surfaceWidth / 100;

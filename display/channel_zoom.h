@@ -35,6 +35,13 @@ public:
     // at the top level and zooming out at level 0 change nothing else.
     void ZoomIn(int surfaceWidth, int surfaceHeight);
     void ZoomOut(int surfaceWidth, int surfaceHeight);
+    // Aims the next zoom step at the picture point now shown at (x, y) of the tile
+    // (`tileRect`, the same coordinates): the point under the wheel's pointer, or the
+    // tile's centre for the keyboard. False for a point outside the tile.
+    bool AimAt(int x, int y, const ZoomRect& tileRect, int surfaceWidth, int surfaceHeight);
+    // Moves the zoomed part by dx and dy times its own width and height (a step of the
+    // keyboard's pan), kept inside the surface. Nothing at level 0.
+    void Pan(double dx, double dy, int surfaceWidth, int surfaceHeight);
 
     int Level() const { return level_; }
     int AnchorX() const { return anchorX_; }

@@ -22,6 +22,7 @@ CDisplaySurface::CDisplaySurface(QWidget* parent, const Options& options)
     } else {
         const COverlayWnd::Options open{options.renderer.overlayOption, options.firstFormat,
                                         options.renderer.forceOpenGl};
+        presenter_->SetStretchPictures(options.renderer.stretchPictures);
         if (options.capabilities != nullptr) {
             presenter_->OpenPresenter(this, open, *options.capabilities);
         } else {
@@ -32,6 +33,7 @@ CDisplaySurface::CDisplaySurface(QWidget* parent, const Options& options)
                                                  : CVideoManager4::Output::kScreen;
     for (int ch = 0; ch < kPlayerChannels; ++ch) {
         tiles_[ch] = new CVideoManager4(ch, presenter_.get(), this, output);
+        tiles_[ch]->SetStretchPictures(options.renderer.stretchPictures);
     }
     // The surface fills the widget it is put into, whatever size that takes.
     if (parent != nullptr) {
@@ -172,6 +174,7 @@ int CDisplaySurface::WheelZoom(QPoint globalPos, int delta) {
         channel = controller_->ChannelAt(globalPos.x(), globalPos.y());
     }
     if (channel < 0 || channel >= kPlayerChannels) return -1;
+    AimZoom(channel, globalPos);
     delta < 0 ? ZoomIn(channel) : ZoomOut(channel);
     emit channelZoomed(channel, ZoomLevel(channel));
     return channel;
@@ -192,6 +195,27 @@ void CDisplaySurface::ZoomOut(int channel) {
         presenter_->ZoomOut(channel);
     } else {
         tiles_[channel]->ZoomOut();
+    }
+}
+
+void CDisplaySurface::AimZoom(int channel, std::optional<QPoint> globalPos) {
+    if (channel < 0 || channel >= kPlayerChannels) return;
+    if (presenter_->IsActive()) {
+        const QPoint p = globalPos ? mapFromGlobal(*globalPos) : QPoint();
+        presenter_->AimZoom(channel, p.x(), p.y(), !globalPos);
+    } else {
+        CVideoManager4* tile = tiles_[channel];
+        const QPoint p = globalPos ? tile->mapFromGlobal(*globalPos) : QPoint();
+        tile->AimZoom(p.x(), p.y(), !globalPos);
+    }
+}
+
+void CDisplaySurface::Pan(int channel, double dx, double dy) {
+    if (channel < 0 || channel >= kPlayerChannels) return;
+    if (presenter_->IsActive()) {
+        presenter_->Pan(channel, dx, dy);
+    } else {
+        tiles_[channel]->Pan(dx, dy);
     }
 }
 

@@ -28,6 +28,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <QPoint>
 #include <QWidget>
@@ -79,6 +80,10 @@ public:
     void ZoomIn(int channel);
     void ZoomOut(int channel);
     int ZoomLevel(int channel) const;
+    // Aims the channel's next zoom step at a screen point, or at the middle of what its
+    // tile shows; moves its zoomed part by a fraction of its size.
+    void AimZoom(int channel, std::optional<QPoint> globalPos);
+    void Pan(int channel, double dx, double dy);
 
     // The zoom of the wheel for a pointer at `globalPos` (screen coordinates);
     // `delta` < 0 is a turn towards the user (zoom in). Returns the channel zoomed, or

@@ -5,6 +5,8 @@
 
 #include "display/osd_fonts.h"
 #include "display/overlay_wnd.h"
+#include "display/picture_fit.h"
+#include "display/tile_label.h"
 
 namespace tavi {
 
@@ -115,9 +117,14 @@ void OverlayView::paintGL() {
         }
         const ZoomRect src =
             presenter_.Zoom(ch).VisibleSource(textures_[ch].Width(), textures_[ch].Height());
+        // The part shown keeps its shape in the tile; the cleared black shows around it.
+        const FitBox box = FitPicture(src.Width(), src.Height(), r.width, r.height,
+                                      presenter_.StretchesPictures());
+        const double left = r.x + box.x;
+        const double top = r.y + box.y;
         const QRectF target(
-            QPointF(2.0 * r.x / w - 1.0, 1.0 - 2.0 * r.y / h),
-            QPointF(2.0 * (r.x + r.width) / w - 1.0, 1.0 - 2.0 * (r.y + r.height) / h));
+            QPointF(2.0 * left / w - 1.0, 1.0 - 2.0 * top / h),
+            QPointF(2.0 * (left + box.width) / w - 1.0, 1.0 - 2.0 * (top + box.height) / h));
         program_.Draw(*this, textures_[ch], target,
                       QRectF(QPointF(src.left, src.top), QPointF(src.right, src.bottom)));
         drawn[ch] = QRect(r.x, r.y, r.width, r.height);
@@ -151,6 +158,17 @@ void OverlayView::DrawOsd(QPainter& painter, const QRect& rect, int channel) {
         TextAt(painter, l + 4, t + 16, white, time);
         TextAt(painter, l + 5, t + 17, black, time);
     }
+    TileLabel label;
+    label.camera = TileLabel::CameraName(channel, Latin1(slot.Caption()));
+    const QString labelDate = Latin1(slot.Date());
+    const QString clock = Latin1(slot.CurrentTime());
+    if (!labelDate.isEmpty() && !clock.isEmpty())
+        label.dateTime = QString(labelDate).replace(QLatin1Char('/'), QLatin1Char('-')) +
+                         QLatin1Char(' ') + clock;
+    const int level = presenter_.Zoom(channel).Level();
+    if (level > 0) label.zoom = TileLabel::ZoomText(level);
+    DrawTileLabel(painter, rect, label, kTopLeftTexts);
+
     const QString voltage = Latin1(slot.Voltage());
     TextAt(painter, l + 4, b - 16, white, voltage);
     TextAt(painter, l + 5, b - 15, black, voltage);

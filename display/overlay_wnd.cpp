@@ -183,6 +183,28 @@ void COverlayWnd::ZoomIn(int channel) {
     if (QWidget* view = view_.data()) view->update();
 }
 
+void COverlayWnd::AimZoom(int channel, int x, int y, bool centre) {
+    if (!ValidChannel(channel) || !surfaces_[channel]) return;
+    const TileRect r = ChannelRect(channel);
+    if (r.width <= 0 || r.height <= 0) return;
+    if (centre) {
+        x = r.x + r.width / 2;
+        y = r.y + r.height / 2;
+    }
+    std::lock_guard lock(surfaceLock_);
+    zoom_[channel].AimAt(x, y, ZoomRect{r.x, r.y, r.x + r.width, r.y + r.height},
+                         surfaces_[channel]->Width(), surfaces_[channel]->Height());
+}
+
+void COverlayWnd::Pan(int channel, double dx, double dy) {
+    if (!ValidChannel(channel) || !surfaces_[channel]) return;
+    {
+        std::lock_guard lock(surfaceLock_);
+        zoom_[channel].Pan(dx, dy, surfaces_[channel]->Width(), surfaces_[channel]->Height());
+    }
+    if (QWidget* view = view_.data()) view->update();
+}
+
 void COverlayWnd::ZoomOut(int channel) {
     if (!ValidChannel(channel) || !surfaces_[channel]) return;
     {

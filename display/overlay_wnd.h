@@ -97,6 +97,15 @@ public:
     void ZoomIn(int channel);
     void ZoomOut(int channel);
     ChannelZoom Zoom(int channel) const;
+    // Aims the channel's next zoom step at (x, y) of the playback area (inside the
+    // channel's rectangle), or at the rectangle's centre when `centre`.
+    void AimZoom(int channel, int x, int y, bool centre);
+    // Moves the channel's zoomed part by a fraction of its size (-1 to 1 each way).
+    void Pan(int channel, double dx, double dy);
+
+    // Pictures keep their shape in their tiles unless stretched (any thread).
+    void SetStretchPictures(bool stretch) { stretch_ = stretch; }
+    bool StretchesPictures() const { return stretch_.load(); }
 
     // --- drawing side (user-interface thread) ----------------------------------------
     // The channel's surface, or null while inactive.
@@ -119,6 +128,7 @@ private:
     static bool ValidChannel(int channel) { return channel >= 0 && channel < kPlayerChannels; }
 
     std::atomic<bool> active_{false};
+    std::atomic<bool> stretch_{false};
     SurfaceFormat format_ = SurfaceFormat::kYv12;
     bool overlayTried_ = false;
     std::string failure_;

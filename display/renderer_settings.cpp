@@ -28,6 +28,7 @@ RendererSettings RendererSettings::Read() {
     RendererSettings s;
     const QSettings store(kSettingsKey, kSettingsKey);
     s.overlayOption = store.value(QStringLiteral("Options/Overlay"), 0).toInt();
+    s.stretchPictures = store.value(QStringLiteral("Options/StretchPictures"), 0).toInt() != 0;
     Apply(s, store.value(QStringLiteral("Options/Renderer")).toString(),
           QStringLiteral("the setting Options/Renderer"));
     const QString environment = qEnvironmentVariable("TAVI_RENDERER");

@@ -1,11 +1,14 @@
 #include "display/video_manager4.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QStaticText>
 #include <QThread>
 
 #include "display/osd_fonts.h"
 #include "display/overlay_wnd.h"
+#include "display/picture_fit.h"
 #include "display/still_image.h"
 
 namespace tavi {
@@ -30,6 +33,36 @@ bool Ready(CDither& dither, int width, int height) {
         return true;
     }
     return dither.PrepareBuffer(width, height);
+}
+
+// Fills the parts of a 32-bit image outside `box` with black, the tile's background.
+void FillBars(QImage& image, const FitBox& box) {
+    const int w = image.width();
+    const int h = image.height();
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        if (y < box.y || y >= box.y + box.height) {
+            std::fill(row, row + w, 0xFF000000u);
+            continue;
+        }
+        std::fill(row, row + box.x, 0xFF000000u);
+        std::fill(row + box.x + box.width, row + w, 0xFF000000u);
+    }
+}
+
+// The tile's label for the texts of its last picture.
+TileLabel LabelFor(int channel, const TileTexts& texts) {
+    TileLabel label;
+    label.camera = TileLabel::CameraName(channel, QString::fromStdString(texts.Caption()));
+    if (texts.LastTime() != 0) {
+        const std::string date = FormatDate(texts.LastTime());
+        const std::string time = FormatClockTime(texts.LastTime());
+        if (!date.empty() && !time.empty())
+            label.dateTime =
+                QString::fromStdString(date).replace(QLatin1Char('/'), QLatin1Char('-')) +
+                QLatin1Char(' ') + QString::fromStdString(time);
+    }
+    return label;
 }
 
 }  // namespace
@@ -133,7 +166,8 @@ void CVideoManager4::ConvertForBitmapPath(const YuvPlanes& planes, int width, in
     frame.height = height;
     const TileRect tile = Rect();
     if (tile.width <= 0 || tile.height <= 0 ||
-        !Render(frame, QSize(tile.width, tile.height), VisiblePart(width, height), scaler_)) {
+        !Render(frame, QSize(tile.width, tile.height), VisiblePart(width, height), stretch_,
+                scaler_)) {
         frame.image = QImage();  // the paint converts it for the size it has then
     } else {
         ++converted_;
@@ -148,6 +182,7 @@ void CVideoManager4::ConvertForBitmapPath(const YuvPlanes& planes, int width, in
             frame.date.clear();
             frame.time.clear();
         }
+        frame.label = LabelFor(channelIndex_, texts_);
         texts_.MarkShown();
     }
     frames_.Publish();
@@ -166,7 +201,7 @@ void CVideoManager4::KeepWithoutShowing(const YuvPlanes& planes, int width, int 
     if (statusShown_) RequestRepaint();
 }
 
-bool CVideoManager4::Render(Frame& frame, const QSize& size, const SourceRect& part,
+bool CVideoManager4::Render(Frame& frame, const QSize& size, const SourceRect& part, bool stretch,
                             Rgb32Scaler& scaler) {
     if (frame.source.y == nullptr || size.isEmpty()) return false;
     // A new image only when the size changes; it is not cleared, every pixel is written.
@@ -174,10 +209,17 @@ bool CVideoManager4::Render(Frame& frame, const QSize& size, const SourceRect& p
         frame.image = QImage(size, QImage::Format_RGB32);
         if (frame.image.isNull()) return false;
     }
-    if (!scaler.Convert(frame.source, frame.width, frame.height, part, frame.image.bits(),
-                        int(frame.image.bytesPerLine()), size.width(), size.height())) {
+    // The part shown keeps its shape inside the tile, with bars of the background.
+    const FitBox box = FitPicture(part.width, part.height, size.width(), size.height(), stretch);
+    const int stride = int(frame.image.bytesPerLine());
+    std::uint8_t* at =
+        frame.image.bits() + std::size_t(box.y) * std::size_t(stride) + std::size_t(box.x) * 4;
+    if (!scaler.Convert(frame.source, frame.width, frame.height, part, at, stride, box.width,
+                        box.height)) {
         return false;
     }
+    if (box.width != size.width() || box.height != size.height()) FillBars(frame.image, box);
+    frame.stretched = stretch;
     frame.shown = part;
     return true;
 }
@@ -320,6 +362,28 @@ void CVideoManager4::ZoomOut() {
     update();
 }
 
+void CVideoManager4::AimZoom(int x, int y, bool centre) {
+    frames_.Acquire();
+    if (!frames_.HasFront()) return;
+    if (centre) {
+        x = width() / 2;
+        y = height() / 2;
+    }
+    std::lock_guard lock(zoomLock_);
+    zoom_.AimAt(x, y, ZoomRect{0, 0, width(), height()}, frames_.Front().width,
+                frames_.Front().height);
+}
+
+void CVideoManager4::Pan(double dx, double dy) {
+    frames_.Acquire();
+    if (!frames_.HasFront()) return;
+    {
+        std::lock_guard lock(zoomLock_);
+        zoom_.Pan(dx, dy, frames_.Front().width, frames_.Front().height);
+    }
+    update();
+}
+
 ChannelZoom CVideoManager4::Zoom() const {
     std::lock_guard lock(zoomLock_);
     return zoom_;
@@ -333,6 +397,7 @@ void CVideoManager4::paintEvent(QPaintEvent*) {
 void CVideoManager4::OnPaint(QPainter& painter) {
     const QString status = StatusText();
     statusShown_ = !status.isEmpty();
+    labelRect_ = QRect();
     if (!status.isEmpty()) {
         DrawStatus(painter, status);
         return;
@@ -373,18 +438,39 @@ void CVideoManager4::DrawFrame(QPainter& painter, Frame& frame) {
     // convert it again from the full picture the frame keeps.
     const SourceRect part = VisiblePart(frame.width, frame.height);
     const SourceRect& shown = frame.shown;
-    if (frame.image.size() != size() || shown.x != part.x || shown.y != part.y ||
-        shown.width != part.width || shown.height != part.height) {
-        if (!Render(frame, size(), part, paintScaler_)) {
+    if (frame.image.size() != size() || frame.stretched != stretch_ || shown.x != part.x ||
+        shown.y != part.y || shown.width != part.width || shown.height != part.height) {
+        if (!Render(frame, size(), part, stretch_, paintScaler_)) {
             painter.fillRect(rect(), Qt::black);
             return;
         }
     }
     renderer_.Draw(painter, QPoint(0, 0), frame.image);
-    if (frame.date.isEmpty() && frame.time.isEmpty()) return;
-    painter.setFont(smallFont_);
-    TwoColourText(painter, 4, 4, dateText_, frame.date);
-    TwoColourText(painter, 4, 16, timeText_, frame.time);
+    if (!frame.date.isEmpty() || !frame.time.isEmpty()) {
+        painter.setFont(smallFont_);
+        TwoColourText(painter, 4, 4, dateText_, frame.date);
+        TwoColourText(painter, 4, 16, timeText_, frame.time);
+    }
+    TileLabel label = frame.label;
+    const int level = Zoom().Level();
+    if (level > 0) label.zoom = TileLabel::ZoomText(level);
+    labelRect_ = DrawTileLabel(painter, rect(), label, kTopLeftTexts);
+}
+
+void CVideoManager4::SetStretchPictures(bool stretch) {
+    stretch_ = stretch;
+    Invalidate();
+}
+
+TileLabel CVideoManager4::Label() const {
+    TileLabel label;
+    {
+        std::lock_guard lock(textLock_);
+        label = LabelFor(channelIndex_, texts_);
+    }
+    const int level = Zoom().Level();
+    if (level > 0) label.zoom = TileLabel::ZoomText(level);
+    return label;
 }
 
 }  // namespace tavi

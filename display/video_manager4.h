@@ -40,6 +40,7 @@
 #include "display/channel_zoom.h"
 #include "display/last_planes.h"
 #include "display/still_picture.h"
+#include "display/tile_label.h"
 #include "display/tile_texts.h"
 #include "display/triple_buffer.h"
 #include "display/video_renderer.h"
@@ -93,9 +94,23 @@ public:
 
     // --- zoom on the bitmap path (user-interface thread) -----------------------------
     void SetZoomAnchor(int x, int y);
+    // Aims the next zoom step at (x, y) of the tile, or at its centre when `centre`.
+    void AimZoom(int x, int y, bool centre);
     void ZoomIn();
     void ZoomOut();
+    // Moves the zoomed part by a fraction of its own size (-1 to 1 each way).
+    void Pan(double dx, double dy);
     ChannelZoom Zoom() const;
+
+    // --- picture shape (any thread) ---------------------------------------------------
+    // Pictures keep their shape, with bars of the tile's background, unless stretched
+    // over the whole tile.
+    void SetStretchPictures(bool stretch);
+    bool StretchesPictures() const { return stretch_.load(); }
+    // The label the tile shows now (camera, recording time, zoom).
+    TileLabel Label() const;
+    // Where the last paint put the label, in tile coordinates; empty when none.
+    QRect LabelRect() const { return labelRect_; }
 
     // --- observation -----------------------------------------------------------------
     TileRect Rect() const;
@@ -121,13 +136,15 @@ protected:
 private:
     // One finished picture of the bitmap path with the texts drawn over it.
     struct Frame {
-        QImage image;      // what the tile shows, at the tile's size, or null
-        SourceRect shown;  // the part of the picture `image` shows
-        YuvPlanes source;  // the full-size picture, kept for repaints
-        int width = 0;     // size of the full picture
+        QImage image;            // what the tile shows, at the tile's size, or null
+        SourceRect shown;        // the part of the picture `image` shows
+        bool stretched = false;  // `image` was stretched over the tile
+        YuvPlanes source;        // the full-size picture, kept for repaints
+        int width = 0;           // size of the full picture
         int height = 0;
         QString date;
         QString time;
+        TileLabel label;
     };
 
     void OnPaint(QPainter& painter);
@@ -136,7 +153,7 @@ private:
     // The part of a width x height picture the zoom shows now (any thread).
     SourceRect VisiblePart(int width, int height) const;
     // Fills frame.image for `size` from the frame's full picture; false when it cannot.
-    static bool Render(Frame& frame, const QSize& size, const SourceRect& part,
+    static bool Render(Frame& frame, const QSize& size, const SourceRect& part, bool stretch,
                        Rgb32Scaler& scaler);
     void PresentThroughPresenter(const YuvPlanes& planes, int width, int height);
     void ConvertForBitmapPath(const YuvPlanes& planes, int width, int height);
@@ -166,6 +183,8 @@ private:
     std::atomic<bool> repaintQueued_{false};
     std::atomic<bool> onScreen_{false};
     std::atomic<bool> statusShown_{false};  // the last paint showed a status text
+    std::atomic<bool> stretch_{false};
+    QRect labelRect_;  // user-interface thread
     std::atomic<std::uint64_t> received_{0};
     std::atomic<std::uint64_t> drawn_{0};
     std::atomic<std::uint64_t> converted_{0};

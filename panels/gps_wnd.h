@@ -1,8 +1,14 @@
 #pragma once
 // The GPS panel: the recorded position as degrees, minutes and seconds and, in the
-// normal arrangement, a compass with a red needle for the recorded heading.
+// normal arrangement, a compass with a red needle for the recorded heading, the
+// heading in degrees with its compass point and the position in decimal degrees.
+// Its context menu copies the position or opens it in a web map.
 
 #include <string>
+
+#include <QUrl>
+
+class QAction;
 
 #include "panels/gps_reading.h"
 #include "panels/telemetry_panel.h"
@@ -20,12 +26,22 @@ public:
 
     const GpsReading& Reading() const { return reading_; }
 
+    // The context menu's actions (disabled before the first fix).
+    QAction* CopyPositionAction() const { return copyPosition_; }
+    QAction* OpenInMapAction() const { return openInMap_; }
+    // The web map page "Open in map" shows for the last fix.
+    QUrl MapUrl() const;
+
 protected:
     QSize PictureSize(bool fullWindow) const override;
     void Draw(QPainter& p, qreal devicePixelRatio, bool fullWindow) const override;
 
 private:
+    void RefreshActions();
+
     GpsReading reading_;
+    QAction* copyPosition_ = nullptr;
+    QAction* openInMap_ = nullptr;
 };
 
 }  // namespace tavi

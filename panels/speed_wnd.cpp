@@ -50,7 +50,9 @@ void CSpeedWnd::Draw(QPainter& p, qreal devicePixelRatio, bool fullWindow) const
     DrawFigure(p, QRect(65, 153, 30, 15), Qt::AlignLeft, kReadoutAmber, mph);
     DrawFigure(p, QRect(54, 199, 35, 15), Qt::AlignRight, Qt::white, change);
     DrawFigure(p, QRect(54, 212, 35, 15), Qt::AlignRight, Qt::white, perSecond);
-    DrawDialNeedle(p, NeedleFor(width(), height(), reading_.NeedleDegrees()));
+    // The needle belongs to the picture, whatever size the panel is placed at.
+    const QSize picture = PictureSize(false);
+    DrawDialNeedle(p, NeedleFor(picture.width(), picture.height(), reading_.NeedleDegrees()));
 }
 
 }  // namespace tavi

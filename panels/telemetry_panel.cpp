@@ -31,7 +31,19 @@ void CTelemetryPanel::DrawFigure(QPainter& p, const QRect& box, Qt::Alignment al
 
 void CTelemetryPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.drawPixmap(0, 0, Compose(devicePixelRatioF()));
+    const QSize picture = PictureSize(FullWindow());
+    const qreal scale = picture.width() > 0 ? qreal(width()) / picture.width() : 1.0;
+    if (scale > 0.99 || scale <= 0.0) {
+        p.drawPixmap(0, 0, Compose(devicePixelRatioF()));
+        return;
+    }
+    // Placed smaller than its picture (the window's compact arrangement): the picture is
+    // drawn through a scaled painter, so its figures and lines stay sharp.
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(scale, scale);
+    Draw(p, devicePixelRatioF(), FullWindow());
 }
 
 }  // namespace tavi

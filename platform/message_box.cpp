@@ -15,3 +15,13 @@ void CMessageBox::ShowWithCaption(QWidget* owner, const QString& caption, const 
 }
 
 }  // namespace tavi
+
+namespace tavi {
+
+void CMessageBox::ShowInformation(QWidget* owner, const QString& text) {
+    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, owner);
+    box.exec();
+}
+
+}  // namespace tavi

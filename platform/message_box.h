@@ -14,6 +14,8 @@ public:
     virtual void Show(QWidget* owner, const QString& text);
     // The same with a caption of its own in place of the program's name.
     virtual void ShowWithCaption(QWidget* owner, const QString& caption, const QString& text);
+    // A box that reports something done (information icon, not a warning).
+    virtual void ShowInformation(QWidget* owner, const QString& text);
 };
 
 }  // namespace tavi

@@ -146,7 +146,9 @@ private slots:
         w.browser.answer = plain;
         w.Click(kIdFileBackup);
         QCOMPARE(w.TakeCalls(), (Calls{"Pause"}));
-        QCOMPARE(w.boxes.texts.last(), QStringLiteral("There is no valid recorded files."));
+        QCOMPARE(
+            w.boxes.texts.last(),
+            QStringLiteral("There is no valid recorded files.\nThe folder holds no bktmgr.udf."));
         QCOMPARE(w.dlg->Mirror(), int(Paused));
         QVERIFY(w.backups.empty());
     }

@@ -119,6 +119,7 @@ private slots:
     void exitResumesNormalPlayOfATrickMode();
     void aChoiceWhileStoppedStartsPlayback();
     void aMinuteWithoutTheTypeGoesToTheNextOneAndNoneStops();
+    void opensOnTheDayAndMinutePlaying();
 };
 
 void CalendarFlowTest::aChoiceWhilePlayingSeeksThereAndResumes() {
@@ -168,6 +169,23 @@ void CalendarFlowTest::theFirstShowingSelectsTheFirstRecordedMinuteAndLaterOnesT
         QTest::mouseClick(dlg.ExitButton(), Qt::LeftButton);
     });
     QCOMPARE(caption, QStringLiteral("Select Time - 09:00"));
+}
+
+void CalendarFlowTest::opensOnTheDayAndMinutePlaying() {
+    CalendarWindow c;
+    c.Playing();
+    // The picture on screen is from the 3rd, 14:31, not the store's latest day.
+    c.w.playback->shownTime = At(2026, 3, 3, 14, 31) + 12;
+    QString caption;
+    int day = 0;
+    c.RunCalendar([&](CCalSearchDlg& dlg) {
+        caption = dlg.TimeLine()->CaptionText();
+        const CMonthGrid& grid = dlg.Calendar()->Grid();
+        day = grid.SelectedCell() >= 0 ? grid.Cell(grid.SelectedCell()).day : 0;
+        QTest::mouseClick(dlg.ExitButton(), Qt::LeftButton);
+    });
+    QCOMPARE(caption, QStringLiteral("Select Time - 14:31"));
+    QCOMPARE(day, 3);
 }
 
 void CalendarFlowTest::exitResumesNormalPlayOfATrickMode() {

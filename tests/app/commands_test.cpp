@@ -183,7 +183,9 @@ void CommandsTest::openFolder_data() {
     QTest::addColumn<QString>("box");
     QTest::newRow("cancelled") << QString() << false << false << QString();
     QTest::newRow("folder without marker") << QStringLiteral("empty") << false << false
-                                           << QStringLiteral("There is no valid recorded files.");
+                                           << QStringLiteral(
+                                                  "There is no valid recorded files.\n"
+                                                  "The folder holds no bktmgr.udf.");
     QTest::newRow("store folder") << QStringLiteral("store") << true << true << QString();
     QTest::newRow("name with spaces") << QStringLiteral("my store") << true << true << QString();
 }
@@ -236,7 +238,10 @@ void CommandsTest::openStoreWithNothingRecorded() {
     w.browser.answer = MakeStoreFolder(dir, QStringLiteral("blank"), true);
     w.Click(kIdOpenFolder);
     QCOMPARE(w.TakeCalls(), (Calls{"Stop", "PlayFrom 0 37"}));
-    QVERIFY(w.boxes.texts.isEmpty());
+    // Nothing plays, and the box says why: the fixed text, the reason, the folder.
+    QCOMPARE(w.boxes.texts, QStringList{QStringLiteral("There is no valid recorded files.\n"
+                                                       "The folder holds no data files (.bkt).\n") +
+                                        *w.browser.answer});
     QCOMPARE(w.dlg->Mirror(), int(Stopped));
     QCOMPARE(w.MarkedTransport(), std::vector<int>{kIdStop});
 }

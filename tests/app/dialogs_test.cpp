@@ -23,6 +23,12 @@ void DialogsTest::aboutTexts() {
     auto* version = about.findChild<QLabel*>(QStringLiteral("version"));
     QVERIFY(version);
     QVERIFY2(version->width() >= version->sizeHint().width(), "the text is not cut off");
+    // Below them the one version the programs print for --version and write into every
+    // manifest: the project's version.
+    QCOMPARE(about.ProgramVersionText(), QStringLiteral("tavi-player " TAVI_EXPECTED_VERSION));
+    auto* program = about.findChild<QLabel*>(QStringLiteral("program version"));
+    QVERIFY(program && program->isVisibleTo(&about));
+    QVERIFY(program->geometry().bottom() < about.height());
 }
 
 void DialogsTest::waitBoxShowsCentredAtOnce() {

@@ -2,6 +2,8 @@
 // same checks as a click, no skin button takes the keyboard (so Space never presses the
 // button clicked last), the tooltips name the keys, and the read-out follows the engine.
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -76,6 +78,9 @@ private slots:
     void spaceWhileStoppedIsRefused();
     void fullWindowAndShortcutList();
     void escapeStillCloses();
+    void keysReachThePlayerFromAChildThatKeepsKeys();
+    void textFieldsKeepTheirKeys();
+    void everyKeyIsListed();
     void buttonsTakeNoFocusAndTipsNameKeys();
     void readoutFollowsTheEngine();
 };
@@ -228,6 +233,81 @@ void KeyboardTest::escapeStillCloses() {
     Press(w, Qt::Key_Escape);
     QTRY_VERIFY(!w.dlg->isVisible());
     QCOMPARE(w.TakeCalls(), Calls{"Stop"});
+}
+
+namespace {
+
+// Stands in for the map's web view: it takes the focus and claims every key for its
+// page, shortcut keys included.
+class KeyKeeper : public QWidget {
+public:
+    explicit KeyKeeper(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+    int keys = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        // The modifier keys themselves are no shortcut and stay the child's.
+        const int k = e->key();
+        if (k != Qt::Key_Shift && k != Qt::Key_Control && k != Qt::Key_Alt && k != Qt::Key_Meta)
+            ++keys;
+        e->accept();
+    }
+};
+
+}  // namespace
+
+void KeyboardTest::keysReachThePlayerFromAChildThatKeepsKeys() {
+    PlayingWindow w;
+    auto* keeper = new KeyKeeper(w.dlg->Child(ChildWindow::Map));
+    keeper->setGeometry(0, 0, 50, 50);
+    keeper->show();
+    keeper->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), keeper);
+    Press(w, Qt::Key_Space);
+    QCOMPARE(w.TakeCalls(), Calls{"Pause"});
+    Press(w, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(w.TakeCalls(), Calls{"SetTrickState 5"});
+    QCOMPARE(keeper->keys, 0);
+    // A key that is no shortcut stays the child's.
+    Press(w, Qt::Key_A);
+    QCOMPARE(keeper->keys, 1);
+    Press(w, Qt::Key_Escape);
+    QTRY_VERIFY(!w.dlg->isVisible());
+    QCOMPARE(w.TakeCalls(), Calls{"Stop"});
+}
+
+void KeyboardTest::textFieldsKeepTheirKeys() {
+    PlayingWindow w;
+    auto* field = new QLineEdit(w.dlg.get());
+    field->setGeometry(400, 400, 100, 24);
+    field->show();
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    Press(w, Qt::Key_Space);
+    Press(w, Qt::Key_S);
+    QCOMPARE(w.TakeCalls(), Calls{});
+    QCOMPARE(field->text(), QStringLiteral(" s"));
+    QVERIFY(w.dlg->isVisible());
+}
+
+// F1's list names every key of the table, the export's and the pan keys included.
+void KeyboardTest::everyKeyIsListed() {
+    PlayingWindow w;
+    Press(w, Qt::Key_F1);
+    QTRY_VERIFY(w.dlg->ShortcutList() && w.dlg->ShortcutList()->isVisible());
+    const QString rows = w.dlg->ShortcutList()->Rows().join('|');
+    for (const KeyboardShortcut& s : KeyboardShortcuts())
+        QVERIFY2(rows.contains(KeysText(s)), qPrintable(KeysText(s)));
+    QVERIFY(rows.contains(QStringLiteral("Ctrl+E: Export clips")));
+    QVERIFY(rows.contains(QStringLiteral("Alt+Left: Move the zoomed picture left")));
+    w.dlg->ShortcutList()->close();
 }
 
 void KeyboardTest::buttonsTakeNoFocusAndTipsNameKeys() {

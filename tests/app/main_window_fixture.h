@@ -53,7 +53,12 @@ public:
 class RecordedMessageBoxes : public CMessageBox {
 public:
     QStringList texts;
+    QStringList informations;  // the ones shown with the information icon
     void Show(QWidget*, const QString& text) override { texts << text; }
+    void ShowInformation(QWidget*, const QString& text) override {
+        texts << text;
+        informations << text;
+    }
 };
 
 struct MainWindow {

@@ -7,6 +7,7 @@
 
 #include "app/about_box_dlg.h"
 #include "app/skin_layout.h"
+#include "app/status_readout_wnd.h"
 #include "main_window_fixture.h"
 #include "widget_test_main.h"
 
@@ -59,6 +60,7 @@ private slots:
     void childPlaces();
     void arrangementsFitTheClientArea();
     void cannotBeMadeSmallerThanMinimum();
+    void smallestWindowHasNothingOverlapping();
     void skinIsPaintedForTheArrangement();
     void borderCursors_data();
     void borderCursors();
@@ -117,8 +119,9 @@ void MainWindowTest::childPlaces_data() {
     QTest::addColumn<QRect>("place");  // for a client of 1300 x 900
     QTest::newRow("playback") << false << ChildWindow::Playback << QRect(5, 325, 940, 570);
     QTest::newRow("map") << false << ChildWindow::Map << QRect(945, 325, 350, 570);
-    QTest::newRow("speed") << false << ChildWindow::SpeedPanel << QRect(250, 80, 180, 230);
-    QTest::newRow("trigger") << false << ChildWindow::TriggerPanel << QRect(790, 130, 170, 133);
+    // Wider than 1020: the panels' band is centred, (1300 - 1020) / 2 = 140 to the right.
+    QTest::newRow("speed") << false << ChildWindow::SpeedPanel << QRect(390, 80, 180, 230);
+    QTest::newRow("trigger") << false << ChildWindow::TriggerPanel << QRect(930, 130, 170, 133);
     QTest::newRow("full: playback") << true << ChildWindow::Playback << QRect(5, 75, 1180, 820);
     QTest::newRow("full: map beyond the edge")
         << true << ChildWindow::Map << QRect(1300, 0, 350, 570);
@@ -166,9 +169,54 @@ void MainWindowTest::arrangementsFitTheClientArea() {
 
 void MainWindowTest::cannotBeMadeSmallerThanMinimum() {
     MainWindow w;
-    w.dlg->resize(800, 600);
+    w.dlg->resize(800, 500);
     QCoreApplication::processEvents();
-    QCOMPARE(w.dlg->size(), QSize(1020, 760));
+    QCOMPARE(w.dlg->size(), QSize(960, 600));
+}
+
+// At its smallest (a 1366 x 768 screen with a panel holds it) the window takes the
+// compact arrangement: every child inside the client, nothing over anything else.
+void MainWindowTest::smallestWindowHasNothingOverlapping() {
+    MainWindow w;
+    for (const QSize size :
+         {QSize(960, 600), QSize(1366, 728), QSize(1020, 760), QSize(1920, 1050)}) {
+        ResizeTo(w.dlg.get(), size.width(), size.height());
+        QCOMPARE(w.dlg->size(), size);
+        std::vector<std::pair<QString, QRect>> placed;
+        for (ChildWindow which : kChildWindows)
+            placed.emplace_back(w.dlg->Child(which)->objectName(), w.dlg->Child(which)->geometry());
+        for (const SkinButtonPlace& b : SkinButtonPlaces())
+            if (b.id != kIdExport)
+                placed.emplace_back(QString::number(b.id), w.Button(b.id)->geometry());
+        placed.emplace_back(QStringLiteral("read-out"), w.dlg->ReadoutWindow()->geometry());
+        const QRect client = w.dlg->rect();
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            QVERIFY2(client.contains(placed[i].second),
+                     qPrintable(
+                         placed[i].first +
+                         QStringLiteral(" outside at %1x%2").arg(size.width()).arg(size.height())));
+            for (std::size_t j = i + 1; j < placed.size(); ++j) {
+                QVERIFY2(
+                    !placed[i].second.intersects(placed[j].second),
+                    qPrintable(placed[i].first + QStringLiteral(" over ") + placed[j].first +
+                               QStringLiteral(" at %1x%2").arg(size.width()).arg(size.height())));
+            }
+        }
+        // The video gets what the band leaves: the whole height below it.
+        const QRect playback = w.dlg->Child(ChildWindow::Playback)->geometry();
+        const QRect band = w.dlg->Child(ChildWindow::GpsPanel)->geometry();
+        QVERIFY(playback.top() > band.bottom());
+        QCOMPARE(playback.bottom(), client.bottom() - 5);
+        // The band is centred on a wide window.
+        const QRect first = w.dlg->Child(ChildWindow::EventPanel)->geometry();
+        const QRect last = w.dlg->Child(ChildWindow::TriggerPanel)->geometry();
+        if (size.width() > 1100)
+            QVERIFY(std::abs(first.left() - (client.width() - 1 - last.right())) < 110);
+    }
+    // The smallest window keeps the video a useful size.
+    ResizeTo(w.dlg.get(), 960, 600);
+    const QRect playback = w.dlg->Child(ChildWindow::Playback)->geometry();
+    QVERIFY2(playback.height() >= 320, qPrintable(QString::number(playback.height())));
 }
 
 void MainWindowTest::skinIsPaintedForTheArrangement() {
@@ -233,7 +281,7 @@ void MainWindowTest::dragMovesOrResizes_data() {
     QTest::newRow("top-left grows up and left")
         << QPoint(2, 2) << QPoint(-20, -10) << QRect(80, 40, 1040, 770);
     QTest::newRow("left edge cannot shrink below minimum")
-        << QPoint(2, 400) << QPoint(60, 0) << QRect(100, 50, 1020, 760);
+        << QPoint(2, 400) << QPoint(100, 0) << QRect(160, 50, 960, 760);
 }
 
 void MainWindowTest::dragMovesOrResizes() {

@@ -79,7 +79,9 @@ void OpenErrorsTest::refusals_data() {
     QTest::addColumn<QString>("name");  // under the temporary folder
     QTest::addColumn<QString>("reason");
     const QString notAStore = QStringLiteral("Not a recording store folder or a .bkt data file.");
-    const QString noRecordings = QStringLiteral("There is no valid recorded files.");
+    // The fixed text, and the reason on a line of its own.
+    const QString noRecordings =
+        QStringLiteral("There is no valid recorded files.\nThe folder holds no bktmgr.udf.");
     QTest::newRow("missing path") << "command line"
                                   << "gone"
                                   << "No such file or folder.";

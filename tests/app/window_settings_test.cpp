@@ -99,7 +99,7 @@ void WindowSettingsTest::windowComesBackAsLeft() {
     // The test's screen may be smaller than the place saved: it is put onto it.
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
-    QCOMPARE(w.dlg->geometry(), *PlaceOnScreens(where, screens, QSize(1020, 760)));
+    QCOMPARE(w.dlg->geometry(), *PlaceOnScreens(where, screens, QSize(960, 600)));
     QCOMPARE(w.dlg->LayoutCode(), 1);
     QCOMPARE(w.dlg->SelectedChannel(), 4);
     QCOMPARE(w.MarkedLayout(), (std::vector<int>{kIdChangeLayout, kIdChannel1 + 4}));

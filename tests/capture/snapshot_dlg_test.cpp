@@ -182,7 +182,11 @@ private slots:
         QVERIFY(Near(CentreColour(file), QColor(20, 200, 40)));
         QCOMPARE(DateTimeOriginal(file), QStringLiteral("2026:03:01 10:20:30"));
         QVERIFY(HasGps(file));
-        QCOMPARE(boxes_.texts, QStringList{CSnapshotDlg::kCompleted});
+        // The fixed text, then what was written where, with the information icon.
+        const QString done = CSnapshotDlg::kCompleted + "\nSaved 1 picture(s) in " +
+                             QDir::toNativeSeparators(folder_) + ":\n20260301_102030_03.jpg";
+        QCOMPARE(boxes_.texts, QStringList{done});
+        QCOMPARE(boxes_.informations, QStringList{done});
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
     }
 
@@ -283,7 +287,10 @@ private slots:
         browser_.answer = folder_;
         dlg->OnChangePath();
         dlg->OnOK();
-        QCOMPARE(boxes_.texts.last(), CSnapshotDlg::kCompleted);
+        QVERIFY(
+            boxes_.texts.last().startsWith(CSnapshotDlg::kCompleted + "\nSaved 2 picture(s) in "));
+        QVERIFY(boxes_.texts.last().endsWith(":\n20260301_100001_01.jpg\n20260301_100001_05.jpg"));
+        QCOMPARE(boxes_.informations.size(), 1);
         QCOMPARE(Files(folder_), (QStringList{"20260301_100001_01.jpg", "20260301_100001_05.jpg"}));
     }
 
@@ -419,7 +426,11 @@ private slots:
         poll.start(20);
         w.Click(kIdImageCapture);
         QCOMPARE(w.TakeCalls(), std::vector<std::string>{"RequestCapture"});
-        QTRY_COMPARE_WITH_TIMEOUT(w.boxes.texts, QStringList{CSnapshotDlg::kCompleted}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.boxes.informations.size(), qsizetype(1), 10000);
+        QVERIFY(
+            w.boxes.texts.size() == 1 &&
+            w.boxes.texts[0].startsWith(CSnapshotDlg::kCompleted + "\nSaved 1 picture(s) in ") &&
+            w.boxes.texts[0].endsWith("20260301_093000_04.jpg"));
         const std::vector<std::string> taken = w.TakeCalls();
         QCOMPARE(taken.size(), std::size_t(6));
         QCOMPARE(Files(Stored()), QStringList{"20260301_093000_04.jpg"});

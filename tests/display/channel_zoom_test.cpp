@@ -119,4 +119,52 @@ TEST(ChannelZoom, VisibleSourceFollowsTheSurface) {
 }
 
 }  // namespace
+
+TEST(ChannelZoomPan, MovesByAFractionAndStaysInside) {
+    ChannelZoom zoom;
+    ASSERT_TRUE(zoom.AimAt(160, 120, ZoomRect{0, 0, 320, 240}, 640, 480));
+    zoom.ZoomIn(640, 480);
+    const ZoomRect first = zoom.SourceRect();
+    EXPECT_EQ(first.Width(), 426);
+    EXPECT_NEAR((first.left + first.right) / 2, 320, 2);  // about the middle
+    zoom.Pan(0.25, 0, 640, 480);
+    EXPECT_EQ(zoom.SourceRect().left, first.left + first.Width() / 4);
+    zoom.Pan(-5, -5, 640, 480);
+    EXPECT_EQ(zoom.SourceRect(), (ZoomRect{0, 0, first.Width(), first.Height()}));
+    zoom.Pan(5, 5, 640, 480);
+    EXPECT_EQ(zoom.SourceRect().right, 640);
+    EXPECT_EQ(zoom.SourceRect().bottom, 480);
+    // The next step in stays about where the pan went (the anchor is kept in whole
+    // percent of the tile, as every zoom step keeps it).
+    const ZoomRect panned = zoom.SourceRect();
+    zoom.ZoomIn(640, 480);
+    const ZoomRect next = zoom.SourceRect();
+    EXPECT_NEAR((next.left + next.right) / 2, (panned.left + panned.right) / 2, 8);
+    EXPECT_NEAR((next.top + next.bottom) / 2, (panned.top + panned.bottom) / 2, 8);
+}
+
+TEST(ChannelZoomPan, NothingToPanWhileWhole) {
+    ChannelZoom zoom;
+    zoom.Pan(0.25, 0.25, 640, 480);
+    EXPECT_EQ(zoom.Level(), 0);
+    EXPECT_EQ(zoom.VisibleSource(640, 480), (ZoomRect{0, 0, 640, 480}));
+}
+
+TEST(ChannelZoomAim, TheWheelZoomsAboutThePointer) {
+    // Zoomed once about the middle, the wheel at the tile's top-left quarter point aims
+    // the next step at the picture point shown there, not at the whole picture's.
+    ChannelZoom zoom;
+    ASSERT_TRUE(zoom.AimAt(160, 120, ZoomRect{0, 0, 320, 240}, 640, 480));
+    zoom.ZoomIn(640, 480);
+    const ZoomRect shown = zoom.SourceRect();
+    const int px = shown.left + shown.Width() / 4;
+    const int py = shown.top + shown.Height() / 4;
+    ASSERT_TRUE(zoom.AimAt(80, 60, ZoomRect{0, 0, 320, 240}, 640, 480));
+    zoom.ZoomIn(640, 480);
+    const ZoomRect next = zoom.SourceRect();
+    EXPECT_NEAR((next.left + next.right) / 2, px, 3);
+    EXPECT_NEAR((next.top + next.bottom) / 2, py, 3);
+    EXPECT_FALSE(zoom.AimAt(400, 60, ZoomRect{0, 0, 320, 240}, 640, 480));
+}
+
 }  // namespace tavi

@@ -153,7 +153,12 @@ run() {
     local log=$OUT/$mode.log fifo=$OUT/$mode.commands
     echo "== $mode"
     mkfifo "$fifo"
-    "$VIEW" "$STORE" --size ${AREA_W}x${AREA_H} --renderer "$mode" --commands <"$fifo" >"$log" 2>&1 &
+    # Stretched pictures: the comparisons below set a tile's picture against the same
+    # picture over the whole area, whose shapes differ.
+    mkdir -p "$OUT/config/TaviPlayer"
+    printf '[Options]\nStretchPictures=1\n' >"$OUT/config/TaviPlayer/TaviPlayer.conf"
+    XDG_CONFIG_HOME="$OUT/config" "$VIEW" "$STORE" --size ${AREA_W}x${AREA_H} --renderer "$mode" \
+        --commands <"$fifo" >"$log" 2>&1 &
     VIEW_PID=$!
     exec 3>"$fifo"
     if ! wait_log "$log" "playback started" 60; then
@@ -233,9 +238,12 @@ run() {
     wait_log "$log" "channel 2 alone" 10 || fail "$mode: double click did not select channel 2"
     crop "$OUT/$mode-zoomed.png" "${TILES[1]}" "$OUT/$mode-tile-2.png"
     single_shows_channel_2() {
+        # Below the top third, where each tile has its label (a fixed size in pixels,
+        # so a larger share of the small tile).
         convert "$OUT/$mode-single.png" -crop "${AREA_W}x${AREA_H}+$WIN_X+$WIN_Y" +repage \
-            -resize '400x400!' "$OUT/$mode-single-small.png"
-        d=$(compare -metric RMSE "$OUT/$mode-single-small.png" "$OUT/$mode-tile-2.png" null: 2>&1 |
+            -resize '400x400!' -crop 400x260+0+140 +repage "$OUT/$mode-single-small.png"
+        convert "$OUT/$mode-tile-2.png" -crop 400x260+0+140 +repage "$OUT/$mode-tile-2-lower.png"
+        d=$(compare -metric RMSE "$OUT/$mode-single-small.png" "$OUT/$mode-tile-2-lower.png" null: 2>&1 |
             sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
         above 0.08 "$d"
     }

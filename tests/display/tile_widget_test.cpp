@@ -47,10 +47,11 @@ private:
         QWidget parent;
         CVideoManager4 tile;
         explicit Rig(int channel, COverlayWnd* presenter = nullptr,
-                     CVideoManager4::Output output = CVideoManager4::Output::kScreen)
+                     CVideoManager4::Output output = CVideoManager4::Output::kScreen,
+                     QSize size = QSize(kWidth, kHeight))
             : tile(channel, presenter, &parent, output) {
-            parent.resize(kWidth, kHeight);
-            tile.Place(TileRect{0, 0, kWidth, kHeight});
+            parent.resize(size);
+            tile.Place(TileRect{0, 0, size.width(), size.height()});
             tile.SetVisible(true);
             parent.show();
         }
@@ -78,6 +79,11 @@ private slots:
     void stillIsTheConversionOfThePlanes_data();
     void stillIsTheConversionOfThePlanes();
     void scaledPictureIsCloseToAScaledReference();
+    void widePictureIsLetterboxed_data();
+    void widePictureIsLetterboxed();
+    void everyTileCarriesItsLabel_data();
+    void everyTileCarriesItsLabel();
+    void zoomedTileNamesTheFactor();
     void countingTileTakesPicturesAndDrawsNone();
     void countingTileStillCaptures_data();
     void countingTileStillCaptures();
@@ -148,8 +154,14 @@ void TileWidgetTest::dateAndTimeOnTheSmallTilesOnly() {
     const QRect textArea(0, 0, 90, 32);
     QCOMPARE(test::HasTwoColourText(screen, textArea), texts);
     QCOMPARE(test::AllPixels(screen, textArea, test::BitmapColour(126, 128, 128)), !texts);
-    // Nothing is written anywhere else, voltage and caption included.
-    QVERIFY(test::AllPixels(screen, QRect(0, 40, kWidth, kHeight - 40),
+    // Nothing is written anywhere else, voltage and caption included, but the tile's
+    // label in the top-right corner, clear of those texts.
+    const QRect label = rig.tile.LabelRect();
+    QVERIFY(!label.isEmpty() && !label.intersects(textArea));
+    QVERIFY(test::AllPixels(screen,
+                            QRect(0, label.bottom() + 1, kWidth, kHeight - label.bottom() - 1),
+                            test::BitmapColour(126, 128, 128)));
+    QVERIFY(test::AllPixels(screen, QRect(90, 0, label.left() - 90, label.bottom() + 1),
                             test::BitmapColour(126, 128, 128)));
 }
 
@@ -209,7 +221,10 @@ void TileWidgetTest::repaintShowsTheLastPictureAgain() {
     const Uniform red(82, 90, 240);
     rig.Feed(red.picture, test::PictureAt(10, 0, 0, kWidth, kHeight));
     const QImage before = rig.Screen();
-    QVERIFY(test::AllPixels(before, QRect(0, 0, kWidth, kHeight), test::BitmapColour(82, 90, 240)));
+    // The picture everywhere below its label.
+    const int below = rig.tile.LabelRect().bottom() + 1;
+    QVERIFY(test::AllPixels(before, QRect(0, below, kWidth, kHeight - below),
+                            test::BitmapColour(82, 90, 240)));
     rig.tile.hide();
     rig.tile.show();
     QCoreApplication::processEvents();
@@ -372,10 +387,15 @@ void TileWidgetTest::scaledPictureIsCloseToAScaledReference() {
     rig.Feed(picture, test::PictureAt(10, 0, 0, w, h));
     const QImage screen = rig.Screen();
     QCOMPARE(screen.size(), reference.size());
+    // The label covers its corner of the picture.
+    const QRect label = rig.tile.LabelRect();
     double total = 0;
     int worst = 0;
+    int compared = 0;
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
+            if (label.contains(x, y)) continue;
+            ++compared;
             const QColor a = screen.pixelColor(x, y);
             const QColor b = reference.pixelColor(x, y);
             for (const int d : {a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue()}) {
@@ -384,7 +404,8 @@ void TileWidgetTest::scaledPictureIsCloseToAScaledReference() {
             }
         }
     }
-    QVERIFY2(total / (3.0 * kWidth * kHeight) < 2.0, qPrintable(QString::number(total)));
+    QVERIFY(compared > kWidth * kHeight * 3 / 4);
+    QVERIFY2(total / (3.0 * compared) < 2.0, qPrintable(QString::number(total)));
     QVERIFY2(worst <= 12, qPrintable(QString::number(worst)));
 
     const QImage still = rig.tile.CaptureImage();
@@ -392,6 +413,121 @@ void TileWidgetTest::scaledPictureIsCloseToAScaledReference() {
     QCOMPARE(still.pixelColor(w - 1, 0),
              QColor(bgr[3 * ((h - 1) * w + w - 1) + 2], bgr[3 * ((h - 1) * w + w - 1) + 1],
                     bgr[3 * ((h - 1) * w + w - 1)]));
+}
+
+void TileWidgetTest::widePictureIsLetterboxed_data() {
+    QTest::addColumn<bool>("stretch");
+    QTest::newRow("shape kept") << false;
+    QTest::newRow("stretched by the setting") << true;
+}
+
+// A 16:9 picture in a 4:3 tile keeps its shape: full width, 180 of the 240 rows, black
+// bars of 30 rows above and below. Stretched, it fills the tile.
+void TileWidgetTest::widePictureIsLetterboxed() {
+    QFETCH(bool, stretch);
+    Rig rig(0);
+    rig.tile.SetStretchPictures(stretch);
+    const Uniform grey(126, 128, 128, 640, 360);
+    rig.Feed(grey.picture, test::PictureAt(9, 30, 15, 640, 360));
+    const QImage screen = rig.Screen();
+    const QColor picture = test::BitmapColour(126, 128, 128);
+    const QColor bar = stretch ? picture : QColor(Qt::black);
+    QVERIFY(test::AllPixels(screen, QRect(0, 50, kWidth, 140), picture));
+    // Left of the label, the bars' rows (and the first and last rows of the picture).
+    QVERIFY(test::AllPixels(screen, QRect(0, 0, 100, 30), bar));
+    QVERIFY(test::AllPixels(screen, QRect(0, 210, kWidth, 30), bar));
+    QVERIFY(test::AllPixels(screen, QRect(0, 30, 100, 1), picture));
+    QVERIFY(test::AllPixels(screen, QRect(0, 209, kWidth, 1), picture));
+    // A tall picture gets bars at the sides.
+    const Uniform tall(126, 128, 128, 240, 320);
+    rig.Feed(tall.picture, test::PictureAt(9, 30, 16, 240, 320));
+    const QImage side = rig.Screen();
+    // 240 rows: 180 columns wide, from x = 70.
+    QVERIFY(test::AllPixels(side, QRect(0, 60, 70, 180), bar));
+    QVERIFY(test::AllPixels(side, QRect(250, 60, 70, 180), bar));
+    QVERIFY(test::AllPixels(side, QRect(70, 60, 180, 180), picture));
+}
+
+void TileWidgetTest::everyTileCarriesItsLabel_data() {
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("pixelSize");
+    // The tiles of a 660 x 430 playback area: six tiles (two large, four small) and one
+    // channel alone; and the small tiles of the smallest window.
+    for (int ch = 0; ch < 6; ++ch) {
+        const QSize six = ch < 2 ? QSize(330, 286) : QSize(165, 143);
+        QTest::addRow("six tiles: channel %d", ch + 1) << ch << six << (ch < 2 ? 15 : 11);
+        QTest::addRow("alone: channel %d", ch + 1) << ch << QSize(660, 430) << 15;
+    }
+    QTest::addRow("smallest window: channel 6") << 5 << QSize(150, 110) << 11;
+}
+
+// Every tile names its camera and the recording time of its picture to the second, in
+// a label at least as large as the read-out's time on the big tiles, clear of the
+// date and time the small tiles show at their top-left corner.
+void TileWidgetTest::everyTileCarriesItsLabel() {
+    QFETCH(int, channel);
+    QFETCH(QSize, size);
+    QFETCH(int, pixelSize);
+    Rig rig(channel, nullptr, CVideoManager4::Output::kScreen, size);
+    const Uniform grey(126);
+    rig.Feed(grey.picture, test::PictureAt(9, 30, 15, kWidth, kHeight, "FRONT"));
+    const TileLabel label = rig.tile.Label();
+    QCOMPARE(label.camera, QStringLiteral("%1 \u00b7 FRONT").arg(channel + 1));
+    QCOMPARE(label.dateTime, QStringLiteral("2026-03-01 09:30:15"));
+    QCOMPARE(TileLabelFont(size).pixelSize(), pixelSize);
+    const QImage screen = rig.Screen();
+    const QRect at = rig.tile.LabelRect();
+    QVERIFY2(!at.isEmpty(), "a label is drawn");
+    QVERIFY2(QRect(QPoint(0, 0), size).contains(at), "inside the tile");
+    QVERIFY2(!at.intersects(kTopLeftTexts), "clear of the date and time texts");
+    QVERIFY2(at.height() >= 2 * pixelSize, "two lines of the label's size");
+    // White text on a dark plate.
+    int white = 0, dark = 0;
+    for (int y = at.top(); y <= at.bottom(); ++y) {
+        for (int x = at.left(); x <= at.right(); ++x) {
+            const int g = qGray(screen.pixel(x, y));
+            white += g > 230;
+            dark += g < 80;
+        }
+    }
+    QVERIFY2(white > 60 && dark > 200,
+             qPrintable(QStringLiteral("%1 white, %2 dark").arg(white).arg(dark)));
+}
+
+void TileWidgetTest::zoomedTileNamesTheFactor() {
+    Rig rig(0);
+    const Uniform grey(126);
+    rig.Feed(grey.picture, test::PictureAt(9, 30, 15, kWidth, kHeight));
+    QVERIFY(rig.tile.Label().zoom.isEmpty());
+    rig.tile.AimZoom(0, 0, true);
+    rig.tile.ZoomIn();
+    rig.tile.ZoomIn();
+    QCOMPARE(rig.tile.Label().zoom, QStringLiteral("Zoom x2.3"));
+    // Keyboard zoom is about the middle: the part shown is centred on the picture.
+    const ZoomRect part = rig.tile.Zoom().VisibleSource(kWidth, kHeight);
+    QVERIFY2(std::abs((part.left + part.right) / 2 - kWidth / 2) <= 2 &&
+                 std::abs((part.top + part.bottom) / 2 - kHeight / 2) <= 2,
+             qPrintable(QStringLiteral("%1,%2 %3,%4")
+                            .arg(part.left)
+                            .arg(part.top)
+                            .arg(part.right)
+                            .arg(part.bottom)));
+    // Panning right moves it a quarter of its width, and stops at the picture's edge.
+    const int before = part.left;
+    rig.tile.Pan(0.25, 0);
+    QCOMPARE(rig.tile.Zoom().VisibleSource(kWidth, kHeight).left, before + part.Width() / 4);
+    for (int i = 0; i < 10; ++i) rig.tile.Pan(0.25, 0);
+    QCOMPARE(rig.tile.Zoom().VisibleSource(kWidth, kHeight).right, kWidth);
+    QCoreApplication::processEvents();
+    const QImage screen = rig.Screen();
+    const QRect at = rig.tile.LabelRect();
+    QVERIFY(at.height() >= 3 * 15);  // camera, time and zoom lines
+    int amber = 0;
+    for (int y = at.top(); y <= at.bottom(); ++y)
+        for (int x = at.left(); x <= at.right(); ++x)
+            amber += qRed(screen.pixel(x, y)) > 200 && qBlue(screen.pixel(x, y)) < 140;
+    QVERIFY(amber > 20);
 }
 
 // Without video output the tile takes and counts every picture and converts none: a

@@ -65,6 +65,7 @@ private slots:
     void unterminatedTextsAreCutToTheirFields();
     void lampsFollowTheEventWord();
     void panelsInBothArrangements();
+    void compactBandShowsTheWholePanels();
 };
 
 void PanelRoutingTest::sideDataReachesThePanels() {
@@ -172,14 +173,16 @@ void PanelRoutingTest::panelsInBothArrangements() {
             QVERIFY(panel->isVisible());
         }
         if (!full) {
+            const int width = w.dlg->width();
+            const int height = w.dlg->height();
             // The speedometer's needle at 120 km/h ends almost straight up.
             const QPoint end =
-                ChildRect(ChildWindow::SpeedPanel, 0, 0, false).topLeft() + QPoint(78, 52);
+                ChildRect(ChildWindow::SpeedPanel, width, height, false).topLeft() + QPoint(78, 52);
             QVERIFY(IsRed(window.pixel(end)));
-            // The compass needle at heading 90 ends at the W mark.
-            const QPoint west =
-                ChildRect(ChildWindow::GpsPanel, 0, 0, false).topLeft() + QPoint(31, 106);
-            QVERIFY(IsRed(window.pixel(west)));
+            // The compass needle at heading 90 ends at the E mark.
+            const QPoint east =
+                ChildRect(ChildWindow::GpsPanel, width, height, false).topLeft() + QPoint(140, 105);
+            QVERIFY(IsRed(window.pixel(east)));
         } else {
             // No needle anywhere in the column, and the map's place is off the window.
             const QRect column(w.dlg->width() - 115, 75, 110, 405);
@@ -191,6 +194,30 @@ void PanelRoutingTest::panelsInBothArrangements() {
             QCOMPARE(w.dlg->Child(ChildWindow::Map)->x(), w.dlg->width());
         }
     }
+}
+
+// At the smallest window the panels are placed at three quarters of their size and
+// draw their whole picture at that size: the needles end where the scaled dials put them.
+void PanelRoutingTest::compactBandShowsTheWholePanels() {
+    MainWindow w;
+    w.dlg->resize(960, 600);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.dlg->size(), QSize(960, 600));
+    Send(w, Block(true, 120, "3745.1234", "12701.5000", "90", 100, 100, 100));
+    const QImage window = w.dlg->grab().toImage();
+    const auto redNear = [&](QPoint p) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (IsRed(window.pixel(p + QPoint(dx, dy)))) return true;
+        return false;
+    };
+    const QRect gps = w.dlg->Child(ChildWindow::GpsPanel)->geometry();
+    const QRect speed = w.dlg->Child(ChildWindow::SpeedPanel)->geometry();
+    QCOMPARE(gps.size(), QSize(135, 173));
+    // Heading 90: the needle ends at the E mark, (140, 105) of the full-size dial.
+    QVERIFY(redNear(gps.topLeft() + QPoint(105, 79)));
+    // 120 km/h: almost straight up, (78, 52) of the full-size dial.
+    QVERIFY(redNear(speed.topLeft() + QPoint(58, 39)));
 }
 
 TAVI_WIDGET_TEST_MAIN(PanelRoutingTest)

@@ -96,12 +96,36 @@ TEST(CoordinateTextTest, PointIsTheDecimalMarkInEveryLocale) {
     std::setlocale(LC_ALL, "C");
 }
 
-TEST(GpsReadingTest, StartsWithTheInitialTextsAndTheNeedleDown) {
+TEST(GpsReadingTest, StartsWithTheInitialTextsAndTheNeedleNorth) {
     const GpsReading reading;
     EXPECT_EQ(reading.LatitudeText(), "N 00-00-00.0");
     EXPECT_EQ(reading.LongitudeText(), "E 000-00-00.0");
     EXPECT_EQ(reading.Heading(), 0);
-    EXPECT_EQ(reading.NeedleDegrees(), 4);
+    // Half a turn from the unturned needle (down) to north at the top of the rose.
+    EXPECT_EQ(reading.NeedleDegrees(), 184);
+    EXPECT_FALSE(reading.HasFix());
+}
+
+TEST(GpsReadingTest, HeadingAsDegreesAndCompassPoint) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"0", "0\u00b0 N"},       {"11", "11\u00b0 N"},   {"12", "12\u00b0 NNE"},
+        {"45", "45\u00b0 NE"},    {"90", "90\u00b0 E"},   {"180", "180\u00b0 S"},
+        {"225", "225\u00b0 SW"},  {"270", "270\u00b0 W"}, {"349", "349\u00b0 N"},
+        {"348", "348\u00b0 NNW"}, {"400", "40\u00b0 NE"}, {"x", "0\u00b0 N"}};
+    for (const auto& [text, shown] : cases) {
+        GpsReading reading;
+        reading.Update("3745.1234", "12701.5000", text);
+        EXPECT_EQ(reading.HeadingText(), shown) << "heading text \"" << text << '"';
+    }
+}
+
+TEST(GpsReadingTest, PositionInDecimalDegrees) {
+    GpsReading reading;
+    reading.Update("-3745.1234", "12701.5000", "90");
+    EXPECT_TRUE(reading.HasFix());
+    EXPECT_NEAR(reading.LatitudeDegrees(), -37.752057, 1e-5);
+    EXPECT_NEAR(reading.LongitudeDegrees(), 127.025, 1e-5);
+    EXPECT_EQ(reading.DecimalPositionText(), "-37.75206, 127.02500");
 }
 
 TEST(GpsReadingTest, HeadingReadsLikeAtoi) {
@@ -140,19 +164,21 @@ TEST_P(NeedleTest, EndsAtThePixelOfItsTurn) {
     EXPECT_EQ(n.endY, c.endY) << "at " << c.degrees << " degrees";
 }
 
-INSTANTIATE_TEST_SUITE_P(CompassAndSpeedometer, NeedleTest,
-                         ::testing::Values(
-                             // Compass: heading + 4.
-                             NeedleCase{GpsReading::kNeedleOffset + 0, 86, 160},
-                             NeedleCase{GpsReading::kNeedleOffset + 90, 31, 106},
-                             NeedleCase{GpsReading::kNeedleOffset + 180, 85, 51},
-                             NeedleCase{GpsReading::kNeedleOffset + 270, 140, 105},
-                             // Speedometer: km/h + 56.
-                             NeedleCase{SpeedReading::kNeedleOffset + 0, 43, 139},
-                             NeedleCase{SpeedReading::kNeedleOffset + 60, 35, 85},
-                             NeedleCase{SpeedReading::kNeedleOffset + 120, 78, 52},
-                             NeedleCase{SpeedReading::kNeedleOffset + 180, 128, 72},
-                             NeedleCase{SpeedReading::kNeedleOffset + 240, 136, 126}));
+INSTANTIATE_TEST_SUITE_P(
+    CompassAndSpeedometer, NeedleTest,
+    ::testing::Values(
+        // Compass: heading + 4 + 180, so that heading 0 points
+        // up at N, 90 right at E, 180 down at S, 270 left at W.
+        NeedleCase{GpsReading::kNeedleOffset + GpsReading::kNorthUp + 0, 85, 51},
+        NeedleCase{GpsReading::kNeedleOffset + GpsReading::kNorthUp + 90, 140, 105},
+        NeedleCase{GpsReading::kNeedleOffset + GpsReading::kNorthUp + 180, 86, 160},
+        NeedleCase{GpsReading::kNeedleOffset + GpsReading::kNorthUp + 270, 31, 106},
+        // Speedometer: km/h + 56.
+        NeedleCase{SpeedReading::kNeedleOffset + 0, 43, 139},
+        NeedleCase{SpeedReading::kNeedleOffset + 60, 35, 85},
+        NeedleCase{SpeedReading::kNeedleOffset + 120, 78, 52},
+        NeedleCase{SpeedReading::kNeedleOffset + 180, 128, 72},
+        NeedleCase{SpeedReading::kNeedleOffset + 240, 136, 126}));
 
 TEST(NeedleTest, KeepsTurningPastAFullCircle) {
     // 1000 km/h and more: one degree per km/h, round and round, never longer.
@@ -217,6 +243,37 @@ TEST(AccelLevelsTest, PrintsThreeCharactersOrMore) {
         {0, "000"},     {7, "007"},     {99, "099"},     {-5, "-05"},
         {-123, "-123"}, {1000, "1000"}, {-1000, "-1000"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(AccelText(value), text) << value;
+}
+
+TEST(AccelLevelsTest, NegativeValuesLightTheirOwnLevels) {
+    const std::vector<std::pair<int, int>> cases = {{5, 0},     {0, 0},      {-1, 1},
+                                                    {-19, 1},   {-20, 2},    {-179, 9},
+                                                    {-180, 10}, {-5000, 10}, {-2147483647 - 1, 10}};
+    for (const auto& [value, levels] : cases)
+        EXPECT_EQ(AccelNegativeLevels(value), levels) << value;
+}
+
+TEST(AccelLevelsTest, PeakTextInGOrRecorderUnits) {
+    EXPECT_EQ(AccelPeakText(-179, 100), "-1.79");
+    EXPECT_EQ(AccelPeakText(98, 100), "+0.98");
+    EXPECT_EQ(AccelPeakText(-179, 0), "-179");
+    EXPECT_EQ(AccelPeakText(0, 0), "+0");
+    EXPECT_EQ(AccelUnitName(100), "g");
+    EXPECT_EQ(AccelUnitName(0), "recorder units");
+}
+
+TEST(AccelLevelsTest, PeakOfTheLastBlocksKeepsItsSign) {
+    AccelPeak peak;
+    EXPECT_TRUE(peak.Empty());
+    peak.Add(10, -3, 100);
+    peak.Add(-179, 2, 98);
+    peak.Add(50, 1, 101);
+    EXPECT_EQ(peak.Peak(0), -179);  // the braking, larger than any positive value
+    EXPECT_EQ(peak.Peak(1), -3);
+    EXPECT_EQ(peak.Peak(2), 101);
+    // Five blocks later the braking has left the window.
+    for (int i = 0; i < int(kAccelPeakBlocks); ++i) peak.Add(20, 0, 100);
+    EXPECT_EQ(peak.Peak(0), 20);
 }
 
 // Captions of the lit lamps of a column for an event word.

@@ -1,6 +1,9 @@
 // The telemetry panels painted on the offscreen platform from known values, in both
 // arrangements and at two screen scales: needles, bars and lamps at their pixels.
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTest>
 
@@ -62,12 +65,14 @@ private slots:
     void gpsNeedle_data();
     void gpsNeedle();
     void gpsFullWindowHasNoNeedle();
+    void gpsBoxShowsHeadingAndDecimalPosition();
     void speedNeedle_data();
     void speedNeedle();
     void speedFullWindowShowsFourFiguresInWhite();
     void accelBars_data();
     void accelBars();
     void accelFullWindowShowsOnlyNumbers();
+    void accelPeakStrip();
     void lamps_data();
     void lamps();
     void lampsReadTheWordWhenTheyPaint();
@@ -102,12 +107,13 @@ void PanelsTest::everyPictureInBothSizes() {
 void PanelsTest::gpsNeedle_data() {
     QTest::addColumn<QString>("heading");
     QTest::addColumn<QPoint>("end");
-    QTest::newRow("before any fix") << QString() << QPoint(86, 160);
-    QTest::newRow("0") << QStringLiteral("0") << QPoint(86, 160);
-    QTest::newRow("90") << QStringLiteral("90") << QPoint(31, 106);
-    QTest::newRow("180") << QStringLiteral("180") << QPoint(85, 51);
-    QTest::newRow("270") << QStringLiteral("270") << QPoint(140, 105);
-    QTest::newRow("not a number") << QStringLiteral("x") << QPoint(86, 160);
+    // The rose has N at the top and E at the right: heading 0 points up, 90 right.
+    QTest::newRow("before any fix") << QString() << QPoint(85, 51);
+    QTest::newRow("0") << QStringLiteral("0") << QPoint(85, 51);
+    QTest::newRow("90") << QStringLiteral("90") << QPoint(140, 105);
+    QTest::newRow("180") << QStringLiteral("180") << QPoint(86, 160);
+    QTest::newRow("270") << QStringLiteral("270") << QPoint(31, 106);
+    QTest::newRow("not a number") << QStringLiteral("x") << QPoint(85, 51);
 }
 
 void PanelsTest::gpsNeedle() {
@@ -141,6 +147,33 @@ void PanelsTest::gpsFullWindowHasNoNeedle() {
     QCOMPARE(Count(image, image.rect(), IsNeedleRed), 0);
     QVERIFY(Count(image, QRect(7, 19, 80, 14), IsWhite) > 30);
     QVERIFY(Count(image, QRect(7, 33, 80, 14), IsWhite) > 30);
+}
+
+void PanelsTest::gpsBoxShowsHeadingAndDecimalPosition() {
+    Host host;
+    CGpsWnd panel(host.Panels(), nullptr);
+    panel.resize(180, 230);
+    const auto detail = [](QRgb c) { return qBlue(c) > 200 && qGreen(c) > 170 && qRed(c) < 190; };
+    // Before a fix: no heading or decimal figures, and nothing to copy.
+    const QImage before = Picture(panel);
+    QCOMPARE(Count(before, QRect(128, 199, 40, 28), detail), 0);
+    QCOMPARE(Count(before, QRect(40, 186, 128, 12), detail), 0);
+    QVERIFY(!panel.CopyPositionAction()->isEnabled());
+
+    panel.UpdatePosition("-3745.1234", "12701.5000", "225");
+    const QImage after = Picture(panel);
+    QVERIFY(Count(after, QRect(128, 199, 40, 14), detail) > 10);  // 225°
+    QVERIFY(Count(after, QRect(128, 212, 40, 14), detail) > 8);   // SW
+    QVERIFY(Count(after, QRect(40, 186, 128, 12), detail) > 40);  // -37.75206, 127.02500
+    // The Part's lines stay where they were, in white.
+    QVERIFY(Count(after, QRect(45, 199, 80, 14), IsWhite) > 30);
+
+    QVERIFY(panel.CopyPositionAction()->isEnabled());
+    panel.CopyPositionAction()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("-37.75206, 127.02500"));
+    QCOMPARE(panel.MapUrl().toString(),
+             QStringLiteral("https://www.openstreetmap.org/?mlat=-37.752056&mlon=127.025002#map=17/"
+                            "-37.752056/127.025002"));
 }
 
 void PanelsTest::speedNeedle_data() {
@@ -190,11 +223,15 @@ void PanelsTest::accelBars_data() {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
     QTest::addColumn<int>("z");
-    QTest::addColumn<QList<int>>("levels");
-    QTest::newRow("nothing") << 0 << -5 << -200 << QList<int>{0, 0, 0};
-    QTest::newRow("first levels") << 1 << 19 << 20 << QList<int>{1, 1, 2};
-    QTest::newRow("high") << 160 << 179 << 180 << QList<int>{9, 9, 10};
-    QTest::newRow("beyond the top") << 1000 << 99 << 100 << QList<int>{10, 5, 6};
+    QTest::addColumn<QList<int>>("levels");    // lit in the panel colour
+    QTest::addColumn<QList<int>>("negative");  // lit in the second colour
+    QTest::newRow("nothing") << 0 << 0 << 0 << QList<int>{0, 0, 0} << QList<int>{0, 0, 0};
+    QTest::newRow("first levels") << 1 << 19 << 20 << QList<int>{1, 1, 2} << QList<int>{0, 0, 0};
+    QTest::newRow("high") << 160 << 179 << 180 << QList<int>{9, 9, 10} << QList<int>{0, 0, 0};
+    QTest::newRow("beyond the top")
+        << 1000 << 99 << 100 << QList<int>{10, 5, 6} << QList<int>{0, 0, 0};
+    QTest::newRow("braking") << -179 << -5 << 100 << QList<int>{0, 0, 6} << QList<int>{9, 1, 0};
+    QTest::newRow("far below") << -200 << -20 << -1 << QList<int>{0, 0, 0} << QList<int>{10, 2, 1};
 }
 
 void PanelsTest::accelBars() {
@@ -202,26 +239,37 @@ void PanelsTest::accelBars() {
     QFETCH(int, y);
     QFETCH(int, z);
     QFETCH(QList<int>, levels);
+    QFETCH(QList<int>, negative);
     Host host;
     CAccelWnd panel(host.Panels(), nullptr);
-    panel.resize(120, 175);
+    panel.resize(120, 201);
     panel.UpdateAcceleration(x, y, z);
     const QImage image = Picture(panel);
-    QCOMPARE(image.size(), QSize(120, 175));
+    QCOMPARE(image.size(), QSize(120, 175 + 26));
+    const auto same = [](QRgb c, const QColor& colour) {
+        return (c & 0xFFFFFF) == (colour.rgb() & 0xFFFFFF);
+    };
     for (int axis = 0; axis < 3; ++axis) {
         for (int level = 0; level < 10; ++level) {
             for (int column = 0; column < 2; ++column) {
                 const QRect cell = CAccelWnd::LevelCell(axis, column, level);
-                const bool lit = level < levels[axis];
-                const int filled = Count(image, cell, [](QRgb c) {
-                    return (c & 0xFFFFFF) == (CAccelWnd::kPanelColour.rgb() & 0xFFFFFF);
-                });
-                const QString where = QStringLiteral("axis %1 column %2 level %3: %4 bar pixels")
-                                          .arg(axis)
-                                          .arg(column)
-                                          .arg(level)
-                                          .arg(filled);
-                QVERIFY2(filled == (lit ? cell.width() * cell.height() : 0), qPrintable(where));
+                int positive = 0, below = 0;
+                for (int py = cell.top(); py <= cell.bottom(); ++py) {
+                    for (int px = cell.left(); px <= cell.right(); ++px) {
+                        positive += same(image.pixel(px, py), CAccelWnd::kPanelColour);
+                        below += same(image.pixel(px, py), CAccelWnd::kNegativeColour);
+                    }
+                }
+                const int area = cell.width() * cell.height();
+                const QString where =
+                    QStringLiteral("axis %1 column %2 level %3: %4 bar pixels, %5 negative")
+                        .arg(axis)
+                        .arg(column)
+                        .arg(level)
+                        .arg(positive)
+                        .arg(below);
+                QVERIFY2(positive == (level < levels[axis] ? area : 0), qPrintable(where));
+                QVERIFY2(below == (level < negative[axis] ? area : 0), qPrintable(where));
             }
         }
     }
@@ -232,6 +280,24 @@ void PanelsTest::accelBars() {
             image, figure, [](QRgb c) { return qBlue(c) > 80 && qGreen(c) > 60 && qRed(c) < 90; });
         QVERIFY2(inks > 10, qPrintable(QStringLiteral("number of axis %1").arg(axis)));
     }
+}
+
+void PanelsTest::accelPeakStrip() {
+    Host host;
+    CAccelWnd panel(host.Panels(), nullptr);
+    panel.resize(120, 201);
+    panel.UpdateAcceleration(-179, 10, 100);
+    panel.UpdateAcceleration(20, -4, 101);
+    QCOMPARE(panel.Peaks().Peak(0), -179);
+    const QImage image = Picture(panel);
+    // The X peak is a braking: printed in the negative colour's light tone; Z is positive.
+    const auto warm = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 90 && qBlue(c) < 120; };
+    const auto cool = [](QRgb c) { return qBlue(c) > 200 && qGreen(c) > 170 && qRed(c) < 190; };
+    QVERIFY(Count(image, CAccelWnd::PeakRect(0), warm) > 10);
+    QCOMPARE(Count(image, CAccelWnd::PeakRect(0), cool), 0);
+    QVERIFY(Count(image, CAccelWnd::PeakRect(2), cool) > 10);
+    // The unit line under the peaks.
+    QVERIFY(Count(image, QRect(2, 188, 116, 11), [](QRgb c) { return qGray(c) > 120; }) > 20);
 }
 
 void PanelsTest::accelFullWindowShowsOnlyNumbers() {
