@@ -74,11 +74,13 @@ std::string BackupDestination::InsideStore(const std::string& source,
     if (ec || ::stat(store.c_str(), &storeStat) != 0) return {};
     const std::string refusal = what + " " + destination + " lies inside the store " + source +
                                 ", which is only ever read; choose a folder outside it.";
-    const fs::path absolute = fs::absolute(destination, ec);
-    if (ec) return refusal;  // no current folder to place it in: refused to be safe
     // Symbolic links and ".." of the part that exists are resolved; the rest is lexical.
-    const fs::path target = fs::weakly_canonical(absolute, ec);
-    if (ec || IsWithin(target, store)) return refusal;
+    // A folder whose place cannot be found out is refused: it might be inside.
+    const fs::path target = fs::weakly_canonical(fs::absolute(destination, ec), ec);
+    if (ec)
+        return what + " " + destination + " cannot be resolved (" + ec.message() +
+               "); choose another folder.";
+    if (IsWithin(target, store)) return refusal;
     // The same folder under another name (a bind mount, a second mount of the card).
     if (HasAncestor(NearestExisting(target), storeStat)) return refusal;
     return {};

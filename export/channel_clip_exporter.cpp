@@ -14,6 +14,11 @@ namespace tavi {
 namespace {
 
 constexpr std::int64_t kSoundKeptBeforeStartMs = 10000;
+// A picture recorded this long before the range's start is no lead-in to it.
+constexpr std::int64_t kLeadInLimitMs = 10 * 60 * 1000;
+// A file is closed at the first key frame this far into it and the next one started,
+// well before the containers' time line ends (ClipWriter::kLastTimeMs).
+constexpr std::int64_t kFileSpanMs = 24LL * 3600 * 1000;
 
 std::int64_t RecordMs(const FrameDescriptor& d) {
     return d.seconds * 1000 + std::int64_t(d.milliseconds);
@@ -71,6 +76,10 @@ bool ChannelClipExporter::AddVideo(const FrameDescriptor& d, std::string& error)
     }
     if (!inRange) {
         if (started_) return true;  // out of order before the range: not part of it
+        if (picture.ms < options_.from * 1000 - kLeadInLimitMs) {
+            beforeRange_.clear();  // a recording long before: what follows is no lead-in
+            return true;
+        }
         if (key) beforeRange_.clear();
         if (key || !beforeRange_.empty()) beforeRange_.push_back(std::move(picture));
         return true;
@@ -108,8 +117,17 @@ bool ChannelClipExporter::AddVideo(const FrameDescriptor& d, std::string& error)
         return true;
     }
     waitForKeyFrame_ = false;
-    if (key && (picture.width != current_.width || picture.height != current_.height)) {
+    const std::int64_t intoFile = picture.ms - current_.firstMs;
+    if (key && (picture.width != current_.width || picture.height != current_.height ||
+                intoFile >= kFileSpanMs)) {
+        if (intoFile >= kFileSpanMs) ++splitForLength_;
         if (!CloseFile(error) || !StartFile(picture, error)) return false;
+    } else if (intoFile > ClipWriter::kLastTimeMs) {
+        // No key frame for hours: this file cannot go on, and nothing can start before
+        // the next key frame.
+        ++droppedTooLate_;
+        waitForKeyFrame_ = true;
+        return true;
     }
     return Write(picture, error);
 }
@@ -184,6 +202,10 @@ bool ChannelClipExporter::AddAudio(const FrameDescriptor& d, std::string& error)
         return true;
     }
     if (!writer_ || ms < current_.firstMs) return true;
+    if (ms - current_.firstMs > ClipWriter::kLastTimeMs) {
+        ++droppedTooLate_;
+        return true;
+    }
     return WriteSound({d.audioData, d.audioData + d.size}, ms, error);
 }
 
@@ -231,6 +253,15 @@ bool ChannelClipExporter::Finish(std::string& error) {
                          std::to_string(droppedNoParameterSets_) +
                          " key frames without decoder set-up (SPS/PPS) could not start a file");
     }
+    if (splitForLength_ > 0)
+        notes_.push_back("channel " + std::to_string(channel_ + 1) + ": a new file was started " +
+                         std::to_string(splitForLength_) +
+                         " times after 24 hours of recording in one file");
+    if (droppedTooLate_ > 0)
+        notes_.push_back("channel " + std::to_string(channel_ + 1) + ": " +
+                         std::to_string(droppedTooLate_) +
+                         " pictures and sound blocks more than 30 hours after their file's first"
+                         " picture, with no key frame to start a new file, were left out");
     if (emptyRecords_ > 0) {
         notes_.push_back("channel " + std::to_string(channel_ + 1) + ": " +
                          std::to_string(emptyRecords_) +

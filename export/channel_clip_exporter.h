@@ -99,6 +99,8 @@ private:
     bool waitForKeyFrame_ = false;
     std::int64_t droppedAfterDamage_ = 0;
     std::int64_t emptyRecords_ = 0;
+    std::int64_t splitForLength_ = 0;
+    std::int64_t droppedTooLate_ = 0;
     std::int64_t noSizeRecords_ = 0;
     std::int64_t droppedNoSize_ = 0;
     std::unique_ptr<AtomicFile> file_;

@@ -174,6 +174,11 @@ bool ClipWriter::WriteVideo(std::span<const std::uint8_t> accessUnit, std::int64
         ms = lastVideoMs_ + 1;
         ++adjustedTimes_;
     }
+    if (ms > kLastTimeMs) {
+        error = "cannot write a picture " + std::to_string(ms) + " ms into " + name_ +
+                ": the file cannot hold times that far apart";
+        return false;
+    }
     lastVideoMs_ = ms;
     const std::int64_t pts = av_rescale_q(ms, kMilliseconds, video_->time_base);
     if (!WriteHeldPicture(pts, error)) return false;
@@ -201,6 +206,11 @@ bool ClipWriter::WriteHeldPicture(std::int64_t nextPts, std::string& error) {
 bool ClipWriter::WriteAudio(std::span<const std::uint8_t> muLaw, std::int64_t ms,
                             std::string& error) {
     if (!audio_ || muLaw.empty()) return true;
+    if (ms > kLastTimeMs) {
+        error = "cannot write a sound block " + std::to_string(ms) + " ms into " + name_ +
+                ": the file cannot hold times that far apart";
+        return false;
+    }
     if (aac_) {
         return aac_->Add(
             muLaw, ms, [this](AVPacket* p) { return WriteAacPacket(p); }, error);

@@ -43,6 +43,10 @@ public:
     ClipWriter(const ClipWriter&) = delete;
     ClipWriter& operator=(const ClipWriter&) = delete;
 
+    // The latest time on a clip's time line the containers can carry (MP4 keeps times in
+    // 32 bits of a clock finer than milliseconds); a later one is refused with an error.
+    static constexpr std::int64_t kLastTimeMs = 30LL * 3600 * 1000;
+
     // Takes the file's bytes in order; false when they could not be written.
     using ByteSink = std::function<bool(const std::uint8_t* data, std::size_t length)>;
 

@@ -107,7 +107,8 @@ void RemoveFoldersOfEndedProcesses(const std::string& base) {
 
 const std::string& Folder() {
     if (g_folder.empty()) {
-        av_log_set_level(AV_LOG_QUIET);
+        // The muxers' remarks only when a finding is looked into.
+        av_log_set_level(std::getenv("TAVI_FUZZ_AV_LOG") ? AV_LOG_VERBOSE : AV_LOG_QUIET);
         const std::string base = fs::is_directory("/dev/shm") ? std::string("/dev/shm")
                                                               : fs::temp_directory_path().string();
         RemoveFoldersOfEndedProcesses(base);

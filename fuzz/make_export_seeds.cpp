@@ -33,13 +33,13 @@ void WriteSeed(const std::string& dir, const std::string& name, std::uint8_t opt
     plan.channels = 2;
     plan.width = 32;
     plan.height = 32;
-    plan.framesPerSecond = 2;
+    plan.framesPerSecond = 4;
     plan.keyFrameInterval = 4;
     plan.audioTracks = 1;
     plan.audioBlockBytes = 1000;
     plan.payload = PayloadMode::H264;
     plan.threads = 1;
-    plan.recordings = {{{2026, 3, 1, 10, 0, 0}, 8}};
+    plan.recordings = {{{2026, 3, 1, 10, 0, 0}, 2}};  // sound is 16,000 bytes a second
     plan.fileSeconds = 60;
     change(plan);
     const std::string tmp = dir + "/.store";
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         p.faults.truncations = {{1, std::nullopt}};
     });
     WriteSeed(dir, "size-change", 0, [](StorePlan& p) {
-        p.sizeChanges = {{0, CalendarTime{2026, 3, 1, 10, 0, 4}, 16, 16}};
+        p.sizeChanges = {{0, CalendarTime{2026, 3, 1, 10, 0, 1}, 16, 16}};
     });
     return 0;
 }

@@ -49,7 +49,8 @@ const char* kUsage =
     "  --frames DIR     also write every picture as DIR/chN_NNNNNN.ppm\n"
     "Plays to the end of the recording unless the commands stop it; a playback that is\n"
     "left paused or at the end of a trick mode after the commands is stopped.\n"
-    "TIME is the recorder's wall clock, \"YYYY-MM-DD HH:MM:SS\".\n";
+    "TIME is the recorder's wall clock, \"YYYY-MM-DD HH:MM:SS\" or \"YYYY-MM-DDTHH:MM:SS\";\n"
+    "nothing else is read as a time.\n";
 
 struct Options {
     std::string store;

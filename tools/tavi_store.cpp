@@ -37,7 +37,8 @@ const char* kUsage =
     "  read STORE (--at TIME | --file PATH) --ops OPS\n"
     "                                     OPS: comma list of next, nextkey, prevkey, close,\n"
     "                                     each optionally *N (next*12,prevkey*3)\n"
-    "TIME is the recorder's wall clock, \"YYYY-MM-DD HH:MM:SS\" or \"YYYY-MM-DDTHH:MM:SS\".\n";
+    "TIME is the recorder's wall clock, \"YYYY-MM-DD HH:MM:SS\" or \"YYYY-MM-DDTHH:MM:SS\";\n"
+    "nothing else is read as a time.\n";
 
 DisplayTime ParseTimeArg(const std::string& text) {
     const auto t = ParseDisplayTime(text);

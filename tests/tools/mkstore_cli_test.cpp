@@ -4,12 +4,15 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "store/store_format.h"
 #include "tests/tools/store_bytes.h"
 #include "tests/tools/temp_folder.h"
+#include "tools/storewriter/store_faults.h"
 
 namespace tavi {
 namespace {
@@ -161,6 +164,35 @@ TEST(MkstoreCli, FaultOptionsReachTheStore) {
     EXPECT_EQ(fs::file_size(dir / "00000001.bkt"), 300u);
     EXPECT_EQ(fs::file_size(dir / "rdb/20260301"), 12960u);
     EXPECT_TRUE(fs::exists(dir / "rdb/notaday"));
+}
+
+// A pair whose every picture claims no size, and a key frame without bytes.
+TEST(MkstoreCli, SizeAndEmptyKeyFaultsReachTheStore) {
+    test::TempFolder dir;
+    const Outcome o =
+        RunMkstore(Quoted(dir.Path()) + kTiny + " --claimed-size 1:0x0:all --empty-key 2");
+    ASSERT_EQ(o.exitCode, 0) << o.output;
+    const auto bytesOf = [&](const std::string& name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto first = bytesOf("00000001.bkt");
+    int videos = 0;
+    for (const RecordSpan& r : ListRecords(dir / "00000001.bkt")) {
+        if (LoadU32(first.data() + r.offset) != kVideoMagic) continue;
+        ++videos;
+        const VideoHeader v = VideoHeader::Decode(first.data() + r.offset + kFrameHeaderSize);
+        EXPECT_EQ(v.width, 0) << r.offset;
+        EXPECT_EQ(v.height, 0) << r.offset;
+    }
+    EXPECT_GT(videos, 1);
+    const auto second = ListRecords(dir / "00000002.bkt");
+    EXPECT_EQ(std::count_if(second.begin(), second.end(),
+                            [](const RecordSpan& r) { return r.payloadSize == 0; }),
+              1);
+    const Outcome wrong = RunMkstore(Quoted(dir / "x") + kTiny + " --claimed-size 1:0x0:some");
+    EXPECT_NE(wrong.exitCode, 0);
+    EXPECT_NE(wrong.output.find("expected N[:WxH[:all]]"), std::string::npos) << wrong.output;
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ const char* ExportUsage() {
            "side-data block and event word as telemetry.csv, and manifest.json and SHA256SUMS\n"
            "over every file written (check them with: cd DIR && sha256sum -c SHA256SUMS).\n"
            "\n"
-           "  --from, --to TIME   the recorder's clock, \"YYYY-MM-DD HH:MM:SS\"\n"
+           "  --from, --to TIME   the recorder's clock, \"YYYY-MM-DD HH:MM:SS\" (or with a T)\n"
            "  --channels LIST     channels 1 to 6 as on screen: \"1,3\", \"2-4\" or \"all\" (all)\n"
            "  --audio N|none      sound track 1 to 9 to include, or none (1)\n"
            "  --container C       mp4: sound as AAC (default); mkv: sound as recorded (mu-law)\n"

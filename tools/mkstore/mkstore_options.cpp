@@ -86,7 +86,8 @@ std::string MkstoreUsage() {
 
 Writes a recording store (bktmgr.udf, NNNNNNNN.bkt/.idx file pairs, rdb/YYYYMMDD
 day maps) into OUTDIR. OUTDIR must be missing, empty or a store this tool made,
-unless --force is given. Times are the recorder's wall clock, "YYYY-MM-DD HH:MM:SS".
+unless --force is given. Times are the recorder's wall clock, "YYYY-MM-DD HH:MM:SS"
+(or "YYYY-MM-DDTHH:MM:SS").
 
 Pictures and files
   --channels N             camera channels, 1 to 9 (6)
