@@ -6,6 +6,11 @@
 #
 # usage: scripts/package.sh [BUILD_DIR]
 #   TAVI_NO_SCREENSHOTS=1  skips taking the screenshots the AppStream metadata names
+#   TAVI_PACKAGE_TEST_FLAGS=1  compiles with the test build's own flags (RelWithDebInfo,
+#       -Werror), so that every object is one the test build has already compiled and
+#       comes from ccache; only the linker's hardening (relro, bind-now) is added. The
+#       test suite packages this way to check the package without a second compilation;
+#       a release is made without it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source=$PWD
@@ -24,19 +29,24 @@ buildflag() {
   DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1" |
     sed -E 's/(^| )-g( |$)/ /; s/-ffile-prefix-map=[^ ]*//'
 }
-cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS="$(buildflag CFLAGS) $(buildflag CPPFLAGS)" \
-  -DCMAKE_CXX_FLAGS="$(buildflag CXXFLAGS) $(buildflag CPPFLAGS)" \
+if [[ ${TAVI_PACKAGE_TEST_FLAGS:-} == 1 ]]; then
+  compile=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS= -DCMAKE_CXX_FLAGS= -DTAVI_WERROR=ON)
+else
+  compile=(-DCMAKE_BUILD_TYPE=Release -DTAVI_WERROR=OFF
+    -DCMAKE_C_FLAGS="$(buildflag CFLAGS) $(buildflag CPPFLAGS)"
+    -DCMAKE_CXX_FLAGS="$(buildflag CXXFLAGS) $(buildflag CPPFLAGS)")
+fi
+cmake -S "$source" -B "$build" -G Ninja "${compile[@]}" \
   -DCMAKE_EXE_LINKER_FLAGS="$(buildflag LDFLAGS)" \
-  -DTAVI_TESTS=OFF -DTAVI_BENCH=OFF -DTAVI_WERROR=OFF \
+  -DTAVI_TESTS=OFF -DTAVI_BENCH=OFF \
   -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_DOCDIR=share/doc/taviplayer >/dev/null
 # shellcheck source=/dev/null
 source "$build/packaging/package.env"
 
 step "building (nice -n 10)"
-# Paths relative to the checkout in ccache's keys: a clone in another folder reuses the
-# objects of this one.
-CCACHE_BASEDIR=$source nice -n 10 cmake --build "$build"
+# ccache's keys hold paths relative to the checkout and not the build folder (the
+# project's compiler launcher says so), so another build folder or clone reuses objects.
+nice -n 10 cmake --build "$build"
 
 arch=$(dpkg --print-architecture)
 deb=$build/taviplayer_${TAVI_VERSION}_${arch}.deb
