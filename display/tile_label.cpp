@@ -47,8 +47,10 @@ QRect TileLabelRect(const TileLabel& label, const QSize& tile, const QRect& rese
     int width = 0;
     for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
     const QSize box(width + 2 * kPadding, int(lines.size()) * metrics.height() + 2 * kPadding);
-    // Top right, beside the corner texts; below them where it would run into them.
-    QRect rect(QPoint(tile.width() - kMargin - box.width(), kMargin), box);
+    // Bottom right: recorders burn their own texts into the top of their pictures, and
+    // those stay readable. In a tile too small for that, below the corner texts.
+    QRect rect(QPoint(tile.width() - kMargin - box.width(), tile.height() - kMargin - box.height()),
+               box);
     if (!reserved.isEmpty() && rect.intersects(reserved))
         rect.moveTopLeft(QPoint(std::max(tile.width() - kMargin - box.width(), kMargin),
                                 reserved.bottom() + 1 + kMargin));

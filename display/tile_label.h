@@ -1,9 +1,9 @@
 #pragma once
-// The label every video tile carries in its top-right corner: the camera's name and
+// The label every video tile carries in its bottom-right corner: the camera's name and
 // the recording date and time of the picture to the second, on a dark plate so that
 // it stays legible on any picture. The on-screen texts the tiles have always drawn in
-// their top-left corner keep their place: where the label does not fit beside them
-// it goes below them. While a channel is zoomed the label also gives the zoom factor.
+// their top-left corner keep their place: in a tile too small for both the label goes
+// below them. While a channel is zoomed the label also gives the zoom factor.
 
 #include <QFont>
 #include <QPainter>

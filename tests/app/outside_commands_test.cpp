@@ -338,8 +338,9 @@ void OutsideCommandsTest::open() {
 
     const QString store = MakeStoreFolder(dir, QStringLiteral("store"), true);
     w.playback->playFromResult = false;  // as the engine finds nothing to open at time 0
-    QCOMPARE(ErrorOf(open(store)),
-             QStringLiteral("the store has no recorded day: nothing to play"));
+    QCOMPARE(ErrorOf(open(store)), store + QStringLiteral(" cannot be opened: There is no valid "
+                                                          "recorded files.\nThe folder holds no "
+                                                          "data files (.bkt)."));
     w.playback->playFromResult = true;
     QCOMPARE(w.TakeCalls(), (Calls{"Stop", "PlayFrom 0 37"}));
 
@@ -378,7 +379,7 @@ void OutsideCommandsTest::refusedOpensAnswerAtOnceWithoutABox_data() {
         << "file" << false << "%1 cannot be opened: The data file cannot be played";
     QTest::newRow("store with no recorded day")
         << "store"
-        << "store" << false << "the store has no recorded day";
+        << "store" << false << "%1 cannot be opened: There is no valid recorded files.";
 }
 
 // A program waits for its answer, so a refusal is answered before the request returns
@@ -424,7 +425,7 @@ void OutsideCommandsTest::refusedOpensAnswerAtOnceWithoutABox() {
 
     // A person who asks for the same path still gets one box.
     w.dlg->OpenPath(path);
-    QCOMPARE(w.boxes.texts.size(), kind == QLatin1String("store") ? 0 : 1);
+    QCOMPARE(w.boxes.texts.size(), 1);
 }
 
 // Boxes and dialogs stacked over the window, more than any fixed number, are all closed

@@ -336,7 +336,8 @@ private slots:
         browser_.answer = measure;
         first->OnChangePath();
         first->OnOK();
-        QCOMPARE(boxes_.texts, QStringList{CSnapshotDlg::kCompleted});
+        QCOMPARE(boxes_.texts.size(), 1);
+        QVERIFY(boxes_.texts[0].startsWith(CSnapshotDlg::kCompleted + "\nSaved 6 picture(s) in "));
         const qint64 pictureBytes =
             QFileInfo(QDir(measure).filePath("20260301_100000_01.jpg")).size();
         QVERIFY(pictureBytes > 16 * 1024);

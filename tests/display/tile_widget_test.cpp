@@ -113,7 +113,7 @@ void TileWidgetTest::statusTextOnBlack() {
     const QImage screen = rig.Screen();
 
     QCOMPARE(rig.tile.StatusText(), status);
-    const QRect corner(kWidth - 20, kHeight - 20, 10, 10);
+    const QRect corner(10, kHeight - 20, 10, 10);
     const QRect textBox(kWidth / 2 - 50, kHeight / 2 - 15, 100, 25);
     if (status.isEmpty()) {
         QVERIFY(test::AllPixels(screen, corner, test::BitmapColour(235, 128, 128)));
@@ -155,14 +155,14 @@ void TileWidgetTest::dateAndTimeOnTheSmallTilesOnly() {
     QCOMPARE(test::HasTwoColourText(screen, textArea), texts);
     QCOMPARE(test::AllPixels(screen, textArea, test::BitmapColour(126, 128, 128)), !texts);
     // Nothing is written anywhere else, voltage and caption included, but the tile's
-    // label in the top-right corner, clear of those texts.
+    // label in the bottom-right corner, clear of those texts.
     const QRect label = rig.tile.LabelRect();
     QVERIFY(!label.isEmpty() && !label.intersects(textArea));
-    QVERIFY(test::AllPixels(screen,
-                            QRect(0, label.bottom() + 1, kWidth, kHeight - label.bottom() - 1),
+    QVERIFY(test::AllPixels(screen, QRect(90, 0, kWidth - 90, label.top()),
                             test::BitmapColour(126, 128, 128)));
-    QVERIFY(test::AllPixels(screen, QRect(90, 0, label.left() - 90, label.bottom() + 1),
-                            test::BitmapColour(126, 128, 128)));
+    QVERIFY(test::AllPixels(
+        screen, QRect(0, textArea.bottom() + 1, label.left(), kHeight - textArea.bottom() - 1),
+        test::BitmapColour(126, 128, 128)));
 }
 
 // The texts on screen follow the recording's seconds, not the pictures: a second
@@ -221,10 +221,10 @@ void TileWidgetTest::repaintShowsTheLastPictureAgain() {
     const Uniform red(82, 90, 240);
     rig.Feed(red.picture, test::PictureAt(10, 0, 0, kWidth, kHeight));
     const QImage before = rig.Screen();
-    // The picture everywhere below its label.
-    const int below = rig.tile.LabelRect().bottom() + 1;
-    QVERIFY(test::AllPixels(before, QRect(0, below, kWidth, kHeight - below),
-                            test::BitmapColour(82, 90, 240)));
+    // The picture everywhere between the corner texts and its label.
+    const int above = rig.tile.LabelRect().top();
+    QVERIFY(
+        test::AllPixels(before, QRect(0, 32, kWidth, above - 32), test::BitmapColour(82, 90, 240)));
     rig.tile.hide();
     rig.tile.show();
     QCoreApplication::processEvents();
@@ -433,19 +433,21 @@ void TileWidgetTest::widePictureIsLetterboxed() {
     const QColor picture = test::BitmapColour(126, 128, 128);
     const QColor bar = stretch ? picture : QColor(Qt::black);
     QVERIFY(test::AllPixels(screen, QRect(0, 50, kWidth, 140), picture));
-    // Left of the label, the bars' rows (and the first and last rows of the picture).
-    QVERIFY(test::AllPixels(screen, QRect(0, 0, 100, 30), bar));
-    QVERIFY(test::AllPixels(screen, QRect(0, 210, kWidth, 30), bar));
+    // The bars' rows, left of the label at the bottom (and the first and last rows of
+    // the picture).
+    QVERIFY(test::AllPixels(screen, QRect(0, 0, kWidth, 30), bar));
+    QVERIFY(test::AllPixels(screen, QRect(0, 210, 100, 30), bar));
     QVERIFY(test::AllPixels(screen, QRect(0, 30, 100, 1), picture));
-    QVERIFY(test::AllPixels(screen, QRect(0, 209, kWidth, 1), picture));
+    QVERIFY(test::AllPixels(screen, QRect(0, 209, 100, 1), picture));
     // A tall picture gets bars at the sides.
     const Uniform tall(126, 128, 128, 240, 320);
     rig.Feed(tall.picture, test::PictureAt(9, 30, 16, 240, 320));
     const QImage side = rig.Screen();
-    // 240 rows: 180 columns wide, from x = 70.
+    // 240 rows: 180 columns wide, from x = 70 (the right bar above the label).
     QVERIFY(test::AllPixels(side, QRect(0, 60, 70, 180), bar));
-    QVERIFY(test::AllPixels(side, QRect(250, 60, 70, 180), bar));
-    QVERIFY(test::AllPixels(side, QRect(70, 60, 180, 180), picture));
+    const int labelTop = rig.tile.LabelRect().top();
+    QVERIFY(test::AllPixels(side, QRect(250, 40, 70, labelTop - 40), bar));
+    QVERIFY(test::AllPixels(side, QRect(70, 60, 180, labelTop - 60), picture));
 }
 
 void TileWidgetTest::everyTileCarriesItsLabel_data() {

@@ -197,7 +197,14 @@ try:
         raise Failed(f"a regular file as the socket path: status {refused.returncode}, {refused.stderr!r}")
     log("ok: a file that is not a socket is refused and kept")
 
-    player = subprocess.Popen([player_path, "--ipc-server", control, store], env=player_environment(),
+    # Stretched pictures: the playback area's colour is compared with a tile's, whose
+    # shapes differ.
+    config = os.path.join(work, "config")
+    os.makedirs(os.path.join(config, "TaviPlayer"), exist_ok=True)
+    with open(os.path.join(config, "TaviPlayer", "TaviPlayer.conf"), "w") as f:
+        f.write("[Options]\nStretchPictures=1\n")
+    player = subprocess.Popen([player_path, "--ipc-server", control, store],
+                              env=player_environment(XDG_CONFIG_HOME=config),
                               stdout=player_log, stderr=subprocess.STDOUT)
     client = connect_when_ready(control, player)
     mode = os.stat(control).st_mode & 0o777

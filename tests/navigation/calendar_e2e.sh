@@ -28,7 +28,11 @@ begin_e2e Xvfb xdotool import convert tesseract
 # --- a display of our own -------------------------------------------------------------
 start_display
 
-TAVI_AUDIO=none TAVI_LOG_MESSAGES=1 "$player" "$work/store" >"$artifacts/player.log" 2>&1 &
+# Stretched pictures, as the Part draws them: the clock is read at a fixed place.
+mkdir -p "$work/config/TaviPlayer"
+printf '[Options]\nStretchPictures=1\n' >"$work/config/TaviPlayer/TaviPlayer.conf"
+XDG_CONFIG_HOME="$work/config" TAVI_AUDIO=none TAVI_LOG_MESSAGES=1 "$player" "$work/store" \
+  >"$artifacts/player.log" 2>&1 &
 player_pid=$!
 
 window_up() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "playback/basket_reader.h"
 #include "playback/window_messages.h"
 #include "store/basket_manager.h"
+#include "tests/tools/pair_cases.h"
 #include "tests/tools/store_bytes.h"
 #include "tests/tools/temp_folder.h"
 #include "tools/storewriter/store_generator.h"
@@ -36,20 +36,12 @@ std::int64_t Ms(DisplayTime seconds, std::uint32_t milliseconds) {
     return seconds * 1000 + milliseconds;
 }
 
-// Every video record of the store's data files, walked from the bytes, by channel.
+// The store's recorded pictures by channel, from its bytes.
 ByChannel Recorded(const std::string& store, bool keysOnly) {
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(store))
-        if (entry.path().extension() == ".bkt") files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
     ByChannel pictures;
-    for (const std::string& file : files) {
-        for (const test::WalkedRecord& r : test::WalkDataFile(file).records) {
-            if (!r.IsVideo() || (keysOnly && r.frame.frameType != 0)) continue;
-            pictures[int(r.frame.channel)].push_back(
-                {Ms(FromStoredTime(r.frame.time), r.frame.milliseconds), r.frame.frameType == 0});
-        }
-    }
+    for (const test::WalkedRecord& r : test::RecordedVideo(store, keysOnly))
+        pictures[int(r.frame.channel)].push_back(
+            {Ms(FromStoredTime(r.frame.time), r.frame.milliseconds), r.frame.frameType == 0});
     return pictures;
 }
 
@@ -61,20 +53,6 @@ ByChannel Decoded(EngineRig& rig) {
     }
     std::erase_if(pictures, [](const auto& entry) { return entry.second.empty(); });
     return pictures;
-}
-
-StorePlan SmallPlan(int fileSeconds, CalendarTime start, int seconds) {
-    StorePlan plan;
-    plan.channels = 2;
-    plan.width = 64;
-    plan.height = 48;
-    plan.framesPerSecond = 4;
-    plan.keyFrameInterval = 4;
-    plan.audioTracks = 1;
-    plan.audioBlockBytes = 4000;
-    plan.fileSeconds = fileSeconds;
-    plan.recordings = {{start, seconds}};
-    return plan;
 }
 
 DisplayTime Display(const CalendarTime& c) { return *FromCalendar(c); }
@@ -98,16 +76,7 @@ struct StoreRig {
     EngineRig rig{reader};
 };
 
-struct PairCase {
-    const char* name;
-    int fileSeconds;
-    CalendarTime start;
-    int seconds;
-};
-
-void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
-
-const PairCase kPairCases[] = {
+const test::PairCase kPairCases[] = {
     {"3 s on the minute", 3, {2026, 3, 1, 10, 0, 0}, 30},
     {"3 s off the minute", 3, {2026, 3, 1, 10, 0, 40}, 30},
     {"10 s on the minute", 10, {2026, 3, 1, 10, 0, 0}, 60},
@@ -117,13 +86,13 @@ const PairCase kPairCases[] = {
     {"10 s across midnight", 10, {2026, 3, 1, 23, 59, 35}, 50},
 };
 
-class EnginePairsTest : public ::testing::TestWithParam<PairCase> {};
+class EnginePairsTest : public ::testing::TestWithParam<test::PairCase> {};
 
 // Play from the start to the end shows every picture once in order; reverse play from
 // near the end shows every key frame back to the start once, in reverse order.
 TEST_P(EnginePairsTest, PlayAndReversePlayShowEveryPictureOnce) {
-    const PairCase& c = GetParam();
-    StoreRig s(SmallPlan(c.fileSeconds, c.start, c.seconds));
+    const test::PairCase& c = GetParam();
+    StoreRig s(test::SmallPairPlan(c.fileSeconds, c.start, c.seconds));
     const ByChannel recorded = Recorded(s.folder.Path(), false);
     ASSERT_EQ(recorded.size(), 2u);
 
@@ -162,12 +131,7 @@ TEST_P(EnginePairsTest, PlayAndReversePlayShowEveryPictureOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PairLengths, EnginePairsTest, ::testing::ValuesIn(kPairCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         test::CaseName<test::PairCase>);
 
 // Four one-minute pairs from 10:00 with pair 2 damaged.
 struct DamageCase {
@@ -190,7 +154,7 @@ const DamageCase kDamageCases[] = {
 class EngineDamageTest : public ::testing::TestWithParam<DamageCase> {
 protected:
     static StorePlan Plan() {
-        StorePlan plan = SmallPlan(60, {2026, 3, 1, 10, 0, 0}, 240);
+        StorePlan plan = test::SmallPairPlan(60, {2026, 3, 1, 10, 0, 0}, 240);
         GetParam().damage(plan);
         return plan;
     }
@@ -243,17 +207,12 @@ TEST_P(EngineDamageTest, ReversePlayAndStepsGoOnPastTheDamagedPair) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PairTwo, EngineDamageTest, ::testing::ValuesIn(kDamageCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         test::CaseName<DamageCase>);
 
 // A seek into the minute of a pair without index goes on at the next readable pair and
 // says so; a seek from which nothing can be read ends the playback.
 TEST(EngineDamageSeekTest, SeekIntoAPairWithoutIndexPlaysOnFromTheNextPair) {
-    StorePlan plan = SmallPlan(60, {2026, 3, 1, 10, 0, 0}, 180);
+    StorePlan plan = test::SmallPairPlan(60, {2026, 3, 1, 10, 0, 0}, 180);
     plan.faults.missingIndex = {2};
     StoreRig s(plan);
     ASSERT_TRUE(s.rig.engine->PlayFrom(Display({2026, 3, 1, 10, 0, 0}), 0x25));
@@ -284,7 +243,7 @@ TEST(EngineDamageSeekTest, SeekIntoAPairWithoutIndexPlaysOnFromTheNextPair) {
 }
 
 TEST(EngineDamageSeekTest, SeekWhereNothingCanBeReadEndsThePlayback) {
-    StorePlan plan = SmallPlan(60, {2026, 3, 1, 10, 0, 0}, 120);
+    StorePlan plan = test::SmallPairPlan(60, {2026, 3, 1, 10, 0, 0}, 120);
     plan.faults.missingIndex = {2};
     StoreRig s(plan);
     ASSERT_TRUE(s.rig.engine->PlayFrom(Display({2026, 3, 1, 10, 0, 0}), 0x25));

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "store/basket_manager.h"
 #include "tests/store/small_store.h"
+#include "tests/tools/pair_cases.h"
 #include "tests/tools/store_bytes.h"
 #include "tests/tools/temp_folder.h"
 #include "tools/storewriter/store_faults.h"
@@ -50,44 +50,14 @@ std::vector<Picture> ReadAll(CBasketManager& reader, Read read, Buffers& b) {
     return shown;
 }
 
-// Every video record of the store's data files, walked from the bytes, pairs in number
-// order (these stores number their pairs in time order).
+// The store's recorded pictures, from its bytes.
 std::vector<Picture> Recorded(const std::string& store, bool keysOnly) {
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(store))
-        if (entry.path().extension() == ".bkt") files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
     std::vector<Picture> pictures;
-    for (const std::string& file : files) {
-        for (const WalkedRecord& r : WalkDataFile(file).records) {
-            if (!r.IsVideo() || (keysOnly && r.frame.frameType != 0)) continue;
-            pictures.emplace_back(r.frame.channel, FromStoredTime(r.frame.time),
-                                  r.frame.milliseconds, r.frame.frameType == 0);
-        }
-    }
+    for (const WalkedRecord& r : RecordedVideo(store, keysOnly))
+        pictures.emplace_back(r.frame.channel, FromStoredTime(r.frame.time), r.frame.milliseconds,
+                              r.frame.frameType == 0);
     return pictures;
 }
-
-StorePlan SmallPlan() {
-    StorePlan plan;
-    plan.channels = 2;
-    plan.width = 64;
-    plan.height = 48;
-    plan.framesPerSecond = 4;
-    plan.keyFrameInterval = 4;
-    plan.audioTracks = 1;
-    plan.audioBlockBytes = 4000;
-    return plan;
-}
-
-struct PairCase {
-    const char* name;
-    int fileSeconds;
-    CalendarTime start;
-    int seconds;
-};
-
-void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
 
 const PairCase kPairCases[] = {
     {"3 s on the minute", 3, {2026, 3, 1, 10, 0, 0}, 60},
@@ -106,10 +76,8 @@ const PairCase kPairCases[] = {
 class EveryPictureTest : public ::testing::TestWithParam<PairCase> {
 protected:
     void SetUp() override {
-        StorePlan plan = SmallPlan();
-        plan.fileSeconds = GetParam().fileSeconds;
-        plan.recordings = {{GetParam().start, GetParam().seconds}};
-        StoreGenerator(plan).Generate(folder.Path());
+        const PairCase& c = GetParam();
+        StoreGenerator(SmallPairPlan(c.fileSeconds, c.start, c.seconds)).Generate(folder.Path());
         ASSERT_TRUE(reader.SetRoot(folder.Path()));
         start = SmallStore::Display(GetParam().start);
     }
@@ -143,12 +111,7 @@ TEST_P(EveryPictureTest, KeyFramesForwardEachOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PairLengths, EveryPictureTest, ::testing::ValuesIn(kPairCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+                         CaseName<PairCase>);
 
 // Four one-minute pairs from 10:00; pair 2 is damaged as `damage` says.
 struct DamageCase {
@@ -176,8 +139,7 @@ const DamageCase kDamageCases[] = {
 class DamagedPairTest : public ::testing::TestWithParam<DamageCase> {
 protected:
     void SetUp() override {
-        StorePlan plan = SmallPlan();
-        plan.recordings = {{{2026, 3, 1, 10, 0, 0}, 240}};
+        StorePlan plan = SmallPairPlan(60, {2026, 3, 1, 10, 0, 0}, 240);
         GetParam().damage(plan);
         StoreGenerator(plan).Generate(folder.Path());
         ASSERT_TRUE(reader.SetRoot(folder.Path()));
@@ -241,12 +203,7 @@ TEST_P(DamagedPairTest, KeyFrameReadsGoOnBothWays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PairTwo, DamagedPairTest, ::testing::ValuesIn(kDamageCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+                         CaseName<DamageCase>);
 
 // A seek into a minute whose pair has no index opens at the next readable pair and says
 // what it passed over; with nothing readable after it the open fails and still says so.
@@ -256,8 +213,7 @@ TEST(DamagedOpenTest, OpenAtAMinuteWithoutIndexGoesOnAtTheNextReadablePair) {
     for (const bool lastToo : {false, true}) {
         SCOPED_TRACE(lastToo ? "pairs 2 and 3 without index" : "pair 2 without index");
         TempFolder folder;
-        StorePlan plan = SmallPlan();
-        plan.recordings = {{{2026, 3, 1, 10, 0, 0}, 180}};
+        StorePlan plan = SmallPairPlan(60, {2026, 3, 1, 10, 0, 0}, 180);
         plan.faults.missingIndex = {2};
         if (lastToo) plan.faults.missingIndex.push_back(3);
         StoreGenerator(plan).Generate(folder.Path());

@@ -1,5 +1,7 @@
 #include "tests/tools/store_bytes.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -76,6 +78,19 @@ DaySlot DayMapContents::Slot(int channel, int minute) const {
         kDayMaskBytes + (std::size_t(channel) * kMinutesPerDay + minute) * kDaySlotSize;
     if (at + kDaySlotSize > bytes.size()) throw std::out_of_range("day map too short");
     return DaySlot{LoadU32(bytes.data() + at), LoadU32(bytes.data() + at + 4)};
+}
+
+std::vector<WalkedRecord> RecordedVideo(const std::string& store, bool keysOnly) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(store))
+        if (entry.path().extension() == ".bkt") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    std::vector<WalkedRecord> video;
+    for (const std::string& file : files) {
+        for (WalkedRecord& r : WalkDataFile(file).records)
+            if (r.IsVideo() && (!keysOnly || r.frame.frameType == 0)) video.push_back(std::move(r));
+    }
+    return video;
 }
 
 }  // namespace tavi::test

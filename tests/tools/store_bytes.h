@@ -40,6 +40,10 @@ struct DataFileContents {
 // sideFlag is 1. A record cut short by the end of the file is not returned.
 DataFileContents WalkDataFile(const std::string& path);
 
+// Every video record of the store's data files (key frames only with `keysOnly`), pairs
+// in the order of their file names: the stores the tests write number pairs in time order.
+std::vector<WalkedRecord> RecordedVideo(const std::string& store, bool keysOnly);
+
 struct IndexEntryBytes {
     IndexEntry entry;
     std::uint32_t keyTag = 0;  // offset 32
