@@ -238,11 +238,11 @@ run() {
     wait_log "$log" "channel 2 alone" 10 || fail "$mode: double click did not select channel 2"
     crop "$OUT/$mode-zoomed.png" "${TILES[1]}" "$OUT/$mode-tile-2.png"
     single_shows_channel_2() {
-        # Below the top third, where each tile has its label (a fixed size in pixels,
-        # so a larger share of the small tile).
+        # The middle band, clear of the corner texts and of each tile's label (a fixed
+        # size in pixels, so a larger share of the small tile).
         convert "$OUT/$mode-single.png" -crop "${AREA_W}x${AREA_H}+$WIN_X+$WIN_Y" +repage \
-            -resize '400x400!' -crop 400x260+0+140 +repage "$OUT/$mode-single-small.png"
-        convert "$OUT/$mode-tile-2.png" -crop 400x260+0+140 +repage "$OUT/$mode-tile-2-lower.png"
+            -resize '400x400!' -crop 400x200+0+100 +repage "$OUT/$mode-single-small.png"
+        convert "$OUT/$mode-tile-2.png" -crop 400x200+0+100 +repage "$OUT/$mode-tile-2-lower.png"
         d=$(compare -metric RMSE "$OUT/$mode-single-small.png" "$OUT/$mode-tile-2-lower.png" null: 2>&1 |
             sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
         above 0.08 "$d"
