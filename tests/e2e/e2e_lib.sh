@@ -18,6 +18,9 @@ begin_e2e() {
   rm -rf "$artifacts"
   mkdir -p "$artifacts"
   work=$(mktemp -d)
+  # Settings of its own, fresh each run: the player saves its window's place and size,
+  # which must not carry over from another test or an earlier run.
+  export XDG_CONFIG_HOME=$work/config
   trap end_e2e EXIT
 }
 

@@ -51,7 +51,8 @@ try:
         make_store(mkstore, store, mklog)
     with open(os.path.join(artifacts, "player.log"), "w") as player_log:
         player = subprocess.Popen([player_path, "--ipc-server", control, store],
-                                  env=player_environment(QT_QPA_PLATFORM="offscreen"),
+                                  env=player_environment(QT_QPA_PLATFORM="offscreen",
+                                                         XDG_CONFIG_HOME=os.path.join(work, "config")),
                                   stdout=player_log, stderr=subprocess.STDOUT)
     client = connect_when_ready(control, player)
     wait_for(lambda: "taviplayer" in (subprocess.run(["playerctl", "--list-all"], capture_output=True,
