@@ -11,16 +11,9 @@
 //   length, index file bytes, then 8-byte day-map marks (u16 row, u8 type mask,
 //   u8 pair selector, u32 index offset) on the day 2026-03-01.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,6 +21,7 @@
 #include "export/export_job.h"
 #include "export/sha256.h"
 #include "export/write_failure_seam.h"
+#include "fuzz/fuzz_store_files.h"
 #include "store/store_format.h"
 
 extern "C" {
@@ -37,87 +31,19 @@ extern "C" {
 namespace {
 
 using namespace tavi;
+using namespace tavi::fuzz;
 namespace fs = std::filesystem;
 
-constexpr char kFolderPrefix[] = "tavi-export-fuzz-";
-
-struct Input {
-    const std::uint8_t* p;
-    std::size_t left;
-    std::vector<std::uint8_t> Take(std::size_t n) {
-        n = std::min(n, left);
-        std::vector<std::uint8_t> out(p, p + n);
-        p += n;
-        left -= n;
-        return out;
-    }
-    std::size_t TakeByte() {
-        const auto b = Take(1);
-        return b.empty() ? 0 : b[0];
-    }
-    std::size_t TakeLength() {
-        const auto b = Take(2);
-        return b.size() == 2 ? std::size_t(b[0] | (b[1] << 8)) : 0;
-    }
-};
-
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) std::abort();
-    if (!bytes.empty() && ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
-        std::abort();
-    ::close(fd);
-}
-
-struct Mark {
-    std::size_t row;
-    std::uint8_t mask;
-    std::uint8_t slot[8];
-};
-
-void WriteDayMap(const std::string& path, const std::vector<Mark>& marks) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || ::ftruncate(fd, off_t(kDayMapSize)) != 0) std::abort();
-    for (const Mark& m : marks) {
-        if (::pwrite(fd, &m.mask, 1, off_t(m.row)) != 1 ||
-            ::pwrite(fd, m.slot, sizeof m.slot, off_t(kDayMaskBytes + m.row * kDaySlotSize)) !=
-                ssize_t(sizeof m.slot))
-            std::abort();
-    }
-    ::close(fd);
-}
-
-std::string g_folder;
-
-void RemoveFolder() {
-    std::error_code ec;
-    fs::remove_all(g_folder, ec);
-}
-
-void RemoveFoldersOfEndedProcesses(const std::string& base) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(base, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(kFolderPrefix, 0) != 0) continue;
-        const long pid = std::strtol(name.c_str() + std::strlen(kFolderPrefix), nullptr, 10);
-        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            fs::remove_all(entry.path(), ec);
-    }
-}
-
 const std::string& Folder() {
-    if (g_folder.empty()) {
+    static const std::string folder = [] {
         // The muxers' remarks only when a finding is looked into.
         av_log_set_level(std::getenv("TAVI_FUZZ_AV_LOG") ? AV_LOG_VERBOSE : AV_LOG_QUIET);
-        const std::string base = fs::is_directory("/dev/shm") ? std::string("/dev/shm")
-                                                              : fs::temp_directory_path().string();
-        RemoveFoldersOfEndedProcesses(base);
-        g_folder = base + "/" + kFolderPrefix + std::to_string(getpid());
-        fs::create_directories(g_folder + "/store/rdb");
-        WriteFile(g_folder + "/store/bktmgr.udf", {});
-        std::atexit(RemoveFolder);
-    }
-    return g_folder;
+        const std::string f = ProcessFolder("tavi-export-fuzz-");
+        fs::create_directories(f + "/store/rdb");
+        WriteFile(f + "/store/bktmgr.udf", {});
+        return f;
+    }();
+    return folder;
 }
 
 [[noreturn]] void Broken(const char* what, const std::string& detail) {

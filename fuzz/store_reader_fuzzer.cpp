@@ -6,112 +6,33 @@
 // Both file pairs hold the same bytes, and two consecutive days carry the same marks, so
 // the reader moves between pairs and days as it would on a card.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_store_files.h"
 #include "store/basket_manager.h"
 
 namespace {
 
 using namespace tavi;
-
-constexpr char kFolderPrefix[] = "tavi-fuzz-";
-
-struct Input {
-    const std::uint8_t* p;
-    std::size_t left;
-    std::vector<std::uint8_t> Take(std::size_t n) {
-        n = std::min(n, left);
-        std::vector<std::uint8_t> out(p, p + n);
-        p += n;
-        left -= n;
-        return out;
-    }
-    std::size_t TakeLength() {
-        const auto b = Take(2);
-        return b.size() == 2 ? std::size_t(b[0] | (b[1] << 8)) : 0;
-    }
-};
-
-// Writes `bytes` as the whole file at path.
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) std::abort();
-    if (!bytes.empty() && ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
-        std::abort();
-    ::close(fd);
-}
-
-// A day map of kDayMapSize bytes that are zero but for the marks: written as a sparse
-// file, so that neither side copies the 168,480 bytes of nothing.
-struct Mark {
-    std::size_t row;  // channel * 1440 + minute
-    std::uint8_t mask;
-    std::uint8_t slot[8];  // file number, index offset
-};
-
-void WriteDayMap(const std::string& path, const std::vector<Mark>& marks) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || ::ftruncate(fd, off_t(kDayMapSize)) != 0) std::abort();
-    for (const Mark& m : marks) {
-        if (::pwrite(fd, &m.mask, 1, off_t(m.row)) != 1 ||
-            ::pwrite(fd, m.slot, sizeof m.slot, off_t(kDayMaskBytes + m.row * kDaySlotSize)) !=
-                ssize_t(sizeof m.slot))
-            std::abort();
-    }
-    ::close(fd);
-}
-
-std::string g_folder;
-
-void RemoveFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(g_folder, ec);
-}
-
-// Folders of fuzzing processes that ended without removing theirs (a crash, a kill).
-void RemoveFoldersOfEndedProcesses(const std::string& base) {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(kFolderPrefix, 0) != 0) continue;
-        const long pid = std::strtol(name.c_str() + std::strlen(kFolderPrefix), nullptr, 10);
-        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            std::filesystem::remove_all(entry.path(), ec);
-    }
-}
+using namespace tavi::fuzz;
 
 const std::string& Folder() {
-    if (g_folder.empty()) {
-        // Memory-backed when the system has it: the store is rewritten for every input.
-        const std::string base = std::filesystem::is_directory("/dev/shm")
-                                     ? std::string("/dev/shm")
-                                     : std::filesystem::temp_directory_path().string();
-        RemoveFoldersOfEndedProcesses(base);
-        g_folder = base + "/" + kFolderPrefix + std::to_string(getpid());
-        std::filesystem::create_directories(g_folder + "/rdb");
-        WriteFile(g_folder + "/bktmgr.udf", {});
+    static const std::string folder = [] {
+        const std::string f = ProcessFolder("tavi-fuzz-");
+        std::filesystem::create_directories(f + "/rdb");
+        WriteFile(f + "/bktmgr.udf", {});
         // Pair 2 and the second day are links to pair 1 and the first day: they always
         // hold the same bytes, which are then written once per input.
         for (const char* name : {"/00000001.bkt", "/00000001.idx", "/rdb/20260301"})
-            WriteFile(g_folder + name, {});
-        std::filesystem::create_hard_link(g_folder + "/00000001.bkt", g_folder + "/00000002.bkt");
-        std::filesystem::create_hard_link(g_folder + "/00000001.idx", g_folder + "/00000002.idx");
-        std::filesystem::create_hard_link(g_folder + "/rdb/20260301", g_folder + "/rdb/20260302");
-        std::atexit(RemoveFolder);
-    }
-    return g_folder;
+            WriteFile(f + name, {});
+        std::filesystem::create_hard_link(f + "/00000001.bkt", f + "/00000002.bkt");
+        std::filesystem::create_hard_link(f + "/00000001.idx", f + "/00000002.idx");
+        std::filesystem::create_hard_link(f + "/rdb/20260301", f + "/rdb/20260302");
+        return f;
+    }();
+    return folder;
 }
 
 }  // namespace
