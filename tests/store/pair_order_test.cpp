@@ -8,6 +8,7 @@
 
 #include "store/basket_manager.h"
 #include "tests/store/small_store.h"
+#include "tests/tools/pair_cases.h"
 #include "tests/tools/temp_folder.h"
 #include "tools/storewriter/store_generator.h"
 
@@ -67,18 +68,6 @@ struct StoreCase {
 
 void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
 
-StorePlan SmallPlan() {
-    StorePlan plan;
-    plan.channels = 2;
-    plan.width = 64;
-    plan.height = 48;
-    plan.framesPerSecond = 4;
-    plan.keyFrameInterval = 4;
-    plan.audioTracks = 1;
-    plan.audioBlockBytes = 4000;
-    return plan;
-}
-
 const StoreCase kStores[] = {
     {"minute pairs",
      [](StorePlan& p) {
@@ -117,7 +106,7 @@ const StoreCase kStores[] = {
 class PairOrderTest : public ::testing::TestWithParam<StoreCase> {
 protected:
     void SetUp() override {
-        StorePlan plan = SmallPlan();
+        StorePlan plan = SmallTwoChannelPlan();
         GetParam().shape(plan);
         StoreGenerator(plan).Generate(folder.Path());
         ASSERT_TRUE(reader.SetRoot(folder.Path()));

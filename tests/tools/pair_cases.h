@@ -13,7 +13,7 @@
 namespace tavi::test {
 
 // Two small channels at 4 pictures a second with a key frame every second, and sound.
-inline StorePlan SmallPairPlan(int fileSeconds, CalendarTime start, int seconds) {
+inline StorePlan SmallTwoChannelPlan() {
     StorePlan plan;
     plan.channels = 2;
     plan.width = 64;
@@ -22,6 +22,12 @@ inline StorePlan SmallPairPlan(int fileSeconds, CalendarTime start, int seconds)
     plan.keyFrameInterval = 4;
     plan.audioTracks = 1;
     plan.audioBlockBytes = 4000;
+    return plan;
+}
+
+// One recording of `seconds` from `start`, in pairs of `fileSeconds`.
+inline StorePlan SmallPairPlan(int fileSeconds, CalendarTime start, int seconds) {
+    StorePlan plan = SmallTwoChannelPlan();
     plan.fileSeconds = fileSeconds;
     plan.recordings = {{start, seconds}};
     return plan;
