@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_identity.h"
+#include "base/file_identity.h"
 #include "store/store_format.h"
 
 namespace tavi {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/file_handle.h"
+#include "base/file_handle.h"
 
 namespace tavi {
 
