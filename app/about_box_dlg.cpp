@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "tools/program_version.h"
+#include "base/program_version.h"
 
 namespace tavi {
 

@@ -14,10 +14,10 @@
 #include "app/backup_job.h"
 #include "app/export_dlg.h"
 #include "app/store_reader_catalogue.h"
+#include "desktop/folder_browser.h"
 #include "export/backup_destination.h"
 #include "export/store_backup.h"
 #include "navigation/fi_calendar.h"
-#include "platform/folder_browser.h"
 
 namespace tavi {
 

@@ -1,7 +1,7 @@
 #include "app/engine_message_tap.h"
 
 #include "app/outside_control_json.h"
-#include "platform/posted_message.h"
+#include "desktop/posted_message.h"
 
 namespace tavi {
 

@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "app/export_runner.h"
+#include "desktop/folder_browser.h"
 #include "export/backup_destination.h"
-#include "platform/folder_browser.h"
 
 namespace tavi {
 

@@ -8,7 +8,7 @@
 
 #include <set>
 
-#include "platform/ipc_socket_server.h"
+#include "desktop/ipc_socket_server.h"
 
 namespace tavi {
 

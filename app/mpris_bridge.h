@@ -6,7 +6,7 @@
 
 #include <QJsonArray>
 
-#include "platform/media_player_target.h"
+#include "desktop/media_player_target.h"
 
 namespace tavi {
 

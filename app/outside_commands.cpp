@@ -16,8 +16,8 @@
 #include "app/tavi_play_dlg.h"
 #include "app/transport_mirror.h"
 #include "app/x_skin_button.h"
-#include "platform/ipc_socket_server.h"
-#include "platform/posted_message.h"
+#include "desktop/ipc_socket_server.h"
+#include "desktop/posted_message.h"
 #include "playback/window_messages.h"
 #include "store/display_time.h"
 

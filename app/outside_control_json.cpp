@@ -7,7 +7,7 @@
 #include "app/gps_text_record.h"
 #include "app/status_readout.h"
 #include "app/tavi_play_dlg.h"
-#include "platform/posted_message.h"
+#include "desktop/posted_message.h"
 #include "playback/playback_state.h"
 #include "playback/window_messages.h"
 

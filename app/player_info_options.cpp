@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/keyboard_shortcuts.h"
-#include "tools/program_version.h"
+#include "base/program_version.h"
 
 namespace tavi {
 

@@ -2,8 +2,8 @@
 // The main window's store queries answered by the process's one store reader, which
 // the program owns and the playback engine reads from too.
 
-#include "app/store_catalogue.h"
 #include "store/basket_manager.h"
+#include "store/store_catalogue.h"
 
 namespace tavi {
 

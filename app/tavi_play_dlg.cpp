@@ -16,17 +16,17 @@
 #include "app/playback_area.h"
 #include "app/playback_control.h"
 #include "app/status_readout_wnd.h"
-#include "app/store_catalogue.h"
 #include "app/wait_dlg.h"
 #include "app/x_skin_button.h"
+#include "desktop/posted_message.h"
+#include "desktop/settings_store.h"
 #include "panels/accel_wnd.h"
 #include "panels/event_wnd.h"
 #include "panels/gps_map_wnd.h"
 #include "panels/gps_wnd.h"
 #include "panels/speed_wnd.h"
 #include "panels/trigger_wnd.h"
-#include "platform/posted_message.h"
-#include "platform/settings_store.h"
+#include "store/store_catalogue.h"
 
 namespace tavi {
 namespace {

@@ -23,7 +23,7 @@
 #include "app/skin_layout.h"
 #include "app/status_readout.h"
 #include "app/transport_mirror.h"
-#include "platform/message_poster.h"
+#include "desktop/message_poster.h"
 #include "store/display_time.h"
 #include "store/store_format.h"
 

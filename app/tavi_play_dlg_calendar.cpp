@@ -6,9 +6,9 @@
 #include "app/control_ids.h"
 #include "app/playback_control.h"
 #include "app/recorded_minute_search.h"
-#include "app/store_catalogue.h"
 #include "app/tavi_play_dlg.h"
 #include "navigation/cal_search_dlg.h"
+#include "store/store_catalogue.h"
 
 namespace tavi {
 

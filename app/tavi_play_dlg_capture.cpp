@@ -6,7 +6,7 @@
 #include "app/playback_control.h"
 #include "app/tavi_play_dlg.h"
 #include "capture/snapshot_dlg.h"
-#include "platform/settings_store.h"
+#include "desktop/settings_store.h"
 
 namespace tavi {
 

@@ -2,7 +2,7 @@
 // The engine's messages, posted to the main window as Qt events. Safe on the play
 // thread: posting never waits for the window.
 
-#include "platform/message_poster.h"
+#include "desktop/message_poster.h"
 #include "playback/message_sink.h"
 
 namespace tavi {

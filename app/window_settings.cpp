@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/settings_store.h"
+#include "desktop/settings_store.h"
 
 namespace tavi {
 namespace {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <vector>
 
-#include "export/write_failure_seam.h"
+#include "base/write_failure_seam.h"
 
 namespace tavi {
 

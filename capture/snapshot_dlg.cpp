@@ -12,8 +12,8 @@
 #include "capture/save_picture.h"
 #include "capture/snapshot_boxes.h"
 #include "capture/snapshot_path.h"
-#include "platform/folder_browser.h"
-#include "platform/message_box.h"
+#include "desktop/folder_browser.h"
+#include "desktop/message_box.h"
 
 namespace tavi {
 

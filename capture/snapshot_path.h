@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "platform/settings_store.h"
+#include "desktop/settings_store.h"
 #include "store/display_time.h"
 
 namespace tavi {

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/yuv_planes.h"
 #include "display/surface_format.h"
 #include "display/triple_buffer.h"
-#include "store/yuv_planes.h"
 
 namespace tavi {
 

@@ -8,7 +8,7 @@
 
 #include <mutex>
 
-#include "store/yuv_planes.h"
+#include "base/yuv_planes.h"
 #include "video/plane_pool.h"
 
 namespace tavi {

@@ -21,6 +21,7 @@
 
 #include <QPointer>
 
+#include "base/yuv_planes.h"
 #include "display/channel_surface.h"
 #include "display/channel_zoom.h"
 #include "display/gl_capabilities.h"
@@ -28,8 +29,7 @@
 #include "display/surface_format.h"
 #include "playback/playback_state.h"
 #include "playback/presenter.h"
-#include "playback/video_tile.h"
-#include "store/yuv_planes.h"
+#include "video/video_tile.h"
 
 class QWidget;
 

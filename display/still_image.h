@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "store/yuv_planes.h"
+#include "base/yuv_planes.h"
 #include "video/dither.h"
 
 namespace tavi {

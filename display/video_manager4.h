@@ -37,6 +37,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "base/yuv_planes.h"
 #include "display/channel_zoom.h"
 #include "display/last_planes.h"
 #include "display/still_picture.h"
@@ -44,11 +45,10 @@
 #include "display/tile_texts.h"
 #include "display/triple_buffer.h"
 #include "display/video_renderer.h"
-#include "playback/video_tile.h"
 #include "store/frame_descriptor.h"
-#include "store/yuv_planes.h"
 #include "video/dither.h"
 #include "video/rgb32_scaler.h"
+#include "video/video_tile.h"
 
 namespace tavi {
 

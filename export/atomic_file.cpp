@@ -11,7 +11,7 @@
 #include <cstring>
 #include <random>
 
-#include "export/write_failure_seam.h"
+#include "base/write_failure_seam.h"
 
 namespace tavi {
 

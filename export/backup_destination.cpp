@@ -1,11 +1,9 @@
 #include "export/backup_destination.h"
 
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-
 #include <algorithm>
 #include <filesystem>
 
+#include "base/file_system.h"
 #include "export/atomic_file.h"
 #include "export/manifest.h"
 
@@ -37,12 +35,9 @@ fs::path NearestExisting(fs::path path) {
 }
 
 // Whether `path` or one of its parents is the folder with the given device and inode.
-bool HasAncestor(fs::path path, const struct stat& folder) {
+bool HasAncestor(fs::path path, const FileNode& folder) {
     for (;;) {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && st.st_dev == folder.st_dev &&
-            st.st_ino == folder.st_ino)
-            return true;
+        if (NodeOf(path.string()) == folder) return true;
         const fs::path parent = path.parent_path();
         if (parent.empty() || parent == path) return false;
         path = parent;
@@ -70,8 +65,9 @@ std::string BackupDestination::InsideStore(const std::string& source,
                                            const std::string& what) {
     std::error_code ec;
     const fs::path store = fs::canonical(source, ec);
-    struct stat storeStat {};
-    if (ec || ::stat(store.c_str(), &storeStat) != 0) return {};
+    if (ec) return {};
+    const std::optional<FileNode> storeNode = NodeOf(store.string());
+    if (!storeNode) return {};
     const std::string refusal = what + " " + destination + " lies inside the store " + source +
                                 ", which is only ever read; choose a folder outside it.";
     // Symbolic links and ".." of the part that exists are resolved; the rest is lexical.
@@ -82,7 +78,7 @@ std::string BackupDestination::InsideStore(const std::string& source,
                "); choose another folder.";
     if (IsWithin(target, store)) return refusal;
     // The same folder under another name (a bind mount, a second mount of the card).
-    if (HasAncestor(NearestExisting(target), storeStat)) return refusal;
+    if (HasAncestor(NearestExisting(target), *storeNode)) return refusal;
     return {};
 }
 
@@ -117,9 +113,7 @@ std::optional<std::uint64_t> BackupDestination::FreeBytes(const std::string& des
         if (parent == folder) break;
         folder = parent;
     }
-    struct statvfs info {};
-    if (::statvfs(folder.c_str(), &info) != 0) return std::nullopt;
-    return std::uint64_t(info.f_bavail) * std::uint64_t(info.f_frsize);
+    return FreeBytesOf(folder.string());
 }
 
 }  // namespace tavi

@@ -1,12 +1,11 @@
 #include "export/backup_plan.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 
+#include "base/file_identity.h"
 #include "store/basket_manager.h"
 #include "store/display_time.h"
 #include "store/read_only_file.h"
@@ -17,9 +16,9 @@ namespace tavi {
 namespace {
 
 std::optional<std::uint64_t> FileSize(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return std::uint64_t(st.st_size);
+    const std::optional<FileIdentity> file = RegularFileIdentity(path);
+    if (!file) return std::nullopt;
+    return std::uint64_t(file->size);
 }
 
 // File numbers that a day map's slots name, whatever the masks say: the searches for

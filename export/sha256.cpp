@@ -1,16 +1,14 @@
 #include "export/sha256.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <istream>
 #include <memory>
 #include <new>
 #include <vector>
+
+#include "base/file_handle.h"
 
 namespace tavi {
 
@@ -69,35 +67,29 @@ Sha256Digest Sha256::Of(std::istream& in, bool* ok) {
 
 FileDigest Sha256::OfFile(const std::string& path) {
     FileDigest result;
-    // O_NONBLOCK: a FIFO in place of a file is refused at once instead of waiting for a
-    // writer; the flag means nothing for the regular files that are read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        result.error = "cannot open " + path + ": " + std::strerror(errno);
+    // A FIFO or a device in place of a file is refused at once instead of waiting.
+    FileHandle file;
+    int openError = 0;
+    if (!file.Open(path, &openError)) {
+        result.error = openError != 0 ? "cannot open " + path + ": " + std::strerror(openError)
+                                      : path + " is not a regular file";
         return result;
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        result.error = path + " is not a regular file";
-        ::close(fd);
-        return result;
-    }
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    file.AdviseSequential();
     Sha256 hash;
     auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kReadBlock);
     for (;;) {
-        const ssize_t got = ::read(fd, block.get(), kReadBlock);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            result.error = "cannot read " + path + ": " + std::strerror(errno);
-            ::close(fd);
+        int readError = 0;
+        const std::size_t got =
+            file.ReadAt(std::int64_t(result.size), block.get(), kReadBlock, &readError);
+        if (readError != 0) {
+            result.error = "cannot read " + path + ": " + std::strerror(readError);
             return result;
         }
-        if (got == 0) break;
-        hash.Update(block.get(), std::size_t(got));
+        hash.Update(block.get(), got);
         result.size += std::uint64_t(got);
+        if (got < kReadBlock) break;  // the end of the file
     }
-    ::close(fd);
     result.digest = hash.Final();
     result.ok = true;
     return result;

@@ -1,12 +1,11 @@
 #include "export/store_backup.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "base/file_identity.h"
 #include "export/atomic_file.h"
 #include "export/backup_destination.h"
 #include "export/manifest.h"
@@ -19,9 +18,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::optional<std::uint64_t> SizeOf(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return std::uint64_t(st.st_size);
+    const std::optional<FileIdentity> file = RegularFileIdentity(path);
+    if (!file) return std::nullopt;
+    return std::uint64_t(file->size);
 }
 
 std::string FormatBytes(std::uint64_t bytes) {

@@ -1,13 +1,11 @@
 #include "export/verified_copy.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
+#include "base/file_handle.h"
+#include "base/file_identity.h"
 #include "export/atomic_file.h"
 
 namespace tavi {
@@ -22,53 +20,26 @@ bool Cancelled(const std::atomic<bool>* cancel) {
     return cancel && cancel->load(std::memory_order_relaxed);
 }
 
-// Opens a store file for reading without touching its access time when the system
-// lets this user do so. O_NONBLOCK: a FIFO is refused at once (below) instead of
-// waiting for a writer that never comes; it means nothing for a regular file.
-int OpenSource(const std::string& path) {
-    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-    int fd = ::open(path.c_str(), kFlags | O_NOATIME);
-    if (fd < 0 && errno == EPERM) fd = ::open(path.c_str(), kFlags);
-    return fd;
-}
-
-// What tells that a file was rewritten: a copy is only good when these are the same
-// before and after it was read.
-struct FileState {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-    bool operator==(const FileState& o) const {
-        return device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
-FileState StateOf(const struct stat& st) {
-    return FileState{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-}
-
 // Reads the whole source, handing each block to `take`; false stops the read.
 template <typename Take>
 bool ReadSource(const std::string& path, const std::atomic<bool>* cancel, std::string& error,
                 bool& cancelled, bool& changed, Take take) {
-    const int fd = OpenSource(path);
-    if (fd < 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
+    // The store file is opened as the store's reader opens it: read-only, refused at
+    // once when it is a FIFO or a device, its access time left alone where allowed.
+    FileHandle file;
+    int openError = 0;
+    if (!file.Open(path, &openError)) {
+        error = openError != 0 ? "cannot open " + path + ": " + std::strerror(openError)
+                               : path + " is not a regular file";
         return false;
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const std::optional<FileIdentity> before = file.Identity();
+    if (!before) {
         error = path + " is not a regular file";
-        ::close(fd);
         return false;
     }
-    const FileState before = StateOf(st);
     std::uint64_t bytesRead = 0;
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    file.AdviseSequential();
     auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockBytes);
     bool ok = true;
     for (;;) {
@@ -77,35 +48,33 @@ bool ReadSource(const std::string& path, const std::atomic<bool>* cancel, std::s
             ok = false;
             break;
         }
-        const ssize_t got = ::read(fd, block.get(), kBlockBytes);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            error = "cannot read " + path + ": " + std::strerror(errno);
+        int readError = 0;
+        const std::size_t got =
+            file.ReadAt(std::int64_t(bytesRead), block.get(), kBlockBytes, &readError);
+        if (readError != 0) {
+            error = "cannot read " + path + ": " + std::strerror(readError);
             ok = false;
             break;
         }
         if (got == 0) break;
-        bytesRead += std::uint64_t(got);
-        if (!take(block.get(), std::size_t(got))) {
+        bytesRead += got;
+        if (!take(block.get(), got)) {
             ok = false;
             break;
         }
+        if (got < kBlockBytes) break;  // the end of the file
     }
     if (ok) {
         // The file read must be the file that was there when the read began, whole, and
         // still that file under its name: a recorder writing into it meanwhile gives a
         // mix of old and new bytes that no backup may call a copy.
-        struct stat after {
-        }, named{};
-        if (::fstat(fd, &after) != 0 || !(StateOf(after) == before) ||
-            bytesRead != std::uint64_t(before.size) || ::stat(path.c_str(), &named) != 0 ||
-            !(StateOf(named) == before)) {
+        if (file.Identity() != before || bytesRead != std::uint64_t(before->size) ||
+            RegularFileIdentity(path) != before) {
             error = path + " changed while it was read";
             changed = true;
             ok = false;
         }
     }
-    ::close(fd);
     return ok;
 }
 

@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/store_catalogue.h"
 #include "navigation/calendar_names.h"
 #include "navigation/fi_calendar.h"
 #include "navigation/navigation_look.h"
 #include "navigation/recording_types.h"
 #include "navigation/time_line.h"
+#include "store/store_catalogue.h"
 
 namespace tavi {
 

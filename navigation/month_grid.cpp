@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/store_catalogue.h"
+#include "store/store_catalogue.h"
 
 namespace tavi {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/store_catalogue.h"
+#include "store/store_catalogue.h"
 
 namespace tavi {
 

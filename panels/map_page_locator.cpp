@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <QUrlQuery>
 
-#include "platform/settings_store.h"
+#include "desktop/settings_store.h"
 
 namespace tavi {
 

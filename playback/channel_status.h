@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "playback/channel_decoder.h"
 #include "playback/playback_state.h"
 #include "store/frame_descriptor.h"
+#include "video/channel_decoder.h"
 
 namespace tavi {
 

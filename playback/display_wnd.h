@@ -22,7 +22,6 @@
 #include "audio/wave_out.h"
 #include "playback/auto_reset_event.h"
 #include "playback/channel_clock_table.h"
-#include "playback/channel_decoder.h"
 #include "playback/channel_status.h"
 #include "playback/clock.h"
 #include "playback/message_sink.h"
@@ -30,9 +29,10 @@
 #include "playback/presenter.h"
 #include "playback/state_word.h"
 #include "playback/store_reader.h"
-#include "playback/video_tile.h"
 #include "store/display_time.h"
 #include "store/frame_descriptor.h"
+#include "video/channel_decoder.h"
+#include "video/video_tile.h"
 
 namespace tavi {
 

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "playback/playback_state.h"
-#include "playback/video_tile.h"
+#include "video/video_tile.h"
 
 namespace tavi {
 

@@ -20,7 +20,7 @@ command -v clang-tidy >/dev/null || { echo "tidy.sh: clang-tidy is not installed
   { echo "tidy.sh: no $build/compile_commands.json: configure the build first" >&2; exit 2; }
 
 targets=("$@")
-((${#targets[@]})) || targets=(app audio bench capture display export fuzz navigation panels platform
+((${#targets[@]})) || targets=(app audio bench capture display export fuzz navigation panels desktop base
                               playback resources store tests tools video)
 wanted=()
 for t in "${targets[@]}"; do wanted+=("$(realpath -m "$t")"); done

@@ -113,7 +113,7 @@ CBasketManager::Body CBasketManager::ReadVideoBody(const FrameHeader& h, bool wi
     if (withSide) {
         std::uint8_t block[kSideDataSize];
         if (!dataFile_.ReadExact(block, sizeof block)) return Body::Short;
-        side = SideData::Decode(block);
+        side = DecodeSideData(block);
     }
     // A payload that does not fit the caller's buffer is passed over whole: the
     // descriptor keeps describing the last record that was really read.

@@ -43,7 +43,7 @@ VideoHeader VideoHeader::Decode(const std::uint8_t* b) {
     return h;
 }
 
-SideData SideData::Decode(const std::uint8_t* b) {
+SideData DecodeSideData(const std::uint8_t* b) {
     SideData s;
     s.gpsValid = b[17];
     s.speed = LoadU16(b + 18);

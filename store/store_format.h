@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/side_data.h"
+
 namespace tavi {
 
 inline constexpr int kStoreChannels = 9;  // rows in day maps and file headers
@@ -98,17 +100,7 @@ struct VideoHeader {
 };
 
 // The 60-byte side-data block of a key frame, decoded. Texts are always terminated.
-struct SideData {
-    std::uint8_t gpsValid = 0;
-    std::uint16_t speed = 0;  // km/h
-    char latitude[12]{};      // ddmm.mmmm, negative for south
-    char longitude[12]{};     // dddmm.mmmm, negative for west
-    char heading[4]{};        // degrees
-    std::int32_t accelX = 0;
-    std::int32_t accelY = 0;
-    std::int32_t accelZ = 0;
-    static SideData Decode(const std::uint8_t* bytes);  // kSideDataSize bytes
-};
+SideData DecodeSideData(const std::uint8_t* bytes);  // kSideDataSize bytes
 
 struct IndexEntry {
     std::uint32_t magic = 0;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/program_version.h"
 #include "export/backup_plan.h"
 #include "export/backup_verifier.h"
 #include "export/store_backup.h"
 #include "tools/json_line.h"
-#include "tools/program_version.h"
 #include "tools/usage_error.h"
 
 using namespace tavi;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/audio_device_factory.h"
+#include "base/program_version.h"
 #include "playback/basket_reader.h"
 #include "playback/display_wnd.h"
 #include "playback/system_clock.h"
@@ -22,7 +23,6 @@
 #include "tools/play/json_message_sink.h"
 #include "tools/play/play_command.h"
 #include "tools/play/play_output.h"
-#include "tools/program_version.h"
 #include "tools/usage_error.h"
 #include "video/one_ch_wnd.h"
 

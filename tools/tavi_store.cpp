@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "base/program_version.h"
 #include "store/basket_manager.h"
 #include "store/store_check.h"
 #include "tools/json_line.h"
-#include "tools/program_version.h"
 #include "tools/usage_error.h"
 
 using namespace tavi;

@@ -2,7 +2,7 @@
 // The decoder's planes to 24-bit BGR in either colour form, into rows of any order and
 // stride: one pass for every consumer, whatever row order it needs.
 
-#include "store/yuv_planes.h"
+#include "base/yuv_planes.h"
 #include "video/bgr_rows.h"
 #include "video/dither.h"
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "store/yuv_planes.h"
+#include "base/yuv_planes.h"
 
 namespace tavi {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "playback/channel_decoder.h"
-#include "playback/video_tile.h"
+#include "base/yuv_planes.h"
 #include "store/frame_descriptor.h"
-#include "store/yuv_planes.h"
+#include "video/channel_decoder.h"
 #include "video/plane_pool.h"
+#include "video/video_tile.h"
 
 struct AVCodecContext;
 struct AVFrame;

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "store/yuv_planes.h"
+#include "base/yuv_planes.h"
 
 namespace tavi {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "store/yuv_planes.h"
+#include "base/yuv_planes.h"
 #include "video/byte_gather.h"
 #include "video/dither.h"
 

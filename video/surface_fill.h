@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "store/yuv_planes.h"
+#include "base/yuv_planes.h"
 
 namespace tavi {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "store/yuv_planes.h"
+#include "base/yuv_planes.h"
 #include "video/bgr_rows.h"
 
 namespace tavi {

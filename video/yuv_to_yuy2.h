@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "store/yuv_planes.h"
+#include "base/yuv_planes.h"
 #include "video/cpu_features.h"
 
 namespace tavi {

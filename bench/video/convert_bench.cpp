@@ -20,7 +20,7 @@ extern "C" {
 #include <libswscale/version.h>
 }
 
-#include "store/yuv_planes.h"
+#include "base/yuv_planes.h"
 #include "video/cpu_features.h"
 #include "video/yuv_to_bgr_fast.h"
 #include "video/yuv_to_bgr_table.h"

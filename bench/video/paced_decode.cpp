@@ -17,10 +17,10 @@
 #include "playback/display_wnd.h"
 #include "playback/message_sink.h"
 #include "playback/system_clock.h"
-#include "playback/video_tile.h"
 #include "store/basket_manager.h"
 #include "tools/process_usage.h"
 #include "video/one_ch_wnd.h"
+#include "video/video_tile.h"
 
 namespace {
 

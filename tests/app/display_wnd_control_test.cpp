@@ -9,7 +9,7 @@
 
 #include "app/display_wnd_control.h"
 #include "app/window_message_sink.h"
-#include "platform/posted_message.h"
+#include "desktop/posted_message.h"
 #include "playback/window_messages.h"
 #include "store/basket_manager.h"
 #include "widget_test_main.h"

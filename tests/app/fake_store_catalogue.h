@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/store_catalogue.h"
 #include "store/display_time.h"
+#include "store/store_catalogue.h"
 #include "store/store_format.h"
 
 namespace tavi::test {

@@ -16,11 +16,11 @@
 #include "app/tavi_play_dlg.h"
 #include "app/wait_dlg.h"
 #include "app/x_skin_button.h"
+#include "desktop/folder_browser.h"
+#include "desktop/message_box.h"
+#include "desktop/posted_message.h"
 #include "fake_playback.h"
 #include "fake_store_catalogue.h"
-#include "platform/folder_browser.h"
-#include "platform/message_box.h"
-#include "platform/posted_message.h"
 
 // Readable failure messages for call logs and button lists.
 namespace QTest {

@@ -14,10 +14,10 @@
 #include "app/minute_map.h"
 #include "app/recorded_minute_search.h"
 #include "app/transport_mirror.h"
+#include "desktop/message_poster.h"
+#include "desktop/posted_message.h"
+#include "desktop/settings_store.h"
 #include "fake_store_catalogue.h"
-#include "platform/message_poster.h"
-#include "platform/posted_message.h"
-#include "platform/settings_store.h"
 #include "widget_test_main.h"
 
 using namespace tavi;

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 
 #include "app/window_settings.h"
+#include "desktop/settings_store.h"
 #include "main_window_fixture.h"
-#include "platform/settings_store.h"
 #include "widget_test_main.h"
 
 using namespace tavi;

@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QRect>
 
-#include "playback/channel_decoder.h"
 #include "playback/display_wnd.h"
 #include "playback/message_sink.h"
 #include "playback/store_reader.h"
@@ -17,6 +16,7 @@
 #include "store/display_time.h"
 #include "store/frame_descriptor.h"
 #include "tests/video/convert_test_support.h"
+#include "video/channel_decoder.h"
 
 namespace tavi::test {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include "base/write_failure_seam.h"
 #include "export/atomic_file.h"
-#include "export/write_failure_seam.h"
 #include "tests/tools/store_bytes.h"
 #include "tests/tools/temp_folder.h"
 

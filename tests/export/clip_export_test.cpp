@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/write_failure_seam.h"
 #include "export/atomic_file.h"
 #include "export/export_job.h"
-#include "export/write_failure_seam.h"
 #include "tests/export/export_test_store.h"
 #include "tests/export/recorded_records.h"
 #include "tests/tools/temp_folder.h"

@@ -43,8 +43,8 @@ std::vector<StoredRecord> ReadStoredRecords(const std::string& storeFolder) {
                 r.width = v.width;
                 r.height = v.height;
                 if (r.key && h.sideFlag == 1)
-                    r.side = SideData::Decode(bytes.data() + span.offset + kFrameHeaderSize +
-                                              kVideoHeaderSize);
+                    r.side = DecodeSideData(bytes.data() + span.offset + kFrameHeaderSize +
+                                            kVideoHeaderSize);
             }
             r.payload.assign(bytes.begin() + std::ptrdiff_t(span.payloadOffset),
                              bytes.begin() + std::ptrdiff_t(span.payloadOffset + span.payloadSize));

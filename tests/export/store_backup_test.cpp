@@ -13,12 +13,12 @@
 #include <map>
 #include <utility>
 
+#include "base/write_failure_seam.h"
 #include "export/atomic_file.h"
 #include "export/backup_plan.h"
 #include "export/backup_verifier.h"
 #include "export/store_backup.h"
 #include "export/verified_copy.h"
-#include "export/write_failure_seam.h"
 #include "store/basket_manager.h"
 #include "tests/tools/temp_folder.h"
 #include "tools/storewriter/store_generator.h"

@@ -5,10 +5,10 @@
 #include <mutex>
 #include <vector>
 
-#include "playback/channel_decoder.h"
 #include "playback/clock.h"
-#include "playback/video_tile.h"
 #include "playback/virtual_clock.h"
+#include "video/channel_decoder.h"
+#include "video/video_tile.h"
 
 namespace tavi::test {
 

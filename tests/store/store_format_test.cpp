@@ -13,7 +13,7 @@ TEST(StoreFormatTest, SideDataTextsAreTerminatedWhateverTheBytes) {
     block[17] = 1;
     block[18] = 0x34;
     block[19] = 0x12;
-    const SideData side = SideData::Decode(block);
+    const SideData side = DecodeSideData(block);
     EXPECT_EQ(side.gpsValid, 1);
     EXPECT_EQ(side.speed, 0x1234);
     EXPECT_EQ(std::strlen(side.latitude), 11u);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "store/yuv_planes.h"
+#include "base/yuv_planes.h"
 
 namespace tavi::test {
 

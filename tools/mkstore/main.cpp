@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/program_version.h"
 #include "tools/mkstore/mkstore_options.h"
 #include "tools/mkstore/output_folder.h"
-#include "tools/program_version.h"
 #include "tools/storewriter/store_generator.h"
 #include "tools/usage_error.h"
 

@@ -13,9 +13,9 @@
 #include <mutex>
 #include <string>
 
-#include "playback/video_tile.h"
 #include "tools/play/play_output.h"
 #include "video/dither.h"
+#include "video/video_tile.h"
 
 namespace tavi {
 

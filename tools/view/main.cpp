@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "base/program_version.h"
 #include "display/display_surface.h"
 #include "playback/basket_reader.h"
 #include "playback/display_wnd.h"
@@ -27,7 +28,6 @@
 #include "store/basket_manager.h"
 #include "store/display_time.h"
 #include "tools/process_usage.h"
-#include "tools/program_version.h"
 #include "tools/usage_error.h"
 #include "tools/view/queued_message_sink.h"
 #include "tools/view/view_options.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "store/store_format.h"
+#include "base/side_data.h"
 #include "store/store_gap.h"
 
 namespace tavi {

@@ -1,4 +1,4 @@
-#include "platform/connectivity_probe.h"
+#include "desktop/connectivity_probe.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -1,8 +1,8 @@
-#include "platform/message_poster.h"
+#include "desktop/message_poster.h"
 
 #include <QCoreApplication>
 
-#include "platform/posted_message.h"
+#include "desktop/posted_message.h"
 
 namespace tavi {
 

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QVariantMap>
 
-#include "platform/media_player_target.h"
+#include "desktop/media_player_target.h"
 
 namespace tavi {
 

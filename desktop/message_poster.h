@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "store/store_format.h"
+#include "base/side_data.h"
 #include "store/store_gap.h"
 
 namespace tavi {

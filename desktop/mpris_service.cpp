@@ -1,4 +1,4 @@
-#include "platform/mpris_service.h"
+#include "desktop/mpris_service.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-#include "platform/mpris_player_adaptor.h"
-#include "platform/mpris_root_adaptor.h"
+#include "desktop/mpris_player_adaptor.h"
+#include "desktop/mpris_root_adaptor.h"
 
 namespace tavi {
 namespace {

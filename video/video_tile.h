@@ -12,8 +12,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "base/yuv_planes.h"
 #include "store/frame_descriptor.h"
-#include "store/yuv_planes.h"
 
 namespace tavi {
 

@@ -19,7 +19,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "platform/ipc_socket_server.h"
+#include "desktop/ipc_socket_server.h"
 
 using tavi::CIpcSocketServer;
 using ClientId = CIpcSocketServer::ClientId;

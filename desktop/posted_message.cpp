@@ -1,4 +1,4 @@
-#include "platform/posted_message.h"
+#include "desktop/posted_message.h"
 
 namespace tavi {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/quit_signals.h"
+#include "desktop/quit_signals.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "platform/settings_store.h"
+#include "desktop/settings_store.h"
 
 #include <QCoreApplication>
 #include <QSettings>

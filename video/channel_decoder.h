@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "playback/video_tile.h"
 #include "store/frame_descriptor.h"
+#include "video/video_tile.h"
 
 namespace tavi {
 

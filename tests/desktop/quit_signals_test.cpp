@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-#include "platform/quit_signals.h"
+#include "desktop/quit_signals.h"
 
 class QuitSignalsTest : public QObject {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "platform/ipc_socket_server.h"
+#include "desktop/ipc_socket_server.h"
 
 #include <QFile>
 #include <QSocketNotifier>

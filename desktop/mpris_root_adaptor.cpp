@@ -1,6 +1,6 @@
-#include "platform/mpris_root_adaptor.h"
+#include "desktop/mpris_root_adaptor.h"
 
-#include "platform/mpris_service.h"
+#include "desktop/mpris_service.h"
 
 namespace tavi {
 

@@ -1,4 +1,4 @@
-#include "platform/folder_browser.h"
+#include "desktop/folder_browser.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
