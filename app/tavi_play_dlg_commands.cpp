@@ -28,6 +28,7 @@
 #include "platform/posted_message.h"
 #include "playback/window_messages.h"
 #include "store/basket_manager.h"
+#include "store/store_layout.h"
 
 namespace tavi {
 namespace {
@@ -47,10 +48,7 @@ const char* Name(unsigned message) {
 }
 
 bool HasStoreMarker(const QString& folder) {
-    std::error_code error;
-    const std::filesystem::path marker =
-        std::filesystem::path(QDir(folder).filePath(QStringLiteral("bktmgr.udf")).toStdString());
-    return std::filesystem::is_regular_file(marker, error);
+    return IsStoreFolder(QFile::encodeName(folder).toStdString());
 }
 
 // Why a store folder with its marker gave nothing to play, as the second line under
@@ -216,7 +214,7 @@ void CTaviPlayDlg::OnFileBackup() {
 bool CTaviPlayDlg::OnDropFile(const QString& path) {
     const QString previous = openedPath_;
     openedPath_ = path;
-    if (!path.endsWith(QStringLiteral("bkt"), Qt::CaseSensitive)) {
+    if (!path.endsWith(QLatin1String(kDataFileEnding), Qt::CaseSensitive)) {
         openedPath_.clear();
         ReportOpenFailure(QStringLiteral("Not a recording store folder or a .bkt data file."),
                           path);

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "base/write_failure_seam.h"
 #include "capture/jpeg_reader.h"
 #include "capture/jpeg_writer.h"
 #include "capture/packed_dib.h"
-#include "export/write_failure_seam.h"
 
 namespace tavi {
 namespace {

@@ -18,10 +18,10 @@
 #include <cstring>
 #include <memory>
 
+#include "base/write_failure_seam.h"
 #include "capture/jpeg_reader.h"
 #include "capture/snapshot_dlg.h"
 #include "capture/snapshot_path.h"
-#include "export/write_failure_seam.h"
 #include "main_window_fixture.h"
 #include "platform/settings_store.h"
 #include "widget_test_main.h"

@@ -13,12 +13,12 @@
 #include <map>
 #include <utility>
 
-#include "export/atomic_file.h"
+#include "base/verified_file_writer.h"
+#include "base/write_failure_seam.h"
 #include "export/backup_plan.h"
 #include "export/backup_verifier.h"
 #include "export/store_backup.h"
 #include "export/verified_copy.h"
-#include "export/write_failure_seam.h"
 #include "store/basket_manager.h"
 #include "tests/tools/temp_folder.h"
 #include "tools/storewriter/store_generator.h"
@@ -142,7 +142,7 @@ void AgeAccessTimes(const std::string& folder) {
 std::vector<std::string> Temporaries(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (AtomicFile::IsTemporaryName(e.path().filename().string()))
+        if (VerifiedFileWriter::IsTemporaryName(e.path().filename().string()))
             names.push_back(e.path().string());
     return names;
 }
