@@ -55,10 +55,14 @@ bool HasStoreMarker(const QString& folder) {
 // the fixed text.
 QString NothingToPlayReason(const QString& folder) {
     const QDir dir(folder);
-    const QFileInfo marker(dir.filePath(QStringLiteral("bktmgr.udf")));
-    if (!marker.isReadable()) return QStringLiteral("The files cannot be read: bktmgr.udf.");
-    const QFileInfoList data = dir.entryInfoList({QStringLiteral("*.bkt")}, QDir::Files);
-    if (data.isEmpty()) return QStringLiteral("The folder holds no data files (.bkt).");
+    const QString markerName = QLatin1String(kStoreMarkerName);
+    const QString dataEnding = QLatin1String(kDataFileEnding);
+    const QFileInfo marker(dir.filePath(markerName));
+    if (!marker.isReadable())
+        return QStringLiteral("The files cannot be read: %1.").arg(markerName);
+    const QFileInfoList data = dir.entryInfoList({QStringLiteral("*.") + dataEnding}, QDir::Files);
+    if (data.isEmpty())
+        return QStringLiteral("The folder holds no data files (.%1).").arg(dataEnding);
     for (const QFileInfo& file : data) {
         if (!file.isReadable())
             return QStringLiteral("The files cannot be read: %1.").arg(file.fileName());
@@ -66,7 +70,8 @@ QString NothingToPlayReason(const QString& folder) {
     return QStringLiteral("The files cannot be read: no recorded day in their day maps.");
 }
 
-const QString kNoMarker = QStringLiteral("The folder holds no bktmgr.udf.");
+const QString kNoMarker =
+    QStringLiteral("The folder holds no %1.").arg(QLatin1String(kStoreMarkerName));
 
 QString NoRecordingsText(const QString& problem) {
     return kNoRecordings + QLatin1Char('\n') + problem;
