@@ -18,6 +18,8 @@
 #include "export/backup_destination.h"
 #include "export/store_backup.h"
 #include "navigation/fi_calendar.h"
+#include "desktop/folder_browser.h"
+#include "store/store_layout.h"
 
 namespace tavi {
 
@@ -41,14 +43,6 @@ std::optional<DisplayTime> MidnightOf(const std::string& name) {
     const QDate date = DateOfDay(name);
     if (!date.isValid()) return std::nullopt;
     return FromCalendar({date.year(), date.month(), date.day(), 0, 0, 0});
-}
-
-std::string DayNameOf(DisplayTime t) {
-    const auto c = ToCalendar(t);
-    if (!c) return {};
-    char name[16];
-    std::snprintf(name, sizeof name, "%04d%02d%02d", c->year, c->month, c->day);
-    return name;
 }
 
 QString IsoText(const std::string& name) {
@@ -192,11 +186,11 @@ void CBackupDlg::FillDays(DisplayTime latestStart) {
     if (!storeDays_.empty()) {
         // The latest start names the latest day with recorded minutes; a store whose maps
         // mark none still opens on its last day.
-        std::string latest = DayNameOf(latestStart);
+        std::string latest = DayMapNameOf(latestStart);
         if (!std::binary_search(storeDays_.begin(), storeDays_.end(), latest))
             latest = storeDays_.back();
         chosen.insert(latest);
-        const std::optional<DisplayTime> shown = DayNameOf(latestStart) == latest
+        const std::optional<DisplayTime> shown = DayMapNameOf(latestStart) == latest
                                                      ? std::optional<DisplayTime>(latestStart)
                                                      : MidnightOf(latest);
         if (shown) calendar_->BuildMonth(*shown);
@@ -210,7 +204,7 @@ void CBackupDlg::FillDays(DisplayTime latestStart) {
 }
 
 void CBackupDlg::OnDayActivated(qint64 date) {
-    const std::string day = DayNameOf(date);
+    const std::string day = DayMapNameOf(date);
     if (!std::binary_search(storeDays_.begin(), storeDays_.end(), day)) return;  // nothing to copy
     std::set<std::string> chosen = chosen_;
     if (!chosen.erase(day)) chosen.insert(day);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "audio/audio_device_factory.h"
-#include "video/one_ch_wnd.h"
+#include "playback/engine_wiring.h"
 
 namespace tavi {
 
@@ -30,11 +30,10 @@ CDisplayWndControl::CDisplayWndControl(CPlaybackArea& area, const CMessagePoster
     QObject::connect(surface_, &CDisplaySurface::layoutToggleRequested, &area,
                      &CPlaybackArea::layoutToggled);
 
-    CDisplayWnd::Decoders decoders;
-    for (int channel = 0; channel < kPlayerChannels; ++channel)
-        decoders[channel] = std::make_unique<COneChWnd>(channel, surface_->Tile(channel));
-    engine_ = std::make_unique<CDisplayWnd>(sink_, clock_, reader_, std::move(decoders),
-                                            surface_->EnginePresenter(), ChosenAudioDevice());
+    engine_ = WireEngine({sink_, clock_, reader_,
+                          [this](int channel) -> VideoTile& { return surface_->Tile(channel); },
+                          surface_->EnginePresenter(), ChosenAudioDevice()})
+                  .engine;
     surface_->AttachController(engine_.get());
     engine_->Resize(area.width(), area.height());
 }

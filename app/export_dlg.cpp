@@ -17,6 +17,8 @@
 #include "app/export_runner.h"
 #include "desktop/folder_browser.h"
 #include "export/backup_destination.h"
+#include "desktop/folder_browser.h"
+#include "store/time_text.h"
 
 namespace tavi {
 
@@ -26,10 +28,8 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 constexpr int kTracks = 9;
 
 QString DefaultDestination(DisplayTime from) {
-    const auto c = ToCalendar(from);
-    const QString stamp = c ? QString::asprintf("%04d%02d%02d-%02d%02d%02d", c->year, c->month,
-                                                c->day, c->hour, c->minute, c->second)
-                            : QStringLiteral("range");
+    const std::string time = FormatFileNameTime(from, '-');
+    const QString stamp = time.empty() ? QStringLiteral("range") : QString::fromStdString(time);
     return QDir(QDir::homePath()).filePath(QStringLiteral("TaviExport-") + stamp);
 }
 

@@ -1,13 +1,11 @@
 #pragma once
-// Runs one export on a thread of its own, so that the window stays responsive, and
-// reports its progress and its end on the thread that owns this object.
+// Runs one export as a background job (app/background_job.h), so that the window stays
+// responsive, and reports its progress and its end on the thread that owns this object.
 
 #include <QObject>
 #include <QString>
 
-#include <atomic>
-#include <thread>
-
+#include "app/background_job.h"
 #include "export/export_job.h"
 
 namespace tavi {
@@ -15,14 +13,12 @@ namespace tavi {
 class CExportRunner : public QObject {
     Q_OBJECT
 public:
-    explicit CExportRunner(QObject* parent = nullptr);
-    // Cancels a running export and waits for its thread.
-    ~CExportRunner() override;
+    explicit CExportRunner(QObject* parent = nullptr) : QObject(parent) {}
 
     // False when an export is already running.
     bool Start(const ExportRequest& request);
-    void Cancel() { cancel_ = true; }
-    bool IsRunning() const { return running_; }
+    void Cancel() { job_.Cancel(); }
+    bool IsRunning() const { return job_.IsRunning(); }
     // The result of the last export that finished.
     const ExportResult& Result() const { return result_; }
 
@@ -31,12 +27,8 @@ signals:
     void finished();
 
 private:
-    void Join();
-
-    std::thread thread_;
-    std::atomic<bool> cancel_{false};
-    bool running_ = false;
     ExportResult result_;
+    CBackgroundJob job_;  // cancels a running export and waits for it when destroyed
 };
 
 }  // namespace tavi

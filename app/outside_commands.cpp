@@ -20,6 +20,7 @@
 #include "desktop/posted_message.h"
 #include "playback/window_messages.h"
 #include "store/display_time.h"
+#include "store/store_layout.h"
 
 namespace tavi {
 namespace {
@@ -82,7 +83,7 @@ std::optional<qint64> WholeNumber(const QJsonValue& value) {
 }
 
 bool HasStoreMarker(const QString& folder) {
-    return QFileInfo(QDir(folder).filePath(QStringLiteral("bktmgr.udf"))).isFile();
+    return IsStoreFolder(QFile::encodeName(folder).toStdString());
 }
 
 // The window's posted-message path, taken at once so that the reply tells its outcome.
@@ -257,7 +258,7 @@ void COutsideCommands::Open(const QJsonArray& command, const Reply& reply) {
         reply(Failure(QStringLiteral("There is no valid recorded files.")));
         return;
     }
-    if (!info.isDir() && !path.endsWith(QLatin1String("bkt"))) {
+    if (!info.isDir() && !path.endsWith(QLatin1String(kDataFileEnding))) {
         reply(Failure(QStringLiteral("only data files whose names end in \"bkt\" can be played")));
         return;
     }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "store/store_layout.h"
+
 namespace tavi {
 namespace {
 
@@ -60,7 +62,7 @@ std::string StatusReadout::StoreNameOf(const std::string& openedPath) {
     if (path.empty()) return {};
     const std::filesystem::path p(path);
     // A data file is named with its folder: the file name alone says little.
-    if (path.size() >= 3 && path.compare(path.size() - 3, 3, "bkt") == 0) {
+    if (path.ends_with(kDataFileEnding)) {
         const std::string folder = p.parent_path().filename().string();
         return folder.empty() ? p.filename().string() : folder + "/" + p.filename().string();
     }

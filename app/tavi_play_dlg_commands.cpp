@@ -28,6 +28,7 @@
 #include "playback/window_messages.h"
 #include "store/basket_manager.h"
 #include "store/store_catalogue.h"
+#include "store/store_layout.h"
 
 namespace tavi {
 namespace {
@@ -47,20 +48,21 @@ const char* Name(unsigned message) {
 }
 
 bool HasStoreMarker(const QString& folder) {
-    std::error_code error;
-    const std::filesystem::path marker =
-        std::filesystem::path(QDir(folder).filePath(QStringLiteral("bktmgr.udf")).toStdString());
-    return std::filesystem::is_regular_file(marker, error);
+    return IsStoreFolder(QFile::encodeName(folder).toStdString());
 }
 
 // Why a store folder with its marker gave nothing to play, as the second line under
 // the fixed text.
 QString NothingToPlayReason(const QString& folder) {
     const QDir dir(folder);
-    const QFileInfo marker(dir.filePath(QStringLiteral("bktmgr.udf")));
-    if (!marker.isReadable()) return QStringLiteral("The files cannot be read: bktmgr.udf.");
-    const QFileInfoList data = dir.entryInfoList({QStringLiteral("*.bkt")}, QDir::Files);
-    if (data.isEmpty()) return QStringLiteral("The folder holds no data files (.bkt).");
+    const QString markerName = QLatin1String(kStoreMarkerName);
+    const QString dataEnding = QLatin1String(kDataFileEnding);
+    const QFileInfo marker(dir.filePath(markerName));
+    if (!marker.isReadable())
+        return QStringLiteral("The files cannot be read: %1.").arg(markerName);
+    const QFileInfoList data = dir.entryInfoList({QStringLiteral("*.") + dataEnding}, QDir::Files);
+    if (data.isEmpty())
+        return QStringLiteral("The folder holds no data files (.%1).").arg(dataEnding);
     for (const QFileInfo& file : data) {
         if (!file.isReadable())
             return QStringLiteral("The files cannot be read: %1.").arg(file.fileName());
@@ -68,7 +70,8 @@ QString NothingToPlayReason(const QString& folder) {
     return QStringLiteral("The files cannot be read: no recorded day in their day maps.");
 }
 
-const QString kNoMarker = QStringLiteral("The folder holds no bktmgr.udf.");
+const QString kNoMarker =
+    QStringLiteral("The folder holds no %1.").arg(QLatin1String(kStoreMarkerName));
 
 QString NoRecordingsText(const QString& problem) {
     return kNoRecordings + QLatin1Char('\n') + problem;
@@ -216,7 +219,7 @@ void CTaviPlayDlg::OnFileBackup() {
 bool CTaviPlayDlg::OnDropFile(const QString& path) {
     const QString previous = openedPath_;
     openedPath_ = path;
-    if (!path.endsWith(QStringLiteral("bkt"), Qt::CaseSensitive)) {
+    if (!path.endsWith(QLatin1String(kDataFileEnding), Qt::CaseSensitive)) {
         openedPath_.clear();
         ReportOpenFailure(QStringLiteral("Not a recording store folder or a .bkt data file."),
                           path);

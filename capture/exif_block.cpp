@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "store/time_text.h"
+
 namespace tavi {
 
 namespace {
@@ -90,9 +92,7 @@ std::vector<std::uint8_t> MakeExifBlock(const PictureFacts& facts) {
     exif_data_set_byte_order(data.get(), kOrder);
     exif_data_set_data_type(data.get(), EXIF_DATA_TYPE_COMPRESSED);
 
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d:%02d:%02d %02d:%02d:%02d", when->year, when->month,
-                  when->day, when->hour, when->minute, when->second);
+    const std::string stamp = FormatExifTime(facts.time);
     unsigned char* version = AddEntry(data.get(), mem.get(), EXIF_IFD_EXIF, EXIF_TAG_EXIF_VERSION,
                                       EXIF_FORMAT_UNDEFINED, 4);
     if (version == nullptr) return {};

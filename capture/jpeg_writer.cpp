@@ -4,9 +4,10 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
+#include "base/verified_file_writer.h"
 #include "capture/dib_to_rgb_rows.h"
-#include "capture/evidence_file.h"
 #include "capture/jpeg_reader.h"
 
 namespace tavi {
@@ -93,6 +94,17 @@ bool ReadsBack(const std::string& path, const PackedDib& dib, const std::string&
     return true;
 }
 
+// The user's sentence for a failure of the picture's file: what could not be done to the
+// file, and the system's reason or the file's own account.
+std::string FileError(const VerifiedFileWriter& file, const std::string& fileName) {
+    using Step = VerifiedFileWriter::Step;
+    const char* what = file.FailedStep() == Step::Create   ? "Cannot open "
+                       : file.FailedStep() == Step::Rename ? "Cannot save "
+                                                           : "Cannot write ";
+    return what + fileName + ": " +
+           (file.ErrorNumber() ? std::string(std::strerror(file.ErrorNumber())) : file.Error());
+}
+
 }  // namespace
 
 bool WriteJpeg(const PackedDib* dib, const std::string& fileName, std::string* error,
@@ -108,13 +120,25 @@ bool WriteJpeg(const PackedDib* dib, const std::string& fileName, std::string* e
         *error = "Invalid input data";
         return false;
     }
-    CEvidenceFile file(fileName);
+    VerifiedFileWriter file(fileName);
     file.SetWriteFailureSeam(options.writeFailureSeam);
-    if (!file.Open(error)) return false;
+    std::FILE* stream = file.Open() ? file.Stream() : nullptr;
+    if (stream == nullptr) {
+        *error = FileError(file, fileName);
+        return false;
+    }
     PictureErrors errors{};
-    if (!Compress(*dib, file.Stream(), options, errors, *error)) return false;
-    return file.Finish(error) && ReadsBack(file.TemporaryPath(), *dib, fileName, *error) &&
-           file.Commit(error);
+    if (!Compress(*dib, stream, options, errors, *error)) return false;
+    if (!file.Finish()) {
+        *error = FileError(file, fileName);
+        return false;
+    }
+    if (!ReadsBack(file.TemporaryPath(), *dib, fileName, *error)) return false;
+    if (!file.Commit()) {
+        *error = FileError(file, fileName);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tavi

@@ -3,7 +3,7 @@
 // compression interface.
 //
 // The file is evidence: it is written under a temporary name beside the final one,
-// read back, and only then renamed over the final name (CEvidenceFile). A failed write
+// read back, and only then renamed over the final name (VerifiedFileWriter). A failed write
 // leaves the final name as it was.
 
 #include <cstdint>

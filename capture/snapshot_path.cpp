@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "store/time_text.h"
+
 namespace tavi {
 
 QString CSnapshotPath::LoadOrCreate() {
@@ -20,10 +22,7 @@ void CSnapshotPath::Store(const QString& folder) {
 }
 
 QString CSnapshotPath::TimeStamp(DisplayTime time) {
-    const std::optional<CalendarTime> c = ToCalendar(time);
-    if (!c) return {};
-    return QString::asprintf("%04d%02d%02d_%02d%02d%02d", c->year, c->month, c->day, c->hour,
-                             c->minute, c->second);
+    return QString::fromStdString(FormatFileNameTime(time, '_'));
 }
 
 QString CSnapshotPath::FileName(const QString& folder, const QString& stamp, int channel) {

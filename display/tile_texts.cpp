@@ -12,22 +12,6 @@ std::string FormatVoltage(std::uint32_t hundredths) {
     return text;
 }
 
-std::string FormatClockTime(DisplayTime t) {
-    const auto c = ToCalendar(t);
-    if (!c) return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", c->hour, c->minute, c->second);
-    return text;
-}
-
-std::string FormatDate(DisplayTime t) {
-    const auto c = ToCalendar(t);
-    if (!c) return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d", c->year, c->month, c->day);
-    return text;
-}
-
 void TileTexts::Take(const FrameDescriptor& d) {
     lastTime_ = d.seconds;
     currentTime_ = FormatClockTime(d.seconds);

@@ -9,16 +9,12 @@
 
 #include "store/display_time.h"
 #include "store/frame_descriptor.h"
+#include "store/time_text.h"
 
 namespace tavi {
 
 // Hundredths of a volt as "12.05 V".
 std::string FormatVoltage(std::uint32_t hundredths);
-// The recorder's wall-clock time of day, "HH:MM:SS"; empty when the time has no
-// calendar form.
-std::string FormatClockTime(DisplayTime t);
-// The recorder's wall-clock date, "YYYY/MM/DD"; empty likewise.
-std::string FormatDate(DisplayTime t);
 
 class TileTexts {
 public:

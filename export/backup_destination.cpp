@@ -4,8 +4,9 @@
 #include <filesystem>
 
 #include "base/file_system.h"
-#include "export/atomic_file.h"
+#include "base/verified_file_writer.h"
 #include "export/manifest.h"
+#include "store/store_layout.h"
 
 namespace tavi {
 
@@ -44,20 +45,12 @@ bool HasAncestor(fs::path path, const FileNode& folder) {
     }
 }
 
-bool IsPairName(const std::string& name) {
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos || dot < 8) return false;
-    const std::string ext = name.substr(dot);
-    return (ext == ".bkt" || ext == ".idx") &&
-           std::all_of(name.begin(), name.begin() + long(dot),
-                       [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
 bool BackupDestination::IsBackupName(const std::string& name) {
-    return name == "bktmgr.udf" || name == "rdb" || name == kSha256SumsFileName ||
-           name == kManifestFileName || IsPairName(name) || AtomicFile::IsTemporaryName(name);
+    return name == kStoreMarkerName || name == kDayMapFolderName || name == kSha256SumsFileName ||
+           name == kManifestFileName || IsPairFileName(name) ||
+           VerifiedFileWriter::IsTemporaryName(name);
 }
 
 std::string BackupDestination::InsideStore(const std::string& source,

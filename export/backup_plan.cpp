@@ -10,6 +10,7 @@
 #include "store/display_time.h"
 #include "store/read_only_file.h"
 #include "store/store_format.h"
+#include "store/store_layout.h"
 
 namespace tavi {
 
@@ -21,29 +22,7 @@ std::optional<std::uint64_t> FileSize(const std::string& path) {
     return std::uint64_t(file->size);
 }
 
-// File numbers that a day map's slots name, whatever the masks say: the searches for
-// the next and the previous pair read the slots alone. A map shorter than its slot
-// part yields the slots it holds.
-std::set<std::uint32_t> PairsNamedBy(const std::string& dayMapPath) {
-    std::set<std::uint32_t> numbers;
-    ReadOnlyFile file;
-    if (!file.Open(dayMapPath, ReadOnlyFile::Buffering::None)) return numbers;
-    const std::int64_t length = std::min<std::int64_t>(file.Length(), std::int64_t(kDayMapSize));
-    if (length <= std::int64_t(kDayMaskBytes)) return numbers;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    if (!file.ReadExact(bytes.data(), bytes.size())) return numbers;
-    for (std::size_t at = kDayMaskBytes; at + kDaySlotSize <= bytes.size(); at += kDaySlotSize)
-        if (const std::uint32_t n = LoadU32(bytes.data() + at)) numbers.insert(n);
-    return numbers;
-}
-
-std::string DayNameOfStored(std::uint32_t stored) {
-    const auto c = ToCalendar(FromStoredTime(stored));
-    if (!c) return {};
-    char name[16];
-    std::snprintf(name, sizeof name, "%04d%02d%02d", c->year, c->month, c->day);
-    return name;
-}
+std::string DayNameOfStored(std::uint32_t stored) { return DayMapNameOf(FromStoredTime(stored)); }
 
 // The first and the last day on which file pair n holds recordings, from its headers
 // and its last index entry; empty when they cannot be read.
@@ -77,24 +56,6 @@ std::optional<std::pair<std::string, std::string>> DaysOfPair(const CBasketManag
     return std::make_pair(first, last);
 }
 
-// Numbers of the file pairs in the store folder.
-std::vector<std::uint32_t> PairNumbers(const std::string& folder) {
-    std::vector<std::uint32_t> numbers;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() < 12 || name.size() > 14 || name.compare(name.size() - 4, 4, ".bkt") != 0)
-            continue;
-        const std::string digits = name.substr(0, name.size() - 4);
-        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        const unsigned long long n = std::stoull(digits);
-        if (n > 0 && n <= 0xFFFFFFFFull) numbers.push_back(std::uint32_t(n));
-    }
-    return numbers;
-}
-
 bool OpenStore(CBasketManager& store, const std::string& folder, std::string& error) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
@@ -106,7 +67,7 @@ bool OpenStore(CBasketManager& store, const std::string& folder, std::string& er
         return false;
     }
     if (!store.HasManagerFile()) {
-        error = folder + " is not a recording store (it has no bktmgr.udf).";
+        error = NotAStoreText(folder);
         return false;
     }
     return true;
@@ -156,37 +117,36 @@ std::optional<BackupPlan> BackupPlan::Make(const std::string& sourceFolder,
 
     std::set<std::uint32_t> pairs;
     for (const std::string& day : plan.days_) {
-        const std::set<std::uint32_t> named = PairsNamedBy(sourceFolder + "/rdb/" + day);
+        const std::set<std::uint32_t> named =
+            PairsNamedByDayMap(sourceFolder + "/" + DayMapRelativePath(day));
         if (named.empty())
             plan.warnings_.push_back("The day map of " + IsoDateOf(day) + " names no file pair.");
         pairs.insert(named.begin(), named.end());
     }
     // A pair that starts inside a minute the previous pair already holds is named by
     // no slot, yet it holds recordings of the day: its headers tell.
-    for (const std::uint32_t n : PairNumbers(sourceFolder)) {
+    for (const std::uint32_t n : PairNumbersIn(sourceFolder, /*orIndex=*/false)) {
         const auto days = DaysOfPair(store, n);
         if (!days) continue;
         const auto first = std::lower_bound(plan.days_.begin(), plan.days_.end(), days->first);
         if (first != plan.days_.end() && *first <= days->second) pairs.insert(n);
     }
     for (const std::uint32_t n : pairs) {
-        char names[2][32];
-        std::snprintf(names[0], sizeof names[0], "%08u.bkt", n);
-        std::snprintf(names[1], sizeof names[1], "%08u.idx", n);
-        for (const char* name : names) {
+        for (const std::string& name : {DataFileName(n), IndexFileName(n)}) {
             if (const auto size = FileSize(sourceFolder + "/" + name)) {
                 plan.items_.push_back({name, *size});
             } else {
-                plan.warnings_.push_back(std::string("The store's day maps name ") + name +
+                plan.warnings_.push_back("The store's day maps name " + name +
                                          ", which is not in the store.");
             }
         }
     }
     for (const std::string& day : plan.days_) {
-        const std::string path = "rdb/" + day;
+        const std::string path = DayMapRelativePath(day);
         plan.items_.push_back({path, FileSize(sourceFolder + "/" + path).value_or(0)});
     }
-    plan.items_.push_back({"bktmgr.udf", FileSize(sourceFolder + "/bktmgr.udf").value_or(0)});
+    plan.items_.push_back(
+        {kStoreMarkerName, FileSize(sourceFolder + "/" + kStoreMarkerName).value_or(0)});
     return plan;
 }
 

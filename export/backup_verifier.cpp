@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/sha256.h"
 #include "export/manifest.h"
-#include "export/sha256.h"
 
 namespace tavi {
 

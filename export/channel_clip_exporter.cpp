@@ -5,9 +5,10 @@
 #include <tuple>
 #include <utility>
 
-#include "export/atomic_file.h"
+#include "base/verified_file_writer.h"
 #include "export/export_result_json.h"
 #include "export/h264_nal_units.h"
+#include "store/time_text.h"
 
 namespace tavi {
 
@@ -98,7 +99,7 @@ bool ChannelClipExporter::AddVideo(const FrameDescriptor& d, std::string& error)
         if (!first.front().key || first.front().ms < options_.from * 1000) {
             notes_.push_back("channel " + std::to_string(channel_ + 1) +
                              " starts at the key frame of " +
-                             MillisecondTimeText(first.front().ms) +
+                             FormatDisplayTimeMs(first.front().ms) +
                              ", before the range, so that its first pictures decode");
         }
         if (droppedBeforeKey_ > 0) {
@@ -145,7 +146,7 @@ bool ChannelClipExporter::StartFile(const Picture& first, std::string& error) {
         return true;
     }
     streams.comment = "Recorded channel " + std::to_string(channel_ + 1) + " from " +
-                      MillisecondTimeText(first.ms) +
+                      FormatDisplayTimeMs(first.ms) +
                       " (recorder clock); pictures as recorded, not re-encoded";
 
     const int number = int(files_.size()) + 1;
@@ -157,7 +158,7 @@ bool ChannelClipExporter::StartFile(const Picture& first, std::string& error) {
     current_.width = first.width;
     current_.height = first.height;
 
-    file_ = std::make_unique<AtomicFile>(
+    file_ = std::make_unique<VerifiedFileWriter>(
         (std::filesystem::path(options_.folder) / current_.name).string());
     if (options_.writeFailureSeam) file_->SetWriteFailureSeam(options_.writeFailureSeam);
     if (!file_->Open()) {
@@ -165,7 +166,7 @@ bool ChannelClipExporter::StartFile(const Picture& first, std::string& error) {
         return false;
     }
     writer_ = std::make_unique<ClipWriter>();
-    AtomicFile* file = file_.get();
+    VerifiedFileWriter* file = file_.get();
     if (!writer_->Open([file](const std::uint8_t* data,
                               std::size_t length) { return file->Write(data, length); },
                        current_.name, streams, error)) {

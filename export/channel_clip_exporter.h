@@ -2,7 +2,7 @@
 // The clip files of one channel: takes the channel's video records in file order and
 // the selected sound track, and writes them from the key frame at or before the
 // range's start to the range's end. A change of picture size starts the next numbered
-// file. Each file goes through AtomicFile: it gets its final name only once written
+// file. Each file goes through VerifiedFileWriter: it gets its final name only once written
 // whole and read back.
 
 #include <cstdint>
@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "base/sha256.h"
 #include "export/clip_container.h"
 #include "export/clip_writer.h"
-#include "export/sha256.h"
 #include "store/frame_descriptor.h"
 
 namespace tavi {
 
-class AtomicFile;
+class VerifiedFileWriter;
 class WriteFailureSeam;
 
 struct ClipOptions {
@@ -103,7 +103,7 @@ private:
     std::int64_t droppedTooLate_ = 0;
     std::int64_t noSizeRecords_ = 0;
     std::int64_t droppedNoSize_ = 0;
-    std::unique_ptr<AtomicFile> file_;
+    std::unique_ptr<VerifiedFileWriter> file_;
     std::unique_ptr<ClipWriter> writer_;
     ClipFileReport current_;
     std::vector<ClipFileReport> files_;

@@ -6,12 +6,13 @@
 #include <map>
 #include <memory>
 
-#include "export/atomic_file.h"
+#include "base/verified_file_writer.h"
 #include "export/backup_destination.h"
 #include "export/export_result_json.h"
 #include "export/gpx_track_writer.h"
 #include "export/telemetry_csv_writer.h"
 #include "store/basket_manager.h"
+#include "store/store_layout.h"
 
 namespace tavi {
 
@@ -74,7 +75,7 @@ bool ExportJob::PrepareOutputFolder(std::string& error) const {
             error = request_.outFolder + " exists and is not a folder.";
             return false;
         }
-        AtomicFile::RemoveLeftovers(request_.outFolder);
+        VerifiedFileWriter::RemoveLeftovers(request_.outFolder);
         if (!request_.force && !fs::is_empty(folder, ec)) {
             error =
                 request_.outFolder +
@@ -92,7 +93,7 @@ bool ExportJob::PrepareOutputFolder(std::string& error) const {
 
 bool ExportJob::WriteTextFile(const std::string& name, const std::string& text,
                               ExportResult& result) {
-    AtomicFile file((fs::path(request_.outFolder) / name).string());
+    VerifiedFileWriter file((fs::path(request_.outFolder) / name).string());
     if (request_.writeFailureSeam) file.SetWriteFailureSeam(request_.writeFailureSeam);
     if (!file.Open() || !file.Write(text.data(), text.size()) || !file.Commit()) {
         result.error = file.Error();
@@ -114,8 +115,7 @@ bool ExportJob::HashStoreFiles(const CBasketManager& store, const std::set<std::
     for (DisplayTime t = request_.from; t < request_.to;) {
         const auto c = ToCalendar(t);
         if (!c) break;
-        char name[32];
-        std::snprintf(name, sizeof name, "rdb/%04d%02d%02d", c->year, c->month, c->day);
+        const std::string name = DayMapRelativePath(DayMapName(*c));
         std::error_code ec;
         const fs::path map = fs::path(request_.storeFolder) / name;
         if (fs::is_regular_file(map, ec)) {
@@ -186,7 +186,7 @@ void ExportJob::RunOnce(ExportResult& result, const ProgressSink& progress,
     std::error_code ec;
     if (!fs::is_directory(request_.storeFolder, ec) || !store.SetRoot(request_.storeFolder) ||
         !store.HasManagerFile()) {
-        result.error = request_.storeFolder + " is not a recording store (it has no bktmgr.udf).";
+        result.error = NotAStoreText(request_.storeFolder);
         return;
     }
     // Before anything is made or cleaned in the output folder: the store is only read.

@@ -2,74 +2,75 @@
 
 #include <cstdio>
 
+#include "store/time_text.h"
+
 namespace tavi {
 
 namespace {
 
 std::string EntryJson(const ManifestEntry& e) {
-    return "{\"file\": " + JsonString(e.path) + ", \"size\": " + std::to_string(e.size) +
-           ", \"sha256\": " + JsonString(ToHex(e.sha256)) + "}";
+    return JsonObject()
+        .Add("file", e.path)
+        .Add("size", e.size)
+        .Add("sha256", ToHex(e.sha256))
+        .Text();
 }
 
 }  // namespace
 
-std::string MillisecondTimeText(std::int64_t ms) {
-    char frac[8];
-    std::snprintf(frac, sizeof frac, ".%03d", int(((ms % 1000) + 1000) % 1000));
-    return FormatDisplayTime(ms / 1000) + frac;
-}
-
 std::string ClipJson(const ClipFileReport& c) {
-    char numbers[256];
-    std::snprintf(numbers, sizeof numbers,
-                  ", \"channel\": %d, \"width\": %d, \"height\": %d, \"pictures\": %lld, "
-                  "\"sound_blocks\": %lld, "
-                  "\"adjusted_times\": %lld, \"size\": %llu",
-                  c.channel + 1, c.width, c.height, static_cast<long long>(c.pictures),
-                  static_cast<long long>(c.soundBlocks), static_cast<long long>(c.adjustedTimes),
-                  static_cast<unsigned long long>(c.size));
-    return "{\"file\": " + JsonString(c.name) + numbers +
-           ", \"first\": " + JsonString(MillisecondTimeText(c.firstMs)) +
-           ", \"last\": " + JsonString(MillisecondTimeText(c.lastMs)) +
-           ", \"sha256\": " + JsonString(ToHex(c.sha256)) + "}";
+    return JsonObject()
+        .Add("file", c.name)
+        .Add("channel", c.channel + 1)
+        .Add("width", c.width)
+        .Add("height", c.height)
+        .Add("pictures", c.pictures)
+        .Add("sound_blocks", c.soundBlocks)
+        .Add("adjusted_times", c.adjustedTimes)
+        .Add("size", c.size)
+        .Add("first", FormatDisplayTimeMs(c.firstMs))
+        .Add("last", FormatDisplayTimeMs(c.lastMs))
+        .Add("sha256", ToHex(c.sha256))
+        .Text();
 }
 
 std::string SkippedJson(const SkippedSpan& s) {
-    char numbers[160];
-    std::snprintf(numbers, sizeof numbers,
-                  "{\"data_file\": %u, \"from_offset\": %lld, \"to_offset\": %lld, ",
-                  unsigned(s.fileNumber), static_cast<long long>(s.fromOffset),
-                  static_cast<long long>(s.toOffset));
-    return numbers + std::string("\"after\": ") + JsonString(FormatDisplayTime(s.after)) +
-           ", \"reason\": " + JsonString(s.reason) + "}";
+    return JsonObject()
+        .Add("data_file", s.fileNumber)
+        .Add("from_offset", s.fromOffset)
+        .Add("to_offset", s.toOffset)
+        .Add("after", FormatDisplayTime(s.after))
+        .Add("reason", s.reason)
+        .Text();
 }
 
 std::string ExportSummaryJson(const ExportRequest& request, const ExportResult& result) {
-    std::string channels;
-    for (int c : request.channels)
-        channels += (channels.empty() ? "" : ", ") + std::to_string(c + 1);
-    std::string text = "{\n";
-    text += "  \"ok\": " + std::string(result.ok ? "true" : "false") + ",\n";
-    text += "  \"cancelled\": " + std::string(result.cancelled ? "true" : "false") + ",\n";
-    text += "  \"error\": " + (result.ok ? std::string("null") : JsonString(result.error)) + ",\n";
-    text += "  \"store\": " + JsonString(request.storeFolder) + ",\n";
-    text += "  \"out\": " + JsonString(request.outFolder) + ",\n";
-    text += "  \"from\": " + JsonString(FormatDisplayTime(request.from)) + ",\n";
-    text += "  \"to\": " + JsonString(FormatDisplayTime(request.to)) + ",\n";
-    text += "  \"channels\": [" + channels + "],\n";
-    text += "  \"audio\": " +
-            (request.audioTrack ? std::to_string(*request.audioTrack + 1) : std::string("null")) +
-            ",\n";
-    text += "  \"container\": " + JsonString(Extension(request.container)) + ",\n";
-    text += "  \"clips\": " + JsonArray(result.clips, ClipJson) + ",\n";
-    text += "  \"gpx_points\": " + std::to_string(result.gpxPoints) + ",\n";
-    text += "  \"csv_rows\": " + std::to_string(result.csvRows) + ",\n";
-    text += "  \"skipped\": " + JsonArray(result.skipped, SkippedJson) + ",\n";
-    text += "  \"warnings\": " +
-            JsonArray(result.warnings, [](const std::string& w) { return JsonString(w); }) + ",\n";
-    text += "  \"written\": " + JsonArray(result.written, EntryJson) + ",\n";
-    text += "  \"read\": " + JsonArray(result.read, EntryJson) + "\n";
-    return text + "}\n";
+    std::vector<int> channels;
+    for (int c : request.channels) channels.push_back(c + 1);
+    JsonObject json;
+    json.Add("ok", result.ok).Add("cancelled", result.cancelled);
+    if (result.ok)
+        json.AddNull("error");
+    else
+        json.Add("error", result.error);
+    json.Add("store", request.storeFolder)
+        .Add("out", request.outFolder)
+        .Add("from", FormatDisplayTime(request.from))
+        .Add("to", FormatDisplayTime(request.to))
+        .Add("channels", channels);
+    if (request.audioTrack)
+        json.Add("audio", *request.audioTrack + 1);
+    else
+        json.AddNull("audio");
+    return json.Add("container", Extension(request.container))
+        .AddJson("clips", JsonArray(result.clips, ClipJson))
+        .Add("gpx_points", result.gpxPoints)
+        .Add("csv_rows", result.csvRows)
+        .AddJson("skipped", JsonArray(result.skipped, SkippedJson))
+        .Add("warnings", result.warnings)
+        .AddJson("written", JsonArray(result.written, EntryJson))
+        .AddJson("read", JsonArray(result.read, EntryJson))
+        .Lines();
 }
 
 }  // namespace tavi

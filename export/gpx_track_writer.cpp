@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "export/recorded_position.h"
+#include "store/time_text.h"
 
 namespace tavi {
 
@@ -26,15 +27,6 @@ std::string EscapeXml(const std::string& text) {
 
 }  // namespace
 
-std::string IsoTime(DisplayTime seconds, std::uint32_t milliseconds) {
-    const auto c = ToCalendar(seconds);
-    if (!c) return "invalid";
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03u", c->year, c->month,
-                  c->day, c->hour, c->minute, c->second, milliseconds % 1000);
-    return text;
-}
-
 int HeadingDegrees(const char* text) {
     if (!text || !*text) return -1;
     char* end = nullptr;
@@ -55,8 +47,8 @@ bool GpxTrackWriter::Add(DisplayTime seconds, std::uint32_t milliseconds, const 
                   "      <trkpt lat=\"%.9f\" "
                   "lon=\"%.9f\"><time>%s</time><extensions><gpxtpx:TrackPointExtension>"
                   "<gpxtpx:speed>%.3f</gpxtpx:speed>",
-                  position->latitude, position->longitude, IsoTime(seconds, milliseconds).c_str(),
-                  block.speed / 3.6);
+                  position->latitude, position->longitude,
+                  FormatIsoTime(seconds, milliseconds).c_str(), block.speed / 3.6);
     body_ += line;
     if (const int course = HeadingDegrees(block.heading); course >= 0) {
         std::snprintf(line, sizeof line, "<gpxtpx:course>%d</gpxtpx:course>", course % 360);

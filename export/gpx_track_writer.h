@@ -31,9 +31,6 @@ private:
     DisplayTime lastSecond_ = -1;
 };
 
-// "2026-03-01T09:00:00.125": the recorder's wall clock, which records no time zone.
-std::string IsoTime(DisplayTime seconds, std::uint32_t milliseconds);
-
 // The heading text in whole degrees, or -1 when it is not a number from 0 to 360.
 int HeadingDegrees(const char* text);
 

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "export/atomic_file.h"
+#include "base/json_writer.h"
+#include "base/verified_file_writer.h"
 
 #ifndef TAVI_PROGRAM_VERSION
 #error "TAVI_PROGRAM_VERSION must come from the build"
@@ -13,37 +14,19 @@ namespace tavi {
 
 namespace {
 
-// Length of the UTF-8 sequence that starts at text[i], or 0 when it is not one.
-std::size_t Utf8Length(const std::string& text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t n = lead >= 0xF0 && lead <= 0xF4  ? 4
-                    : lead >= 0xE0                ? 3
-                    : lead >= 0xC2 && lead < 0xE0 ? 2
-                                                  : 0;
-    if (n == 0 || i + n > text.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    return n;
-}
-
 std::string EntriesJson(const std::vector<ManifestEntry>& entries) {
     if (entries.empty()) return "[]";
     std::string out = "[\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ManifestEntry& e = entries[i];
-        out += "    {\"path\": " + JsonString(e.path) + ", \"size\": " + std::to_string(e.size) +
-               ", \"sha256\": \"" + ToHex(e.sha256) + "\"}";
+        out += "    " + JsonObject()
+                            .Add("path", e.path)
+                            .Add("size", e.size)
+                            .Add("sha256", ToHex(e.sha256))
+                            .Text();
         out += i + 1 < entries.size() ? ",\n" : "\n";
     }
     return out + "  ]";
-}
-
-template <typename T, typename Render>
-std::string ListJson(const std::vector<T>& values, Render render) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + render(values[i]);
-    return out + "]";
 }
 
 int HexValue(char c) {
@@ -66,63 +49,23 @@ std::string Manifest::UtcNowText() {
     return text;
 }
 
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c >= 0x80) {
-            if (const std::size_t n = Utf8Length(text, i)) {
-                out.append(text, i, n);
-                i += n;
-                continue;
-            }
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += char(c);
-        }
-        ++i;
-    }
-    return out + "\"";
-}
-
 std::string ManifestJson(const Manifest& m) {
-    std::vector<std::pair<std::string, std::string>> fields = {
-        {"kind", JsonString(m.kind)},           {"program", JsonString(m.program)},
-        {"version", JsonString(m.version)},     {"created", JsonString(m.created)},
-        {"source", JsonString(m.sourceFolder)},
-    };
-    if (!m.days.empty()) fields.emplace_back("days", ListJson(m.days, JsonString));
-    if (!m.rangeFrom.empty() || !m.rangeTo.empty()) {
-        fields.emplace_back("from", JsonString(m.rangeFrom));
-        fields.emplace_back("to", JsonString(m.rangeTo));
-    }
-    if (!m.channels.empty())
-        fields.emplace_back("channels",
-                            ListJson(m.channels, [](int c) { return std::to_string(c); }));
-    if (m.audioTrack) fields.emplace_back("audioTrack", std::to_string(*m.audioTrack));
-    if (!m.container.empty()) fields.emplace_back("container", JsonString(m.container));
-    fields.emplace_back("warnings", ListJson(m.warnings, JsonString));
-    for (const auto& extra : m.extraJson) fields.push_back(extra);
-    fields.emplace_back("written", EntriesJson(m.written));
-    fields.emplace_back("read", EntriesJson(m.read));
-
-    std::string out = "{\n";
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        out += "  " + JsonString(fields[i].first) + ": " + fields[i].second;
-        out += i + 1 < fields.size() ? ",\n" : "\n";
-    }
-    return out + "}\n";
+    JsonObject json;
+    json.Add("kind", m.kind)
+        .Add("program", m.program)
+        .Add("version", m.version)
+        .Add("created", m.created)
+        .Add("source", m.sourceFolder);
+    if (!m.days.empty()) json.Add("days", m.days);
+    if (!m.rangeFrom.empty() || !m.rangeTo.empty())
+        json.Add("from", m.rangeFrom).Add("to", m.rangeTo);
+    if (!m.channels.empty()) json.Add("channels", m.channels);
+    if (m.audioTrack) json.Add("audioTrack", *m.audioTrack);
+    if (!m.container.empty()) json.Add("container", m.container);
+    json.Add("warnings", m.warnings);
+    for (const auto& [name, value] : m.extraJson) json.AddJson(name, value);
+    json.AddJson("written", EntriesJson(m.written)).AddJson("read", EntriesJson(m.read));
+    return json.Lines();
 }
 
 std::string Sha256SumsText(const std::vector<ManifestEntry>& files) {
@@ -193,13 +136,14 @@ bool ParseSha256Sums(const std::string& text, std::vector<ManifestEntry>& files,
 
 bool WriteEvidenceFiles(const std::string& folder, const Manifest& manifest, std::string& error) {
     const std::string json = ManifestJson(manifest);
-    if (!AtomicFile::WriteWhole(folder + "/" + kManifestFileName, json.data(), json.size(), error))
+    if (!VerifiedFileWriter::WriteWhole(folder + "/" + kManifestFileName, json.data(), json.size(),
+                                        error))
         return false;
     std::vector<ManifestEntry> sums = manifest.written;
     sums.push_back({kManifestFileName, json.size(), Sha256::Of(json)});
     const std::string text = Sha256SumsText(sums);
-    return AtomicFile::WriteWhole(folder + "/" + kSha256SumsFileName, text.data(), text.size(),
-                                  error);
+    return VerifiedFileWriter::WriteWhole(folder + "/" + kSha256SumsFileName, text.data(),
+                                          text.size(), error);
 }
 
 }  // namespace tavi

@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "export/sha256.h"
+#include "base/json_writer.h"
+#include "base/sha256.h"
 
 namespace tavi {
 
@@ -47,8 +48,6 @@ struct Manifest {
 
 // The JSON text of a manifest (pretty-printed, ending in a newline).
 std::string ManifestJson(const Manifest& manifest);
-// A JSON string literal: quotes, escapes, bytes that are not UTF-8 as \u00XX.
-std::string JsonString(const std::string& text);
 
 // SHA256SUMS text of the files, one "HEX  PATH" line each, in the given order.
 std::string Sha256SumsText(const std::vector<ManifestEntry>& files);
@@ -58,7 +57,7 @@ bool ParseSha256Sums(const std::string& text, std::vector<ManifestEntry>& files,
                      std::string& error);
 
 // Writes the manifest as manifest.json into `folder`, then SHA256SUMS over the
-// manifest's written files and manifest.json itself, both through AtomicFile.
+// manifest's written files and manifest.json itself, both through VerifiedFileWriter.
 bool WriteEvidenceFiles(const std::string& folder, const Manifest& manifest, std::string& error);
 
 }  // namespace tavi

@@ -6,10 +6,11 @@
 #include <sstream>
 
 #include "base/file_identity.h"
-#include "export/atomic_file.h"
+#include "base/verified_file_writer.h"
 #include "export/backup_destination.h"
 #include "export/manifest.h"
 #include "export/verified_copy.h"
+#include "store/store_layout.h"
 
 namespace tavi {
 
@@ -191,9 +192,10 @@ bool StoreBackup::WriteEvidence(std::string& error) {
     if (report_.Count(BackupFileResult::Action::Copied) == 0 &&
         EvidenceStillHolds(earlier, manifest.written))
         return true;  // a run that copied nothing leaves the folder exactly as it was
+    const std::string dayMapFolder = DayMapRelativePath("");
     for (const ManifestEntry& e : manifest.written)
-        if (e.path.rfind("rdb/", 0) == 0)
-            manifest.days.push_back(BackupPlan::IsoDateOf(e.path.substr(4)));
+        if (e.path.rfind(dayMapFolder, 0) == 0)
+            manifest.days.push_back(BackupPlan::IsoDateOf(e.path.substr(dayMapFolder.size())));
     return WriteEvidenceFiles(destination_, manifest, error);
 }
 
@@ -223,8 +225,8 @@ BackupReport StoreBackup::Run() {
         report_.error = "Cannot make the folder " + destination_ + "/rdb: " + ec.message() + ".";
         return report_;
     }
-    AtomicFile::RemoveLeftovers(destination_);
-    AtomicFile::RemoveLeftovers(destination_ + "/rdb");
+    VerifiedFileWriter::RemoveLeftovers(destination_);
+    VerifiedFileWriter::RemoveLeftovers(destination_ + "/rdb");
 
     const std::uint64_t needed = BytesToWrite(plan_, destination_);
     const std::optional<std::uint64_t> free = BackupDestination::FreeBytes(destination_);

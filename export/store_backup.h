@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/sha256.h"
 #include "export/backup_plan.h"
 #include "export/manifest.h"
-#include "export/sha256.h"
 
 namespace tavi {
 

@@ -4,6 +4,7 @@
 
 #include "export/gpx_track_writer.h"
 #include "export/recorded_position.h"
+#include "store/time_text.h"
 
 namespace tavi {
 
@@ -53,7 +54,7 @@ TelemetryCsvWriter::TelemetryCsvWriter() {
 
 void TelemetryCsvWriter::Begin(DisplayTime seconds, std::uint32_t milliseconds,
                                std::uint32_t channel, const char* kind) {
-    text_ += IsoTime(seconds, milliseconds);
+    text_ += FormatIsoTime(seconds, milliseconds);
     text_ += ',' + std::to_string(channel + 1) + ',' + kind + ',';
     ++rows_;
 }

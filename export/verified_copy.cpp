@@ -6,7 +6,7 @@
 
 #include "base/file_handle.h"
 #include "base/file_identity.h"
-#include "export/atomic_file.h"
+#include "base/verified_file_writer.h"
 
 namespace tavi {
 
@@ -100,7 +100,7 @@ FileDigest VerifiedCopy::HashSource(const std::string& source, const Progress& p
 CopyOutcome VerifiedCopy::Copy(const std::string& source, const std::string& target,
                                const Progress& progress) const {
     CopyOutcome outcome;
-    AtomicFile file(target, AtomicFile::Existing::Replace);
+    VerifiedFileWriter file(target, VerifiedFileWriter::Existing::Replace);
     file.SetWriteFailureSeam(seam_);
     if (!file.Open()) {
         outcome.error = file.Error();

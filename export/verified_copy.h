@@ -1,7 +1,7 @@
 #pragma once
 // Copies one file as evidence: the source is read once (never written, its access
 // time left alone where the system allows) and hashed on the way, the copy goes
-// through AtomicFile and is renamed into place only when its bytes read back from the
+// through VerifiedFileWriter and is renamed into place only when its bytes read back from the
 // device have the source's SHA-256.
 
 #include <atomic>
@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "export/sha256.h"
+#include "base/sha256.h"
 
 namespace tavi {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "base/sha256.h"
 #include "base/write_failure_seam.h"
 #include "export/export_job.h"
-#include "export/sha256.h"
 #include "fuzz/fuzz_store_files.h"
 #include "store/store_format.h"
 

@@ -16,6 +16,7 @@
 #include "navigation/recording_types.h"
 #include "navigation/time_line.h"
 #include "store/store_catalogue.h"
+#include "store/time_text.h"
 
 namespace tavi {
 
@@ -190,13 +191,12 @@ void CCalSearchDlg::UpdateSummary() {
     if (const auto t = timeLine_->SelectedTime()) {
         const auto c = ToCalendar(*t);
         const int weekday = CMonthGrid::WeekdayOf(c->year, c->month, c->day);
-        chosen = QStringLiteral("<b>%1, %2 %3 %4 &nbsp;%5:%6</b>")
+        chosen = QStringLiteral("<b>%1, %2 %3 %4 &nbsp;%5</b>")
                      .arg(QLatin1String(WeekdayName(weekday)))
                      .arg(c->day)
                      .arg(QLatin1String(MonthName(c->month)))
                      .arg(c->year)
-                     .arg(c->hour, 2, 10, QLatin1Char('0'))
-                     .arg(c->minute, 2, 10, QLatin1Char('0'));
+                     .arg(QString::fromStdString(FormatMinuteOfDay(c->minuteOfDay())));
     }
     summary_->setText(
         chosen + QStringLiteral("<p>%1 day with recordings<br>%2 minutes of the chosen type</p>"

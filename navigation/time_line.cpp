@@ -10,6 +10,7 @@
 #include "navigation/navigation_look.h"
 #include "navigation/recording_types.h"
 #include "navigation/time_line_geometry.h"
+#include "store/time_text.h"
 
 namespace tavi {
 
@@ -113,8 +114,9 @@ void CTimeLine::paintEvent(QPaintEvent*) {
 }
 
 QString CTimeLine::CaptionText() const {
-    return QString::asprintf("Select Time - %02d:%02d", model_.SelectedHour(),
-                             model_.SelectedMinute());
+    return QStringLiteral("Select Time - ") +
+           QString::fromStdString(
+               FormatMinuteOfDay(model_.SelectedHour() * 60 + model_.SelectedMinute()));
 }
 
 void CTimeLine::NotifyPicked() {
@@ -171,12 +173,13 @@ void CTimeLine::focusOutEvent(QFocusEvent* e) {
 QString CTimeLine::ToolTipText(QPoint c) const {
     const CTimeLineGeometry g = Geometry();
     if (const auto hour = g.HourAt(c.x(), c.y())) {
-        return QString::asprintf("%02d:00 - %02d:59\n", *hour, *hour) +
-               TypesText(model_.HourMark(*hour));
+        return QString::fromStdString(FormatMinuteOfDay(*hour * 60) + " - " +
+                                      FormatMinuteOfDay(*hour * 60 + 59)) +
+               '\n' + TypesText(model_.HourMark(*hour));
     }
     if (const auto minute = g.MinuteAt(c.x(), c.y())) {
         const int hour = model_.SelectedHour();
-        return QString::asprintf("%02d:%02d\n", hour, *minute) +
+        return QString::fromStdString(FormatMinuteOfDay(hour * 60 + *minute)) + '\n' +
                TypesText(model_.MinuteMark(hour * 60 + *minute));
     }
     return {};

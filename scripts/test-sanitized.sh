@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TESTS=(
+  tests/base/tavi_base_tests
   tests/store/store_test
   tests/playback/tavi_playback_tests
   tests/audio/tavi_audio_tests

@@ -9,33 +9,13 @@
 #include <vector>
 
 #include "store/basket_manager.h"
+#include "store/store_layout.h"
 
 namespace tavi {
 
 namespace {
 
 constexpr std::size_t kMaxDayNameLength = 29;  // longer names are never valid days
-
-// Calendar fields of a day name: exactly eight digits forming a real date that a store
-// can hold. Anything else is not a day.
-std::optional<CalendarTime> ParseDayName(const std::string& name) {
-    if (name.size() != 8 ||
-        !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    CalendarTime c;
-    c.year = std::stoi(name.substr(0, 4));
-    c.month = std::stoi(name.substr(4, 2));
-    c.day = std::stoi(name.substr(6, 2));
-    const auto midnight = FromCalendar(c);
-    if (!midnight || !ToCalendar(*midnight)) return std::nullopt;
-    return c;
-}
-
-std::string DayName(const CalendarTime& c) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%04d%02d%02d", c.year, c.month, c.day);
-    return name;
-}
 
 }  // namespace
 
@@ -47,21 +27,15 @@ bool CBasketManager::SetRoot(const std::string& folder) {
 }
 
 std::string CBasketManager::DataFilePath(std::uint32_t n) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "/%08u.bkt", n);
-    return rootPath_ + name;
+    return rootPath_ + "/" + DataFileName(n);
 }
 
 std::string CBasketManager::IndexFilePath(std::uint32_t n) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "/%08u.idx", n);
-    return rootPath_ + name;
+    return rootPath_ + "/" + IndexFileName(n);
 }
 
 std::string CBasketManager::DayMapPath(int year, int month, int day) const {
-    char name[40];
-    std::snprintf(name, sizeof name, "/rdb/%04d%02d%02d", year, month, day);
-    return rootPath_ + name;
+    return rootPath_ + "/" + DayMapRelativePath(DayMapName({year, month, day}));
 }
 
 std::string CBasketManager::DayMapPath(DisplayTime t) const {
@@ -71,22 +45,21 @@ std::string CBasketManager::DayMapPath(DisplayTime t) const {
 
 bool CBasketManager::HasManagerFile() const {
     // With no folder chosen there is nothing to find; never probe the file-system root.
-    if (rootPath_.empty()) return false;
-    return ReadOnlyFile::Exists(rootPath_ + "/bktmgr.udf");
+    return IsStoreFolder(rootPath_);
 }
 
 std::vector<std::string> CBasketManager::ListDays() const {
     std::vector<std::string> days;
     if (rootPath_.empty()) return days;
     std::error_code ec;
-    std::filesystem::directory_iterator it(rootPath_ + "/rdb", ec);
+    std::filesystem::directory_iterator it(rootPath_ + "/" + kDayMapFolderName, ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         // An entry that cannot be looked at (a link in a loop) is no day, and does not
         // end the listing of the others.
         std::error_code entryError;
         if (it->is_directory(entryError) || entryError) continue;
         std::string name = it->path().filename().string();
-        if (name.size() > kMaxDayNameLength || !ParseDayName(name)) continue;
+        if (name.size() > kMaxDayNameLength || !DayOfDayMapName(name)) continue;
         days.push_back(std::move(name));
     }
     std::sort(days.begin(), days.end());
@@ -139,7 +112,7 @@ bool CBasketManager::LoadDayMarks(DisplayTime t, std::uint8_t* masks) const {
 DisplayTime CBasketManager::LatestStartTime() const {
     const std::vector<std::string> days = ListDays();
     if (days.empty()) return 0;
-    CalendarTime c = *ParseDayName(days.back());
+    CalendarTime c = *DayOfDayMapName(days.back());
     const DisplayTime midnight = *FromCalendar(c);
 
     const auto day = HasManagerFile() ? DayMap(midnight) : nullptr;
@@ -233,10 +206,10 @@ std::uint32_t CBasketManager::FindNextNumber(const PairSet& passed, DisplayTime 
     if (!c) return 0;
     if (const std::uint32_t v = ScanDayForOtherFile(t, passed, c->minuteOfDay(), +1)) return v;
 
-    const std::string today = DayName(*c);
+    const std::string today = DayMapName(*c);
     for (const std::string& name : ListDays()) {
         if (name <= today) continue;
-        const DisplayTime d = *FromCalendar(*ParseDayName(name));
+        const DisplayTime d = *FromCalendar(*DayOfDayMapName(name));
         if (const std::uint32_t v = ScanDayForOtherFile(d, passed, 0, +1)) return v;
     }
     return 0;
@@ -247,13 +220,13 @@ std::uint32_t CBasketManager::FindPrevNumber(const PairSet& passed, DisplayTime 
     if (!c) return 0;
     if (const std::uint32_t v = ScanDayForOtherFile(t, passed, c->minuteOfDay(), -1)) return v;
 
-    const std::string today = DayName(*c);
+    const std::string today = DayMapName(*c);
     std::vector<std::string> days = ListDays();
     for (auto it = days.rbegin(); it != days.rend(); ++it) {
         // Day maps of 1970 come from a recorder whose clock was never set; going back
         // into them would jump to meaningless recordings.
         if (*it >= today || it->compare(0, 4, "1970") == 0) continue;
-        const DisplayTime d = *FromCalendar(*ParseDayName(*it));
+        const DisplayTime d = *FromCalendar(*DayOfDayMapName(*it));
         if (const std::uint32_t v = ScanDayForOtherFile(d, passed, kMinutesPerDay - 1, -1))
             return v;
     }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "store/store_layout.h"
+
 namespace tavi {
 
 namespace {
@@ -181,13 +183,7 @@ bool CBasketManager::OpenAt(DisplayTime t) {
 }
 
 std::string CBasketManager::IndexPathFor(const std::string& dataPath) {
-    // Every ".bkt" is replaced, folder names included: index files are named exactly
-    // like their data files.
-    std::string path = dataPath;
-    for (std::size_t at = path.find(".bkt"); at != std::string::npos;
-         at = path.find(".bkt", at + 4))
-        path.replace(at, 4, ".idx");
-    return path;
+    return tavi::IndexPathFor(dataPath);
 }
 
 bool CBasketManager::OpenFile(const std::string& path) {

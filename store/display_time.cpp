@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "store/time_text.h"
+
 namespace tavi {
 
 namespace {
@@ -57,11 +59,7 @@ std::optional<DisplayTime> NextMidnight(DisplayTime t) {
 
 std::string FormatDisplayTime(DisplayTime t) {
     const auto c = ToCalendar(t);
-    if (!c) return "invalid";
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c->year, c->month, c->day,
-                  c->hour, c->minute, c->second);
-    return text;
+    return c ? FormatCalendarTime(*c) : "invalid";
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "store/pair_problem.h"
 #include "store/read_only_file.h"
 #include "store/store_format.h"
+#include "store/store_layout.h"
 
 namespace tavi {
 
@@ -28,24 +29,6 @@ std::int64_t LengthOf(const std::string& path) {
     if (!fs::is_regular_file(path, ec)) return 0;
     const auto length = fs::file_size(path, ec);
     return ec ? 0 : std::int64_t(length);
-}
-
-// Numbers of the pairs that have a data or an index file in the folder.
-std::set<std::uint32_t> PairNumbers(const std::string& folder) {
-    std::set<std::uint32_t> numbers;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() < 12 || name.size() > 14) continue;
-        const std::string ext = name.substr(name.size() - 4);
-        if (ext != ".bkt" && ext != ".idx") continue;
-        const std::string digits = name.substr(0, name.size() - 4);
-        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        const unsigned long long n = std::stoull(digits);
-        if (n > 0 && n <= 0xFFFFFFFFull) numbers.insert(std::uint32_t(n));
-    }
-    return numbers;
 }
 
 // Bytes from the frame header's start to the end of the record it begins.
@@ -89,10 +72,10 @@ public:
             return report_;
         }
         if (!store_.HasManagerFile()) {
-            report_.error = folder_ + " is not a recording store (it has no bktmgr.udf).";
+            report_.error = NotAStoreText(folder_);
             return report_;
         }
-        const std::set<std::uint32_t> numbers = PairNumbers(folder_);
+        const std::set<std::uint32_t> numbers = PairNumbersIn(folder_, /*orIndex=*/true);
         CheckDayMaps(numbers);
         for (const std::uint32_t n : numbers) CheckPair(n);
         std::stable_sort(report_.damage.begin(), report_.damage.end(),
@@ -114,7 +97,7 @@ private:
         std::map<std::uint32_t, Named> missing;
         for (const std::string& name : DayNames()) {
             ++report_.dayMaps;
-            const std::string rel = "rdb/" + name;
+            const std::string rel = DayMapRelativePath(name);
             const std::string path = folder_ + "/" + rel;
             const DisplayTime midnight = *ParseDisplayDate(
                 name.substr(0, 4) + "-" + name.substr(4, 2) + "-" + name.substr(6, 2));
@@ -173,8 +156,8 @@ private:
     std::vector<std::string> DayNames() const {
         std::vector<std::string> names;
         std::error_code ec;
-        for (fs::directory_iterator it(folder_ + "/rdb", ec), end; !ec && it != end;
-             it.increment(ec)) {
+        for (fs::directory_iterator it(folder_ + "/" + kDayMapFolderName, ec), end;
+             !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
             std::error_code typeError;
             if (name.size() != 8 ||

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/json_writer.h"
 #include "base/program_version.h"
 #include "export/backup_plan.h"
 #include "export/backup_verifier.h"
 #include "export/store_backup.h"
-#include "tools/json_line.h"
 #include "tools/usage_error.h"
 
 using namespace tavi;
@@ -124,7 +124,7 @@ int VerifyOnly(const Arguments& a) {
         if (f.status == VerifiedFile::Status::Missing) missing.push_back(f.path);
         if (f.status == VerifiedFile::Status::Changed) changed.push_back(f.path);
     }
-    JsonLine line;
+    JsonObject line;
     line.Add("ok", report.ok).Add("destination", a.destination).Add("checked", report.files.size());
     line.Add("missing", missing).Add("changed", changed);
     if (!report.error.empty()) line.Add("error", report.error);
@@ -139,7 +139,7 @@ int VerifyOnly(const Arguments& a) {
 
 // A backup that cannot start: the summary says why.
 int Refuse(const Arguments& a, const std::string& error) {
-    JsonLine()
+    JsonObject()
         .Add("ok", false)
         .Add("source", a.store)
         .Add("destination", a.destination)
@@ -171,7 +171,7 @@ int Backup(const Arguments& a) {
     std::vector<std::string> failed;
     for (const BackupFileResult& f : report.files)
         if (f.action == BackupFileResult::Action::Failed) failed.push_back(f.path);
-    JsonLine line;
+    JsonObject line;
     line.Add("ok", report.ok)
         .Add("source", a.store)
         .Add("destination", a.destination)

@@ -12,19 +12,20 @@
 #include <vector>
 
 #include "audio/audio_device_factory.h"
+#include "base/json_writer.h"
 #include "base/program_version.h"
 #include "playback/basket_reader.h"
 #include "playback/display_wnd.h"
 #include "playback/system_clock.h"
 #include "playback/virtual_clock.h"
 #include "store/basket_manager.h"
-#include "tools/json_line.h"
+#include "store/store_layout.h"
 #include "tools/play/headless_tile.h"
 #include "tools/play/json_message_sink.h"
 #include "tools/play/play_command.h"
 #include "tools/play/play_output.h"
 #include "tools/usage_error.h"
-#include "video/one_ch_wnd.h"
+#include "playback/engine_wiring.h"
 
 using namespace tavi;
 
@@ -114,8 +115,7 @@ Options ParseOptions(int argc, char** argv) {
 void OpenStore(CBasketManager& store, const std::string& folder) {
     if (!std::filesystem::is_directory(folder)) FailRun(folder + " is not a folder.");
     if (!store.SetRoot(folder)) FailRun("The folder path is longer than 255 characters.");
-    if (!store.HasManagerFile())
-        FailRun(folder + " is not a recording store (it has no bktmgr.udf).");
+    if (!store.HasManagerFile()) FailRun(NotAStoreText(folder));
 }
 
 void RunCommand(const PlayCommand& c, CDisplayWnd& engine, Clock& clock, bool virtualTime) {
@@ -192,20 +192,19 @@ int Run(const Options& o) {
     JsonMessageSink sink(out);
     BasketReader reader(store);
     std::vector<std::unique_ptr<HeadlessTile>> tiles;
-    CDisplayWnd::Decoders decoders;
-    for (int ch = 0; ch < kPlayerChannels; ++ch) {
+    for (int ch = 0; ch < kPlayerChannels; ++ch)
         tiles.push_back(std::make_unique<HeadlessTile>(ch, out, o.framesDir, !o.noCrc));
-        auto decoder = std::make_unique<COneChWnd>(ch, *tiles.back());
-        if (!decoder->IsOpen())
-            FailRun("The video decoder is missing: " + decoder->OpenError() + ".");
-        decoders[ch] = std::move(decoder);
-    }
     std::string audioError;
     auto audioDevice = MakeAudioDevice(o.audio == "device" ? "sdl" : o.audio, audioError);
+    WiredEngine wired = WireEngine(
+        {sink, clock, reader, [&tiles](int ch) -> VideoTile& { return *tiles[std::size_t(ch)]; },
+         nullptr, std::move(audioDevice)});
+    if (!wired.decoderError.empty())
+        FailRun("The video decoder is missing: " + wired.decoderError + ".");
     if (!audioError.empty()) Fail("--audio is none, device or wav:FILE, not \"" + o.audio + "\".");
-    CDisplayWnd engine(sink, clock, reader, std::move(decoders), nullptr, std::move(audioDevice));
+    CDisplayWnd& engine = *wired.engine;
     engine.SetStateObserver(
-        [&out](PlaybackState s) { out.Print(JsonLine().Add("state", PlaybackStateName(s))); });
+        [&out](PlaybackState s) { out.Print(JsonObject().Add("state", PlaybackStateName(s))); });
     engine.Resize(1280, 720);
 
     const auto began = std::chrono::steady_clock::now();
@@ -225,7 +224,7 @@ int Run(const Options& o) {
         std::uint64_t pictures = 0;
         for (const auto& tile : tiles) pictures += tile->Pictures();
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
-        out.Print(JsonLine()
+        out.Print(JsonObject()
                       .Add("summary", "no-pacing")
                       .Add("pictures", pictures)
                       .Add("elapsedMs", ms)

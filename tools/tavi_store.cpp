@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "base/json_writer.h"
 #include "base/program_version.h"
 #include "store/basket_manager.h"
 #include "store/store_check.h"
-#include "tools/json_line.h"
+#include "store/store_layout.h"
+#include "store/time_text.h"
 #include "tools/usage_error.h"
 
 using namespace tavi;
@@ -63,8 +65,7 @@ std::uint32_t ParseNumber(const std::string& text, const char* what) {
 void OpenStore(CBasketManager& store, const std::string& folder) {
     if (!std::filesystem::is_directory(folder)) FailRun(folder + " is not a folder.");
     if (!store.SetRoot(folder)) FailRun("The folder path is longer than 255 characters.");
-    if (!store.HasManagerFile())
-        FailRun(folder + " is not a recording store (it has no bktmgr.udf).");
+    if (!store.HasManagerFile()) FailRun(NotAStoreText(folder));
 }
 
 // The value after an option such as --at in args, or empty.
@@ -77,12 +78,6 @@ std::string Option(const std::vector<std::string>& args, const std::string& name
 
 void Need(const std::vector<std::string>& args, std::size_t count) {
     if (args.size() < count) Fail("Missing arguments; run tavi-store --help.");
-}
-
-std::string FormatMinute(int m) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", m / 60, m % 60);
-    return text;
 }
 
 struct DayMap {
@@ -130,7 +125,7 @@ void Info(CBasketManager& store) {
     std::vector<std::string> dayTexts;
     for (const std::string& name : days)
         dayTexts.push_back(name.substr(0, 4) + "-" + name.substr(4, 2) + "-" + name.substr(6, 2));
-    JsonLine line;
+    JsonObject line;
     line.Add("days", dayTexts).Add("filePairs", pairs).Add("channels", channels);
     if (!first.empty()) line.Add("first", first).Add("last", last);
     line.Print();
@@ -143,7 +138,7 @@ void Month(CBasketManager& store, const std::string& month) {
     std::vector<int> days;
     for (int d = 0; d < 31; ++d)
         if (flags[d]) days.push_back(d + 1);
-    JsonLine().Add("days", days).Print();
+    JsonObject().Add("days", days).Print();
 }
 
 void Day(CBasketManager& store, const std::string& date) {
@@ -155,9 +150,9 @@ void Day(CBasketManager& store, const std::string& date) {
         for (int ch = 0; ch < kStoreChannels; ++ch) {
             const DaySlot slot = map.Slot(ch, m);
             if (!map.Mask(ch, m) && !slot.fileNumber) continue;
-            JsonLine()
+            JsonObject()
                 .Add("minute", m)
-                .Add("time", FormatMinute(m))
+                .Add("time", FormatMinuteOfDay(m))
                 .Add("channel", ch)
                 .Add("mask", int(map.Mask(ch, m)))
                 .Add("file", slot.fileNumber)
@@ -167,18 +162,12 @@ void Day(CBasketManager& store, const std::string& date) {
     }
 }
 
-std::string FrameTime(const FrameDescriptor& d) {
-    char ms[8];
-    std::snprintf(ms, sizeof ms, ".%03u", d.milliseconds % 1000);
-    return FormatDisplayTime(d.seconds) + ms;
-}
-
 void PrintRead(const char* op, bool ok, const FrameDescriptor& d, const CBasketManager& store) {
-    JsonLine line;
+    JsonObject line;
     line.Add("op", op).Add("ok", ok);
     if (ok) {
         const std::uint8_t* payload = d.kind == kVideoFrame ? d.videoData : d.audioData;
-        JsonLine side;
+        JsonObject side;
         side.Add("gpsValid", int(d.sideData.gpsValid))
             .Add("speed", d.sideData.speed)
             .Add("latitude", d.sideData.latitude)
@@ -189,7 +178,7 @@ void PrintRead(const char* op, bool ok, const FrameDescriptor& d, const CBasketM
             .Add("accelZ", d.sideData.accelZ);
         line.Add("kind", d.kind == kVideoFrame ? "video" : "audio")
             .Add("channel", d.channel)
-            .Add("time", FrameTime(d))
+            .Add("time", FormatDisplayTime(d.seconds, d.milliseconds))
             .Add("stored", d.seconds - TimeZoneBias())
             .Add("size", d.size)
             .Add("width", d.width)
@@ -226,7 +215,7 @@ void Read(CBasketManager& store, const std::vector<std::string>& args) {
             FailRun(args[1] + " is not a folder.");
         opened = store.OpenFile(file);
     }
-    JsonLine().Add("open", opened).Print();
+    JsonObject().Add("open", opened).Print();
 
     static std::vector<std::uint8_t> video(kVideoPayloadCapacity), audio(kAudioPayloadCapacity);
     FrameDescriptor d;
@@ -249,7 +238,7 @@ void Read(CBasketManager& store, const std::vector<std::string>& args) {
         }
         if (op == "close") {
             store.Close();
-            JsonLine().Add("op", "close").Add("ok", true).Print();
+            JsonObject().Add("op", "close").Add("ok", true).Print();
         } else if (const auto read = reads.find(op); read != reads.end()) {
             for (std::uint32_t i = 0; i < repeat; ++i)
                 PrintRead(read->first.c_str(), read->second(), d, store);
@@ -264,7 +253,7 @@ void Read(CBasketManager& store, const std::vector<std::string>& args) {
 int Check(const std::string& folder) {
     const StoreCheckReport report = CheckStore(folder);
     if (!report.error.empty()) FailRun(report.error);
-    const auto time = [](JsonLine& line, const char* key, const std::optional<DisplayTime>& t) {
+    const auto time = [](JsonObject& line, const char* key, const std::optional<DisplayTime>& t) {
         if (t)
             line.Add(key, FormatDisplayTime(*t));
         else
@@ -272,7 +261,7 @@ int Check(const std::string& folder) {
     };
     std::uint64_t unreadable = 0;
     for (const DamagedStretch& d : report.damage) {
-        JsonLine line;
+        JsonObject line;
         line.Add("file", d.file).Add("from_offset", d.fromOffset).Add("to_offset", d.toOffset);
         time(line, "from", d.from);
         time(line, "to", d.to);
@@ -288,7 +277,7 @@ int Check(const std::string& folder) {
                   " of " + std::to_string(report.pairs) + " file pairs and " +
                   std::to_string(report.damagedDayMaps) + " of " + std::to_string(report.dayMaps) +
                   " day maps";
-    JsonLine()
+    JsonObject()
         .Add("summary", summary)
         .Add("clean", report.Clean())
         .Add("pairs", report.pairs)
@@ -309,7 +298,7 @@ int Run(const std::vector<std::string>& args) {
     CBasketManager store;
     if (command == "playable") {
         Need(args, 2);
-        JsonLine().Add("playable", CBasketManager::IsPlayableFile(args[1])).Print();
+        JsonObject().Add("playable", CBasketManager::IsPlayableFile(args[1])).Print();
         return 0;
     }
     Need(args, 2);
@@ -324,7 +313,7 @@ int Run(const std::vector<std::string>& args) {
     } else if (command == "latest") {
         const DisplayTime t = store.LatestStartTime();
         if (t == 0) FailRun("The store has no recorded day.");
-        JsonLine().Add("time", FormatDisplayTime(t)).Print();
+        JsonObject().Add("time", FormatDisplayTime(t)).Print();
     } else if (command == "month") {
         Need(args, 3);
         Month(store, args[2]);
@@ -335,13 +324,13 @@ int Run(const std::vector<std::string>& args) {
         Need(args, 3);
         std::uint32_t n = 0, offset = 0;
         if (store.LocateStart(ParseTimeArg(args[2]), n, offset))
-            JsonLine().Add("ok", true).Add("file", n).Add("offset", offset).Print();
+            JsonObject().Add("ok", true).Add("file", n).Add("offset", offset).Print();
         else
-            JsonLine().Add("ok", false).Print();
+            JsonObject().Add("ok", false).Print();
     } else if (command == "neighbours") {
         const std::uint32_t k = ParseNumber(Option(args, "--file"), "file number");
         const DisplayTime t = ParseTimeArg(Option(args, "--at"));
-        JsonLine()
+        JsonObject()
             .Add("next", store.FindNextNumber(k, t))
             .Add("prev", store.FindPrevNumber(k, t))
             .Print();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/json_writer.h"
 #include "playback/playback_state.h"
 #include "store/basket_manager.h"
 
@@ -55,8 +56,6 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     for (std::FILE* f : files) ok = std::fclose(f) == 0 && ok;
-    std::printf("{\"frames\": [");
-    for (int ch = 0; ch < kPlayerChannels; ++ch) std::printf("%s%ld", ch ? ", " : "", frames[ch]);
-    std::printf("]}\n");
+    JsonObject().Add("frames", frames).Print();
     return ok ? 0 : 1;
 }

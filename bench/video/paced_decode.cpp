@@ -19,6 +19,7 @@
 #include "playback/system_clock.h"
 #include "store/basket_manager.h"
 #include "tools/process_usage.h"
+#include "playback/engine_wiring.h"
 #include "video/one_ch_wnd.h"
 #include "video/video_tile.h"
 
@@ -63,11 +64,9 @@ int main(int argc, char** argv) {
     NoSink sink;
     BasketReader reader(store);
     std::array<CountingTile, kPlayerChannels> tiles;
-    CDisplayWnd::Decoders decoders;
-    for (int ch = 0; ch < kPlayerChannels; ++ch) {
-        decoders[ch] = std::make_unique<COneChWnd>(ch, tiles[ch]);
-    }
-    CDisplayWnd engine(sink, clock, reader, std::move(decoders), nullptr);
+    const auto wired = WireEngine(
+        {sink, clock, reader, [&tiles](int ch) -> VideoTile& { return tiles[std::size_t(ch)]; }});
+    CDisplayWnd& engine = *wired.engine;
     engine.Resize(1280, 720);
     const double cpuBefore = CpuSeconds();
     const auto began = std::chrono::steady_clock::now();

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "app/backup_dlg.h"
-#include "export/atomic_file.h"
+#include "base/verified_file_writer.h"
 #include "export/backup_verifier.h"
 #include "main_window_fixture.h"
 #include "navigation/fi_calendar.h"
@@ -84,7 +84,7 @@ void ClickMonthButton(CBackupDlg& dlg, const CellRect& r) {
 int TemporaryFiles(const QString& folder) {
     int n = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(folder.toStdString()))
-        if (AtomicFile::IsTemporaryName(e.path().filename().string())) ++n;
+        if (VerifiedFileWriter::IsTemporaryName(e.path().filename().string())) ++n;
     return n;
 }
 

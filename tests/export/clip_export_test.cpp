@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/verified_file_writer.h"
 #include "base/write_failure_seam.h"
-#include "export/atomic_file.h"
 #include "export/export_job.h"
 #include "tests/export/export_test_store.h"
 #include "tests/export/recorded_records.h"
@@ -244,7 +244,7 @@ TEST_F(ClipExportTest, FailedWritesLeaveNoFileThatLooksFinished) {
         EXPECT_FALSE(result.ok);
         EXPECT_NE(result.error.find(std::strerror(c.error)), std::string::npos) << result.error;
         for (const std::string& name : Names(request.outFolder)) {
-            EXPECT_FALSE(AtomicFile::IsTemporaryName(name)) << name;
+            EXPECT_FALSE(VerifiedFileWriter::IsTemporaryName(name)) << name;
             EXPECT_NE(name, "manifest.json");
             EXPECT_NE(name, "SHA256SUMS");
         }

@@ -13,8 +13,8 @@
 #include <map>
 #include <utility>
 
+#include "base/verified_file_writer.h"
 #include "base/write_failure_seam.h"
-#include "export/atomic_file.h"
 #include "export/backup_plan.h"
 #include "export/backup_verifier.h"
 #include "export/store_backup.h"
@@ -142,7 +142,7 @@ void AgeAccessTimes(const std::string& folder) {
 std::vector<std::string> Temporaries(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (AtomicFile::IsTemporaryName(e.path().filename().string()))
+        if (VerifiedFileWriter::IsTemporaryName(e.path().filename().string()))
             names.push_back(e.path().string());
     return names;
 }

@@ -11,6 +11,7 @@
 
 #include "export/export_job.h"
 #include "export/gpx_track_writer.h"
+#include "store/time_text.h"
 #include "tests/export/export_test_store.h"
 #include "tests/export/recorded_records.h"
 #include "tools/storewriter/store_generator.h"
@@ -91,7 +92,7 @@ TEST_F(TelemetryExportTest, GpxPointsAreTheRecordedFixes) {
         if (r.ms / 1000 == lastSecond) continue;
         lastSecond = r.ms / 1000;
         expected.push_back({Degrees(r.side->latitude), Degrees(r.side->longitude),
-                            IsoTime(r.ms / 1000, r.ms % 1000)});
+                            FormatIsoTime(r.ms / 1000, r.ms % 1000)});
     }
     ASSERT_GT(withoutFix, 0) << "the store should begin without a fix";
     ASSERT_GT(expected.size(), 20u);  // a key frame every 2 s, the first seconds without a fix

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "store/display_time.h"
+#include "store/time_text.h"
 
 namespace tavi {
 namespace {
@@ -147,6 +148,48 @@ TEST(DisplayTimeTest, YearsAfterTheFourDigitOnesFollowTheFourHundredYearCycle) {
     ASSERT_TRUE(early);
     EXPECT_EQ(FromCalendar({40000, 2, 29, 12, 0, 0}), *early + 95 * kCycleSeconds);
     EXPECT_FALSE(FromCalendar({40100, 2, 29, 12, 0, 0}));
+}
+
+// Every form a time is written in, from one set of formatters, around the edges that
+// make a formatter go wrong: milliseconds past a second, the first and last second of
+// the store, a minute at the end of the day, times with no day at all.
+TEST(DisplayTimeTest, EveryWrittenFormOfATimeComesFromOneSetOfFormatters) {
+    const DisplayTime t = *ParseDisplayTime("2026-03-01 09:05:07");
+    const DisplayTime first = FromStoredTime(0), last = FromStoredTime(0xFFFFFFFF);
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"with milliseconds", FormatDisplayTime(t, 5), "2026-03-01 09:05:07.005"},
+        {"milliseconds past the second", FormatDisplayTime(t, 1999), "2026-03-01 09:05:07.999"},
+        {"milliseconds of a time without a day", FormatDisplayTime(-1, 5), "invalid.005"},
+        {"from milliseconds", FormatDisplayTimeMs(t * 1000 + 125), "2026-03-01 09:05:07.125"},
+        {"from milliseconds, the last of a second", FormatDisplayTimeMs(t * 1000 + 999),
+         "2026-03-01 09:05:07.999"},
+        {"from milliseconds, the last of the store", FormatDisplayTimeMs(last * 1000 + 999),
+         "2106-02-07 06:28:15.999"},
+        {"from milliseconds before the first day", FormatDisplayTimeMs(-1), "invalid.999"},
+        {"ISO", FormatIsoTime(t, 125), "2026-03-01T09:05:07.125"},
+        {"ISO of the first second", FormatIsoTime(first, 0), "1970-01-01T00:00:00.000"},
+        {"ISO without a day", FormatIsoTime(last + 1, 0), "invalid"},
+        {"calendar fields", FormatCalendarTime({2026, 12, 31, 23, 59, 58}), "2026-12-31 23:59:58"},
+        {"time of day", FormatClockTime(t), "09:05:07"},
+        {"time of day of the last second", FormatClockTime(last), "06:28:15"},
+        {"time of day without a day", FormatClockTime(-1), ""},
+        {"date", FormatDate(t), "2026/03/01"},
+        {"date without a day", FormatDate(last + 1), ""},
+        {"first minute of the day", FormatMinuteOfDay(0), "00:00"},
+        {"a minute of the day", FormatMinuteOfDay(9 * 60 + 5), "09:05"},
+        {"last minute of the day", FormatMinuteOfDay(1439), "23:59"},
+        {"for a file name", FormatFileNameTime(t, '_'), "20260301_090507"},
+        {"for a folder name", FormatFileNameTime(last, '-'), "21060207-062815"},
+        {"for a file name, without a day", FormatFileNameTime(-1, '_'), ""},
+        {"Exif", FormatExifTime(t), "2026:03:01 09:05:07"},
+        {"Exif without a day", FormatExifTime(last + 1), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.what;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "store/store_layout.h"
 #include "tools/storewriter/store_folder.h"
 #include "tools/storewriter/store_generator.h"
 
@@ -19,16 +20,6 @@ bool MadeByThisTool(const StoreFolder& store) {
     std::ifstream marker(store.MarkerPath(), std::ios::binary);
     std::string firstLine;
     return marker && std::getline(marker, firstLine) && firstLine == kGeneratedStoreSignature;
-}
-
-// NNNNNNNN.bkt or NNNNNNNN.idx: eight or more digits.
-bool IsFilePairName(const std::string& name) {
-    const auto dot = name.find('.');
-    if (dot == std::string::npos || dot < 8) return false;
-    const std::string stem = name.substr(0, dot);
-    const std::string ext = name.substr(dot);
-    return (ext == ".bkt" || ext == ".idx") &&
-           std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -51,7 +42,7 @@ void PrepareOutputFolder(const std::string& path, bool force) {
     for (const auto& entry : fs::directory_iterator(path, ec)) {
         const std::string name = entry.path().filename().string();
         // FIFOs of the fault options included: writing into one would wait for a reader.
-        if (name == "bktmgr.udf" || (IsFilePairName(name) && !entry.is_directory()))
+        if (name == kStoreMarkerName || (IsPairFileName(name) && !entry.is_directory()))
             fs::remove(entry.path(), ec);
         if (ec)
             throw std::runtime_error("cannot remove " + entry.path().string() + ": " +

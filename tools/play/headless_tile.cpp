@@ -5,15 +5,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "store/time_text.h"
+
 namespace tavi {
 
 namespace {
-
-std::string PictureTime(DisplayTime seconds, std::uint32_t milliseconds) {
-    char ms[8];
-    std::snprintf(ms, sizeof ms, ".%03u", milliseconds % 1000);
-    return FormatDisplayTime(seconds) + ms;
-}
 
 std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
     uLong crc = crc32(0L, Z_NULL, 0);
@@ -53,9 +49,9 @@ void HeadlessTile::NewPicture(const YuvPlanes& planes, const FrameDescriptor& d)
     CaptureLocked();
     const std::uint8_t* bgr = LastPicture();
     ++pictures_;
-    JsonLine line;
+    JsonObject line;
     line.Add("picture", channel_)
-        .Add("time", PictureTime(d.seconds, d.milliseconds))
+        .Add("time", FormatDisplayTime(d.seconds, d.milliseconds))
         .Add("width", width_)
         .Add("height", height_);
     if (bgr == nullptr) {
@@ -76,8 +72,8 @@ void HeadlessTile::CaptureLocked() {
     if (CapturePending() == 0 || !havePicture_) return;
     SetCapturePending(0);
     const std::uint8_t* bgr = LastPicture();
-    JsonLine line;
-    line.Add("capture", channel_).Add("time", PictureTime(lastSeconds_, lastMilliseconds_));
+    JsonObject line;
+    line.Add("capture", channel_).Add("time", FormatDisplayTime(lastSeconds_, lastMilliseconds_));
     if (bgr != nullptr) line.Add("crc32", Crc32(bgr, std::size_t(3) * width_ * height_));
     out_.Print(line);
     SetCaptureReady(bgr != nullptr ? 1 : 0);

@@ -6,7 +6,7 @@ namespace tavi {
 
 void JsonMessageSink::Post(std::uint32_t message, std::uintptr_t wParam,
                            std::unique_ptr<SideData> sideData) {
-    JsonLine line;
+    JsonObject line;
     const char* name = WindowMessageName(message);
     if (name != nullptr) {
         line.Add("msg", name);
@@ -29,7 +29,7 @@ void JsonMessageSink::Post(std::uint32_t message, std::uintptr_t wParam,
 }
 
 void JsonMessageSink::PostGap(const StoreGap& gap) {
-    out_.Print(JsonLine()
+    out_.Print(JsonObject()
                    .Add("msg", WindowMessageName(WM_PLAYBACK_SKIPPED))
                    .Add("from", FormatDisplayTime(gap.from))
                    .Add("to", FormatDisplayTime(gap.to))

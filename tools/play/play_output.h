@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "tools/json_line.h"
+#include "base/json_writer.h"
 
 namespace tavi {
 
@@ -12,7 +12,7 @@ class PlayOutput {
 public:
     explicit PlayOutput(std::FILE* out = stdout) : out_(out) {}
 
-    void Print(const JsonLine& line) {
+    void Print(const JsonObject& line) {
         std::lock_guard lock(mutex_);
         line.Print(out_);
     }

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "store/store_layout.h"
+
 namespace tavi {
 
 namespace fs = std::filesystem;
@@ -22,20 +24,16 @@ void StoreFolder::Create(bool withMarker, const std::string& markerText) const {
     if (!marker.flush()) throw std::runtime_error("cannot write " + MarkerPath());
 }
 
-std::string StoreFolder::MarkerPath() const { return path_ + "/bktmgr.udf"; }
+std::string StoreFolder::MarkerPath() const { return path_ + "/" + kStoreMarkerName; }
 
-std::string StoreFolder::DayFolder() const { return path_ + "/rdb"; }
+std::string StoreFolder::DayFolder() const { return path_ + "/" + kDayMapFolderName; }
 
 std::string StoreFolder::DataFilePath(std::uint32_t fileNumber) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "/%08u.bkt", unsigned(fileNumber));
-    return path_ + name;
+    return path_ + "/" + DataFileName(fileNumber);
 }
 
 std::string StoreFolder::IndexFilePath(std::uint32_t fileNumber) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "/%08u.idx", unsigned(fileNumber));
-    return path_ + name;
+    return path_ + "/" + IndexFileName(fileNumber);
 }
 
 std::string StoreFolder::DayMapPath(int year, int month, int day) const {
@@ -47,9 +45,7 @@ std::string StoreFolder::DayFolderEntry(const std::string& name) const {
 }
 
 std::string StoreFolder::DayMapName(int year, int month, int day) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%04d%02d%02d", year, month, day);
-    return name;
+    return tavi::DayMapName({year, month, day});
 }
 
 }  // namespace tavi

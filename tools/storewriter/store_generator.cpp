@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "store/time_text.h"
 #include "tools/storewriter/audio_signal.h"
 #include "tools/storewriter/channel_picture.h"
 #include "tools/storewriter/data_file_writer.h"
@@ -54,13 +55,7 @@ std::vector<std::uint8_t> FillerPayload(int channel, std::uint32_t frameNumber, 
     return bytes;
 }
 
-std::string ClockText(std::uint32_t stored) {
-    const CalendarTime c = WallClockOf(stored);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day,
-                  c.hour, c.minute, c.second);
-    return text;
-}
+std::string ClockText(std::uint32_t stored) { return FormatCalendarTime(WallClockOf(stored)); }
 
 // One video frame of one channel, planned on the writing thread and filled in by an
 // encoding thread.

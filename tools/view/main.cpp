@@ -31,7 +31,7 @@
 #include "tools/usage_error.h"
 #include "tools/view/queued_message_sink.h"
 #include "tools/view/view_options.h"
-#include "video/one_ch_wnd.h"
+#include "playback/engine_wiring.h"
 
 namespace {
 
@@ -185,12 +185,10 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     BasketReader reader(store);
-    CDisplayWnd::Decoders decoders;
-    for (int ch = 0; ch < kPlayerChannels; ++ch) {
-        decoders[ch] = std::make_unique<COneChWnd>(ch, surface->Tile(ch));
-    }
-    controller = std::make_unique<CDisplayWnd>(sink, clock, reader, std::move(decoders),
-                                               surface->EnginePresenter());
+    controller =
+        WireEngine({sink, clock, reader, [&](int ch) -> VideoTile& { return surface->Tile(ch); },
+                    surface->EnginePresenter()})
+            .engine;
     CDisplayWnd& engine = *controller;
 
     // What the main window does with the playback area's requests.

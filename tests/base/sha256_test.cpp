@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "export/sha256.h"
+#include "base/sha256.h"
 #include "tests/tools/temp_folder.h"
 
 namespace tavi {
