@@ -28,7 +28,7 @@ begin_e2e Xvfb xdotool import convert tesseract
 # --- a display of our own -------------------------------------------------------------
 start_display
 
-# Stretched pictures, as the Part draws them: the clock is read at a fixed place.
+# Stretched pictures: the clock is read at a fixed place.
 mkdir -p "$work/config/TaviPlayer"
 printf '[Options]\nStretchPictures=1\n' >"$work/config/TaviPlayer/TaviPlayer.conf"
 XDG_CONFIG_HOME="$work/config" TAVI_AUDIO=none TAVI_LOG_MESSAGES=1 "$player" "$work/store" \
