@@ -225,6 +225,26 @@ TEST_F(JpegWriterTest, RefusedWritesLeaveNothingAndKeepTheOldOne) {
     }
 }
 
+// The refusals above come from the seam's budget and nothing else: with room to spare,
+// the same picture goes through the seam whole and replaces the older file.
+TEST_F(JpegWriterTest, WritesThroughTheSeamWithRoomToSpare) {
+    const PackedDib noisy = Picture24(256, 256, [](int x, int y) {
+        return Rgb{(x * 131 + y * 71) % 256, (x * 17 + y * 199) % 256, (x * y) % 256};
+    });
+    const std::string path = PathOf("older.jpg");
+    std::ofstream(path) << "the good older file";
+    WriteFailureSeam seam(std::uint64_t(1) << 30, EIO);
+    JpegWriteOptions options = options_;
+    options.writeFailureSeam = &seam;
+    std::string error;
+    ASSERT_TRUE(WriteJpeg(&noisy, path, &error, options)) << error;
+    const auto back = ReadJpeg(path, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->width, 256);
+    EXPECT_EQ(back->height, 256);
+    EXPECT_EQ(Names(), std::vector<std::string>{"older.jpg"});
+}
+
 // A disk that fills up mid-picture: the file-size limit makes the writes fail the same way.
 TEST_F(JpegWriterTest, FullDiskLeavesNoPartialFileAndKeepsTheOldOne) {
     const std::string path = PathOf("full.jpg");

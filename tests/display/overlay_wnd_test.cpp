@@ -96,9 +96,19 @@ void OverlayWndTest::opening() {
              active);
     QCOMPARE(presenter.IsActive(), active);
     QCOMPARE(presenter.OverlayTried(), overlayTried);
-    QVERIFY(!presenter.OverlayMode());
     QVERIFY(QString::fromStdString(presenter.Failure()).contains(failure));
+    // The line the programs log: what it runs on, or why the tiles paint for themselves.
+    // An overlay asked for is never there: the presenter says it composes off-screen.
+    const QString description = QString::fromStdString(presenter.Description());
+    QVERIFY2(description.startsWith(active ? "presenter: OpenGL" : "bitmap path: "),
+             qPrintable(description));
+    QCOMPARE(description.contains("no hardware overlay available"), overlayTried);
     if (active) {
+        QVERIFY2(
+            description.contains(
+                QString("%1 surfaces, off-screen").arg(SurfaceFormatName(SurfaceFormatAt(format)))),
+            qPrintable(description));
+        QVERIFY(description.contains(QString::fromStdString(caps.renderer)));
         QCOMPARE(int(presenter.Format()), format);
         for (int ch = 0; ch < kPlayerChannels; ++ch) {
             QCOMPARE(presenter.Surface(ch)->Width(), COverlayWnd::kInitialSurfaceWidth);

@@ -45,6 +45,18 @@ fail() {
   exit 1
 }
 
+# For scripts that go through many checks and report every one: `flaw` records a failed
+# check and the script goes on; `end_checks` then fails when any was recorded.
+flaws=0
+flaw() {
+  echo "FAILED: $*"
+  flaws=$((flaws + 1))
+}
+end_checks() {
+  ((flaws == 0)) || { echo "$flaws check(s) failed"; exit 1; }
+  echo "all checks passed"
+}
+
 # wait_for LIMIT COMMAND...: polls the command every 0.2 s until it succeeds; false
 # after LIMIT seconds.
 wait_for() {
@@ -58,10 +70,12 @@ wait_for() {
   return 1
 }
 
-# start_display [WxHxDEPTH]: starts Xvfb on a display number it chooses itself and
-# exports DISPLAY.
+# start_display [WxHxDEPTH [XVFB_OPTION...]]: starts Xvfb on a display number it chooses
+# itself and exports DISPLAY.
 start_display() {
-  Xvfb -displayfd 5 -screen 0 "${1:-1280x900x24}" -nolisten tcp 5>"$work/display" 2>/dev/null &
+  local screen=${1:-1280x900x24}
+  shift $(($# > 0 ? 1 : 0))
+  Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp "$@" 5>"$work/display" 2>/dev/null &
   xvfb_pid=$!
   wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n 1 "$work/display")"

@@ -28,7 +28,7 @@ begin_e2e Xvfb xdotool import convert tesseract
 # --- a display of our own -------------------------------------------------------------
 start_display
 
-# Stretched pictures, as the Part draws them: the clock is read at a fixed place.
+# Stretched pictures: the clock is read at a fixed place.
 mkdir -p "$work/config/TaviPlayer"
 printf '[Options]\nStretchPictures=1\n' >"$work/config/TaviPlayer/TaviPlayer.conf"
 XDG_CONFIG_HOME="$work/config" TAVI_AUDIO=none TAVI_LOG_MESSAGES=1 "$player" "$work/store" \
@@ -43,6 +43,21 @@ oy=$origin_y
 
 logged() { grep -q "$1" "$artifacts/player.log"; }
 grab() { import -window root "$work/screen.png"; }
+# Pixels of one colour in a part of the dialog: COLOUR X Y W H (dialog coordinates).
+pixels_of() {
+  import -window root -crop "${4}x${5}+$((dx + $2))+$((dy + $3))" +repage "$work/part.ppm"
+  convert "$work/part.ppm" -fill black +opaque "$1" -fill white -opaque "$1" \
+    -format '%[fx:round(mean * w * h)]' info:
+}
+# The time line (client at (11, 201) in the dialog) marks recorded minutes of the chosen
+# type red; the calendar marks recorded days green.
+marked_minutes() { pixels_of 'rgb(255,0,0)' 11 201 574 94; }
+time_line_marks() { (($(marked_minutes) > 0)); }
+time_line_unmarked() { (($(marked_minutes) == 0)); }
+calendar_drawn() { (($(pixels_of 'rgb(0,250,0)' 11 11 218 178) > 0)); }
+# The player's visible windows: the type list opens as a window of its own.
+player_windows() { xdotool search --onlyvisible --pid "$player_pid" 2>/dev/null | wc -l; }
+more_windows_than() { (($(player_windows) > $1)); }
 keep() {  # NAME: keeps the last grab as the next numbered screenshot
   local n
   n=$(find "$artifacts" -name '*.png' | wc -l)
@@ -59,21 +74,26 @@ eval "$(xdotool getwindowgeometry --shell "$dialog")"
 dx=$X
 dy=$Y
 [[ $WIDTH == 600 && $HEIGHT == 380 ]] || fail "the dialog is ${WIDTH}x${HEIGHT}"
-sleep 0.5  # the dialog paints once after it is mapped
+# Drawn: the recorded days marked, and on the time line the hour and minute playing.
+wait_for 20 calendar_drawn || fail "the calendar shows no recorded day"
+wait_for 20 time_line_marks || fail "the time line marks no recorded minute of the day playing"
 grab
 keep dialog-opened
 echo "ok: the calendar button opens the dialog"
 
-# "Emergency": open the type list, one entry down, take it.
+# "Emergency": open the type list, one entry down, take it. The day playing (the 5th)
+# has none: its marks go.
+windows=$(player_windows)
 xdotool mousemove $((dx + 420)) $((dy + 39)) click 1
-sleep 0.5
+wait_for 20 more_windows_than "$windows" || fail "the type list did not open"
 xdotool key Down Return
-sleep 0.5
+wait_for 20 time_line_unmarked || fail "the 5th still shows marked minutes with Emergency chosen"
 
 # The 3rd of March 2026 (a Tuesday): column 2 of the first row, client (60, 48) to
-# (90, 72); the calendar's client area starts at (11, 11) in the dialog.
+# (90, 72); the calendar's client area starts at (11, 11) in the dialog. Its Emergency
+# minutes are marked.
 xdotool mousemove $((dx + 11 + 75)) $((dy + 11 + 60)) click 1
-sleep 0.5
+wait_for 20 time_line_marks || fail "the 3rd shows no Emergency minute"
 grab
 keep emergency-on-the-3rd
 
