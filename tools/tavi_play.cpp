@@ -206,7 +206,7 @@ int Run(const Options& o) {
     CDisplayWnd engine(sink, clock, reader, std::move(decoders), nullptr, std::move(audioDevice));
     engine.SetStateObserver(
         [&out](PlaybackState s) { out.Print(JsonLine().Add("state", PlaybackStateName(s))); });
-    engine.Resize(1280, 720);
+    engine.Relayout(kLayoutSix);  // every channel shown
 
     const auto began = std::chrono::steady_clock::now();
     if (o.file.empty()) {

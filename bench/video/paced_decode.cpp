@@ -30,7 +30,6 @@ class CountingTile final : public VideoTile {
 public:
     bool PrepareBuffer(int, int) override { return true; }
     void NewPicture(const YuvPlanes&, const FrameDescriptor&) override { ++pictures_; }
-    void Place(const TileRect&) override {}
     void SetVisible(bool) override {}
     void Invalidate() override {}
     void MakeCaptureBitmap() override {}
@@ -68,7 +67,7 @@ int main(int argc, char** argv) {
         decoders[ch] = std::make_unique<COneChWnd>(ch, tiles[ch]);
     }
     CDisplayWnd engine(sink, clock, reader, std::move(decoders), nullptr);
-    engine.Resize(1280, 720);
+    engine.Relayout(kLayoutSix);  // every channel shown
     const double cpuBefore = CpuSeconds();
     const auto began = std::chrono::steady_clock::now();
     if (!engine.PlayFrom(store.LatestStartTime(), EventFlags::AllRecordingTypes)) {
