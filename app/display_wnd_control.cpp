@@ -25,22 +25,18 @@ CDisplayWndControl::CDisplayWndControl(CPlaybackArea& area, const CMessagePoster
                                        CBasketManager& store)
     : area_(area), sink_(poster), reader_(store), surface_(new CDisplaySurface(&area)) {
     surface_->setVisible(!area.IsIdle());
-    QObject::connect(surface_, &CDisplaySurface::channelSelectRequested, &area,
-                     &CPlaybackArea::channelChosen);
-    QObject::connect(surface_, &CDisplaySurface::layoutToggleRequested, &area,
-                     &CPlaybackArea::layoutToggled);
+    QObject::connect(surface_, &CDisplaySurface::areaRequested, &area,
+                     &CPlaybackArea::areaRequested);
 
     engine_ = WireEngine({sink_, clock_, reader_,
                           [this](int channel) -> VideoTile& { return surface_->Tile(channel); },
                           surface_->EnginePresenter(), ChosenAudioDevice()})
                   .engine;
     surface_->AttachController(engine_.get());
-    engine_->Resize(area.width(), area.height());
 }
 
 CDisplayWndControl::~CDisplayWndControl() {
     // The play thread draws into the surface's tiles: stop it while they exist.
-    surface_->AttachController(nullptr);
     engine_.reset();
 }
 
@@ -55,17 +51,15 @@ void CDisplayWndControl::Step(PlaybackState state) { engine_->Step(state); }
 void CDisplayWndControl::SeekTo(DisplayTime time, int typeMask) { engine_->SeekTo(time, typeMask); }
 void CDisplayWndControl::Stop() { engine_->Stop(); }
 PlaybackState CDisplayWndControl::State() const { return engine_->State(); }
-void CDisplayWndControl::Resize(int width, int height) { engine_->Resize(width, height); }
+// The surface follows the area's size itself and lays the tiles out again.
+void CDisplayWndControl::Resize(int, int) {}
 int CDisplayWndControl::SelectedChannel() const { return engine_->SelectedChannel(); }
 void CDisplayWndControl::SelectChannel(int channel) { engine_->SetSelectedChannel(channel); }
 void CDisplayWndControl::Relayout(int layout) { engine_->Relayout(layout); }
 int CDisplayWndControl::LayoutCode() const { return engine_->Layout(); }
 
 int CDisplayWndControl::ChannelAt(int screenX, int screenY) const {
-    // Where the area is now, as the engine would have recorded at its last paint.
-    const QPoint origin = area_.mapToGlobal(QPoint(0, 0));
-    engine_->SetScreenRect(TileRect{origin.x(), origin.y(), area_.width(), area_.height()});
-    return engine_->ChannelAt(screenX, screenY);
+    return surface_->ChannelAtScreen(QPoint(screenX, screenY));
 }
 
 // Zooming belongs to the presenter that draws the tiles; with blank tiles there is

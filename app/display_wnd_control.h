@@ -38,7 +38,6 @@ public:
     void SelectChannel(int channel) override;
     void Relayout(int layout) override;
     int LayoutCode() const override;
-    int ChannelAt(int screenX, int screenY) const override;
     void ZoomIn(int channel) override;
     void ZoomOut(int channel) override;
     void AimZoom(int channel, std::optional<QPoint> screenPoint) override;
@@ -47,6 +46,9 @@ public:
     std::optional<StillPicture> TakeStill(int channel) override;
     std::optional<DisplayTime> ShownPictureTime() const override;
     VideoOutputCounts VideoOutput() const override;
+
+    // The shown channel whose tile lies under a screen point, or -1.
+    int ChannelAt(int screenX, int screenY) const;
 
 private:
     QWidget& area_;

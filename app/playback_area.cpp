@@ -1,6 +1,5 @@
 #include "app/playback_area.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace tavi {
@@ -35,10 +34,6 @@ void CPlaybackArea::paintEvent(QPaintEvent*) {
 void CPlaybackArea::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     emit resized();
-}
-
-void CPlaybackArea::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) emit doubleClicked(e->globalPosition().toPoint());
 }
 
 }  // namespace tavi

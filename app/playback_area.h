@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "display/tile_layout.h"
+
 namespace tavi {
 
 class CPlaybackArea : public QWidget {
@@ -18,15 +20,12 @@ public:
 
 signals:
     void resized();
-    void doubleClicked(QPoint globalPos);
-    // From the pictures: show this channel alone; go back from one channel to six.
-    void channelChosen(int channel);
-    void layoutToggled();
+    // From the pictures: what a double click or the wheel over them asked for.
+    void areaRequested(tavi::AreaRequest request, QPoint globalPos);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     bool idle_ = true;

@@ -48,8 +48,6 @@ public:
     // the layout for later resizes.
     virtual void Relayout(int layout) = 0;
     virtual int LayoutCode() const = 0;
-    // Channel whose tile lies under a screen point in six-tile layout, else -1.
-    virtual int ChannelAt(int screenX, int screenY) const = 0;
     virtual void ZoomIn(int channel) = 0;
     virtual void ZoomOut(int channel) = 0;
     // Aims the channel's next zoom step at a screen point (the wheel's pointer), or at

@@ -129,11 +129,7 @@ void CTaviPlayDlg::OnInitDialog() {
     playback_ = services_.createPlayback(*playbackArea_, poster_);
     connect(playbackArea_, &CPlaybackArea::resized, this,
             [this] { playback_->Resize(playbackArea_->width(), playbackArea_->height()); });
-    connect(playbackArea_, &CPlaybackArea::doubleClicked, this,
-            &CTaviPlayDlg::OnPlaybackAreaDoubleClick);
-    connect(playbackArea_, &CPlaybackArea::channelChosen, this,
-            [this](int channel) { OnSelectChannel(kIdChannel1 + channel); });
-    connect(playbackArea_, &CPlaybackArea::layoutToggled, this, &CTaviPlayDlg::OnChangeLayout);
+    connect(playbackArea_, &CPlaybackArea::areaRequested, this, &CTaviPlayDlg::OnAreaRequest);
 
     CreateChildren();
     wait_->hide();

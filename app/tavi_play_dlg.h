@@ -24,6 +24,7 @@
 #include "app/status_readout.h"
 #include "app/transport_mirror.h"
 #include "desktop/message_poster.h"
+#include "display/tile_layout.h"
 #include "store/display_time.h"
 #include "store/store_format.h"
 
@@ -103,7 +104,6 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void wheelEvent(QWheelEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void done(int result) override;
@@ -150,7 +150,8 @@ private:
     void ShowChannelAlone(int channel, int channelButton);
     void OnTransport(int id);
     void MarkTransport(int id);
-    void OnPlaybackAreaDoubleClick(QPoint globalPos);
+    // What a double click or the wheel over the pictures asked for.
+    void OnAreaRequest(const AreaRequest& request, QPoint globalPos);
     void OnImageCapture();
     void RunImageCapture();
 

@@ -1,11 +1,10 @@
-// The main window's commands, dropped files, the mouse wheel and posted messages.
+// The main window's commands, dropped files, the pointer's requests and posted messages.
 
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QWheelEvent>
 
 #include <cstdio>
 #include <filesystem>
@@ -312,29 +311,24 @@ void CTaviPlayDlg::ShowChannelAlone(int channel, int channelButton) {
     playback_->Relayout(kLayoutSingle);
 }
 
-void CTaviPlayDlg::OnPlaybackAreaDoubleClick(QPoint globalPos) {
-    if (layoutCode_ == kLayoutSingle) {
-        OnChangeLayout();
-        return;
-    }
-    const int channel = playback_->ChannelAt(globalPos.x(), globalPos.y());
-    if (channel >= 0) OnSelectChannel(kIdChannel1 + channel);
-}
-
-void CTaviPlayDlg::wheelEvent(QWheelEvent* e) {
-    const QPoint global = e->globalPosition().toPoint();
-    if (!playbackArea_ || !playbackArea_->rect().contains(playbackArea_->mapFromGlobal(global)))
-        return;
-    const int channel = playback_->LayoutCode() == kLayoutSix
-                            ? playback_->ChannelAt(global.x(), global.y())
-                            : playback_->SelectedChannel();
-    if (channel < 0) return;
-    // Turning the wheel towards the user (a negative step) zooms in, about the pointer.
-    playback_->AimZoom(channel, global);
-    if (e->angleDelta().y() < 0) {
-        playback_->ZoomIn(channel);
-    } else {
-        playback_->ZoomOut(channel);
+void CTaviPlayDlg::OnAreaRequest(const AreaRequest& request, QPoint globalPos) {
+    using Kind = AreaRequest::Kind;
+    const int channel = request.channel;
+    switch (request.kind) {
+    case Kind::kShowChannelAlone:
+        if (channel >= 0 && channel < kPlayerChannels) OnSelectChannel(kIdChannel1 + channel);
+        break;
+    case Kind::kShowSixTiles:
+        if (layoutCode_ == kLayoutSingle) OnChangeLayout();
+        break;
+    case Kind::kZoomIn:
+    case Kind::kZoomOut:
+        if (channel < 0 || channel >= kPlayerChannels) break;
+        // About the pointer.
+        playback_->AimZoom(channel, globalPos);
+        request.kind == Kind::kZoomIn ? playback_->ZoomIn(channel) : playback_->ZoomOut(channel);
+        break;
+    case Kind::kNothing: break;
     }
 }
 

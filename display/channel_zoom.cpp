@@ -106,4 +106,47 @@ ZoomRect ChannelZoom::VisibleSource(int surfaceWidth, int surfaceHeight) const {
     return cut.IsEmpty() ? whole : cut;
 }
 
+// --- ChannelZooms ------------------------------------------------------------------
+
+ChannelZoom ChannelZooms::Get(int channel) const {
+    if (!Valid(channel)) return {};
+    std::lock_guard lock(lock_);
+    return zoom_[channel];
+}
+
+ZoomRect ChannelZooms::VisibleSource(int channel, int surfaceWidth, int surfaceHeight) const {
+    return Get(channel).VisibleSource(surfaceWidth, surfaceHeight);
+}
+
+bool ChannelZooms::SetAnchor(int channel, int x, int y, const ZoomRect& tileRect) {
+    if (!Valid(channel)) return false;
+    std::lock_guard lock(lock_);
+    return zoom_[channel].SetAnchor(x, y, tileRect);
+}
+
+void ChannelZooms::ZoomIn(int channel, int surfaceWidth, int surfaceHeight) {
+    if (!Valid(channel)) return;
+    std::lock_guard lock(lock_);
+    zoom_[channel].ZoomIn(surfaceWidth, surfaceHeight);
+}
+
+void ChannelZooms::ZoomOut(int channel, int surfaceWidth, int surfaceHeight) {
+    if (!Valid(channel)) return;
+    std::lock_guard lock(lock_);
+    zoom_[channel].ZoomOut(surfaceWidth, surfaceHeight);
+}
+
+bool ChannelZooms::AimAt(int channel, int x, int y, const ZoomRect& tileRect, int surfaceWidth,
+                         int surfaceHeight) {
+    if (!Valid(channel)) return false;
+    std::lock_guard lock(lock_);
+    return zoom_[channel].AimAt(x, y, tileRect, surfaceWidth, surfaceHeight);
+}
+
+void ChannelZooms::Pan(int channel, double dx, double dy, int surfaceWidth, int surfaceHeight) {
+    if (!Valid(channel)) return;
+    std::lock_guard lock(lock_);
+    zoom_[channel].Pan(dx, dy, surfaceWidth, surfaceHeight);
+}
+
 }  // namespace tavi

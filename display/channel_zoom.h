@@ -6,6 +6,15 @@
 //
 // Plain integer arithmetic, divisions truncating toward zero. The surface size is
 // passed to every step because the surface follows the picture size of its channel.
+//
+// ChannelZooms holds the zoom of every channel of the player, the one zoom state: the
+// display surface changes it on the user-interface thread, the tiles read it for each
+// picture on the play thread and the presenter when it draws.
+
+#include <array>
+#include <mutex>
+
+#include "playback/playback_state.h"
 
 namespace tavi {
 
@@ -65,6 +74,28 @@ private:
     int anchorY_ = 0;
     ZoomRect sourceRect_;
     ZoomRect tileRect_;
+};
+
+// The six channels' zooms under one lock. Every call names its channel; a channel
+// outside 0..5 changes nothing and reads as the whole picture.
+class ChannelZooms {
+public:
+    ChannelZoom Get(int channel) const;
+    int Level(int channel) const { return Get(channel).Level(); }
+    ZoomRect VisibleSource(int channel, int surfaceWidth, int surfaceHeight) const;
+
+    bool SetAnchor(int channel, int x, int y, const ZoomRect& tileRect);
+    void ZoomIn(int channel, int surfaceWidth, int surfaceHeight);
+    void ZoomOut(int channel, int surfaceWidth, int surfaceHeight);
+    bool AimAt(int channel, int x, int y, const ZoomRect& tileRect, int surfaceWidth,
+               int surfaceHeight);
+    void Pan(int channel, double dx, double dy, int surfaceWidth, int surfaceHeight);
+
+private:
+    static bool Valid(int channel) { return channel >= 0 && channel < kPlayerChannels; }
+
+    mutable std::mutex lock_;
+    std::array<ChannelZoom, kPlayerChannels> zoom_{};
 };
 
 }  // namespace tavi

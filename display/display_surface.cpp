@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 #include <QWheelEvent>
 
 #include "playback/display_wnd.h"
@@ -11,7 +12,7 @@ namespace tavi {
 CDisplaySurface::CDisplaySurface(QWidget* parent) : CDisplaySurface(parent, Options{}) {}
 
 CDisplaySurface::CDisplaySurface(QWidget* parent, const Options& options)
-    : QWidget(parent), presenter_(std::make_unique<COverlayWnd>()) {
+    : QWidget(parent), presenter_(std::make_unique<COverlayWnd>(&zooms_)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     if (options.renderer.noVideo) {
@@ -32,7 +33,7 @@ CDisplaySurface::CDisplaySurface(QWidget* parent, const Options& options)
     const auto output = options.renderer.noVideo ? CVideoManager4::Output::kCountOnly
                                                  : CVideoManager4::Output::kScreen;
     for (int ch = 0; ch < kPlayerChannels; ++ch) {
-        tiles_[ch] = new CVideoManager4(ch, presenter_.get(), this, output);
+        tiles_[ch] = new CVideoManager4(ch, presenter_.get(), this, output, &zooms_);
         tiles_[ch]->SetStretchPictures(options.renderer.stretchPictures);
     }
     // The surface fills the widget it is put into, whatever size that takes.
@@ -58,9 +59,7 @@ CDisplaySurface::~CDisplaySurface() {
     presenter_.reset();
 }
 
-VideoTile& CDisplaySurface::Tile(int channel) { return *tiles_[channel]; }
-
-Presenter* CDisplaySurface::EnginePresenter() { return presenter_.get(); }
+VideoTile& CDisplaySurface::Tile(int channel) { return tiles_[channel]->Stage(); }
 
 QString CDisplaySurface::RendererDescription() const {
     if (CountsOnly()) {
@@ -82,43 +81,40 @@ std::uint64_t CDisplaySurface::PicturesShown(int channel) const {
 }
 
 void CDisplaySurface::AttachController(CDisplayWnd* controller) {
-    controller_ = controller;
-    if (controller_ == nullptr) return;
-    TellScreenRect();
-    controller_->Resize(width(), height());
+    if (controller != nullptr) controller->Relayout(controller->Layout());
 }
 
-int CDisplaySurface::LayoutCode() const {
-    return controller_ != nullptr ? controller_->Layout() : presenter_->LayoutCode();
+void CDisplaySurface::SetLayout(int layoutCode, int selectedChannel) {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, layoutCode, selectedChannel] { SetLayout(layoutCode, selectedChannel); },
+            Qt::QueuedConnection);
+        return;
+    }
+    layout_.Arrange(layoutCode, selectedChannel);
+    ApplyLayout();
 }
 
-int CDisplaySurface::SelectedChannel() const {
-    return controller_ != nullptr ? controller_->SelectedChannel() : presenter_->SelectedChannel();
+void CDisplaySurface::ApplyLayout() {
+    layout_.SetArea(width(), height());
+    for (int ch = 0; ch < kPlayerChannels; ++ch) {
+        if (layout_.Shown(ch)) tiles_[ch]->Place(layout_.Rect(ch));
+    }
+    presenter_->SetLayout(layout_);
 }
 
-void CDisplaySurface::TellScreenRect() {
-    if (controller_ == nullptr) return;
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    controller_->SetScreenRect(TileRect{origin.x(), origin.y(), width(), height()});
+int CDisplaySurface::ChannelAtScreen(QPoint globalPos) const {
+    const QPoint p = mapFromGlobal(globalPos);
+    return layout_.ChannelAt(p.x(), p.y());
 }
 
 void CDisplaySurface::paintEvent(QPaintEvent* event) {
     // Only the gaps between the tiles show; black as behind a picture.
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::black);
-    TellScreenRect();
 }
 
-void CDisplaySurface::resizeEvent(QResizeEvent*) {
-    if (controller_ != nullptr) {
-        TellScreenRect();
-        controller_->Resize(width(), height());
-    } else {
-        presenter_->Resize(width(), height());
-    }
-}
-
-void CDisplaySurface::moveEvent(QMoveEvent*) { TellScreenRect(); }
+void CDisplaySurface::resizeEvent(QResizeEvent*) { ApplyLayout(); }
 
 void CDisplaySurface::mousePressEvent(QMouseEvent* event) {
     const Qt::MouseButton button = event->button();
@@ -126,15 +122,11 @@ void CDisplaySurface::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    if (LayoutCode() == kLayoutSingle) {
+    if (layout_.Code() == kLayoutSingle) {
         const QPoint p = event->position().toPoint();
-        if (presenter_->IsActive()) {
-            presenter_->SetZoomAnchor(p.x(), p.y());
-        } else {
-            CVideoManager4* tile = tiles_[SelectedChannel()];
-            const QPoint local = tile->mapFrom(this, p);
-            tile->SetZoomAnchor(local.x(), local.y());
-        }
+        const int channel = layout_.Selected();
+        const TileRect r = layout_.Rect(channel);
+        zooms_.SetAnchor(channel, p.x(), p.y(), ZoomRect{r.x, r.y, r.x + r.width, r.y + r.height});
     }
     if (button == Qt::RightButton) emit contextMenuRequested(event->globalPosition().toPoint());
     event->accept();
@@ -146,83 +138,66 @@ void CDisplaySurface::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
-    if (LayoutCode() == kLayoutSingle) {
-        emit layoutToggleRequested();
-        return;
-    }
-    if (controller_ == nullptr) return;
-    TellScreenRect();
-    const QPoint g = event->globalPosition().toPoint();
-    const int channel = controller_->ChannelAt(g.x(), g.y());
-    // A double click between the tiles keeps the selection as it is.
-    if (channel >= 0) emit channelSelectRequested(channel);
+    const QPoint p = event->position().toPoint();
+    const AreaRequest request = layout_.DoubleClickAt(p.x(), p.y());
+    if (request.kind != AreaRequest::Kind::kNothing)
+        emit areaRequested(request, event->globalPosition().toPoint());
 }
 
 void CDisplaySurface::wheelEvent(QWheelEvent* event) {
-    WheelZoom(event->globalPosition().toPoint(), event->angleDelta().y());
     event->accept();
+    const QPoint p = event->position().toPoint();
+    const AreaRequest request = layout_.WheelAt(p.x(), p.y(), event->angleDelta().y());
+    if (request.kind != AreaRequest::Kind::kNothing)
+        emit areaRequested(request, event->globalPosition().toPoint());
 }
 
-int CDisplaySurface::WheelZoom(QPoint globalPos, int delta) {
-    // A sideways turn is no turn of the wheel that zooms.
-    if (delta == 0 || !rect().contains(mapFromGlobal(globalPos))) return -1;
-    int channel = -1;
-    if (LayoutCode() == kLayoutSingle) {
-        channel = SelectedChannel();
-    } else if (controller_ != nullptr) {
-        TellScreenRect();
-        channel = controller_->ChannelAt(globalPos.x(), globalPos.y());
+QSize CDisplaySurface::PictureSize(int channel) {
+    if (channel < 0 || channel >= kPlayerChannels) return {};
+    if (presenter_->IsActive()) {
+        const ChannelSurface* surface = presenter_->Surface(channel);
+        return surface != nullptr ? QSize(surface->Width(), surface->Height()) : QSize();
     }
-    if (channel < 0 || channel >= kPlayerChannels) return -1;
-    AimZoom(channel, globalPos);
-    delta < 0 ? ZoomIn(channel) : ZoomOut(channel);
-    emit channelZoomed(channel, ZoomLevel(channel));
-    return channel;
+    return tiles_[channel]->PictureSize();
+}
+
+void CDisplaySurface::Redraw(int channel) {
+    if (presenter_->IsActive()) {
+        if (QWidget* view = presenter_->View()) view->update();
+    } else if (channel >= 0 && channel < kPlayerChannels) {
+        tiles_[channel]->update();
+    }
 }
 
 void CDisplaySurface::ZoomIn(int channel) {
-    if (channel < 0 || channel >= kPlayerChannels) return;
-    if (presenter_->IsActive()) {
-        presenter_->ZoomIn(channel);
-    } else {
-        tiles_[channel]->ZoomIn();
-    }
+    const QSize size = PictureSize(channel);
+    if (size.isEmpty()) return;
+    zooms_.ZoomIn(channel, size.width(), size.height());
+    Redraw(channel);
 }
 
 void CDisplaySurface::ZoomOut(int channel) {
-    if (channel < 0 || channel >= kPlayerChannels) return;
-    if (presenter_->IsActive()) {
-        presenter_->ZoomOut(channel);
-    } else {
-        tiles_[channel]->ZoomOut();
-    }
+    const QSize size = PictureSize(channel);
+    if (size.isEmpty()) return;
+    zooms_.ZoomOut(channel, size.width(), size.height());
+    Redraw(channel);
 }
 
 void CDisplaySurface::AimZoom(int channel, std::optional<QPoint> globalPos) {
-    if (channel < 0 || channel >= kPlayerChannels) return;
-    if (presenter_->IsActive()) {
-        const QPoint p = globalPos ? mapFromGlobal(*globalPos) : QPoint();
-        presenter_->AimZoom(channel, p.x(), p.y(), !globalPos);
-    } else {
-        CVideoManager4* tile = tiles_[channel];
-        const QPoint p = globalPos ? tile->mapFromGlobal(*globalPos) : QPoint();
-        tile->AimZoom(p.x(), p.y(), !globalPos);
-    }
+    const QSize size = PictureSize(channel);
+    const TileRect r = layout_.Rect(channel);
+    if (size.isEmpty() || r.width <= 0 || r.height <= 0) return;
+    const QPoint p =
+        globalPos ? mapFromGlobal(*globalPos) : QPoint(r.x + r.width / 2, r.y + r.height / 2);
+    zooms_.AimAt(channel, p.x(), p.y(), ZoomRect{r.x, r.y, r.x + r.width, r.y + r.height},
+                 size.width(), size.height());
 }
 
 void CDisplaySurface::Pan(int channel, double dx, double dy) {
-    if (channel < 0 || channel >= kPlayerChannels) return;
-    if (presenter_->IsActive()) {
-        presenter_->Pan(channel, dx, dy);
-    } else {
-        tiles_[channel]->Pan(dx, dy);
-    }
-}
-
-int CDisplaySurface::ZoomLevel(int channel) const {
-    if (channel < 0 || channel >= kPlayerChannels) return 0;
-    return presenter_->IsActive() ? presenter_->Zoom(channel).Level()
-                                  : tiles_[channel]->Zoom().Level();
+    const QSize size = PictureSize(channel);
+    if (size.isEmpty()) return;
+    zooms_.Pan(channel, dx, dy, size.width(), size.height());
+    Redraw(channel);
 }
 
 }  // namespace tavi

@@ -5,11 +5,15 @@
 #include <QWidget>
 
 #include "display/overlay_view.h"
-#include "playback/tile_layout.h"
 
 namespace tavi {
 
-COverlayWnd::COverlayWnd() = default;
+COverlayWnd::COverlayWnd(const ChannelZooms* zooms)
+    : ownZooms_(zooms == nullptr ? std::make_unique<ChannelZooms>() : nullptr),
+      zooms_(zooms == nullptr ? ownZooms_.get() : zooms) {
+    // Until told otherwise: the first channel alone.
+    layout_.Arrange(kLayoutSingle, 0);
+}
 
 COverlayWnd::~COverlayWnd() { delete view_.data(); }
 
@@ -119,105 +123,40 @@ void COverlayWnd::RequestRedraw() {
     if (OverlayView* view = view_.data()) view->RequestRedraw();
 }
 
-// --- controller ----------------------------------------------------------------------
+// --- display surface -----------------------------------------------------------------
 
-void COverlayWnd::Resize(int width, int height) {
+void COverlayWnd::SetLayout(const TileLayout& layout) {
     {
         std::lock_guard lock(surfaceLock_);
-        areaWidth_ = width;
-        areaHeight_ = height;
+        layout_ = layout;
     }
-    if (QWidget* view = view_.data()) view->setGeometry(0, 0, width, height);
-}
-
-void COverlayWnd::SetLayout(int layoutCode, int selectedChannel) {
-    {
-        std::lock_guard lock(surfaceLock_);
-        layoutCode_ = layoutCode;
-        if (ValidChannel(selectedChannel)) selectedChannel_ = selectedChannel;
+    if (QWidget* view = view_.data()) {
+        view->setGeometry(0, 0, layout.Width(), layout.Height());
+        view->update();
     }
-    if (QWidget* view = view_.data()) view->update();
 }
 
 int COverlayWnd::LayoutCode() const {
     std::lock_guard lock(surfaceLock_);
-    return layoutCode_;
+    return layout_.Code();
 }
 
 int COverlayWnd::SelectedChannel() const {
     std::lock_guard lock(surfaceLock_);
-    return selectedChannel_;
+    return layout_.Selected();
 }
 
 bool COverlayWnd::ChannelShown(int channel) const {
     std::lock_guard lock(surfaceLock_);
-    return ValidChannel(channel) && (layoutCode_ == kLayoutSix || channel == selectedChannel_);
+    return layout_.Shown(channel);
 }
 
 TileRect COverlayWnd::ChannelRect(int channel) const {
     std::lock_guard lock(surfaceLock_);
-    if (!ValidChannel(channel)) return {};
-    if (layoutCode_ == kLayoutSingle) {
-        return channel == selectedChannel_ ? SingleTileLayout(areaWidth_, areaHeight_) : TileRect{};
-    }
-    return SixTileLayout(areaWidth_, areaHeight_)[channel];
+    return layout_.Rect(channel);
 }
 
-// --- zoom ----------------------------------------------------------------------------
-
-void COverlayWnd::SetZoomAnchor(int x, int y) {
-    {
-        std::lock_guard lock(surfaceLock_);
-        if (layoutCode_ != kLayoutSingle) return;
-        const TileRect r = SingleTileLayout(areaWidth_, areaHeight_);
-        zoom_[selectedChannel_].SetAnchor(x, y, ZoomRect{r.x, r.y, r.x + r.width, r.y + r.height});
-    }
-}
-
-void COverlayWnd::ZoomIn(int channel) {
-    if (!ValidChannel(channel) || !surfaces_[channel]) return;
-    {
-        std::lock_guard lock(surfaceLock_);
-        zoom_[channel].ZoomIn(surfaces_[channel]->Width(), surfaces_[channel]->Height());
-    }
-    if (QWidget* view = view_.data()) view->update();
-}
-
-void COverlayWnd::AimZoom(int channel, int x, int y, bool centre) {
-    if (!ValidChannel(channel) || !surfaces_[channel]) return;
-    const TileRect r = ChannelRect(channel);
-    if (r.width <= 0 || r.height <= 0) return;
-    if (centre) {
-        x = r.x + r.width / 2;
-        y = r.y + r.height / 2;
-    }
-    std::lock_guard lock(surfaceLock_);
-    zoom_[channel].AimAt(x, y, ZoomRect{r.x, r.y, r.x + r.width, r.y + r.height},
-                         surfaces_[channel]->Width(), surfaces_[channel]->Height());
-}
-
-void COverlayWnd::Pan(int channel, double dx, double dy) {
-    if (!ValidChannel(channel) || !surfaces_[channel]) return;
-    {
-        std::lock_guard lock(surfaceLock_);
-        zoom_[channel].Pan(dx, dy, surfaces_[channel]->Width(), surfaces_[channel]->Height());
-    }
-    if (QWidget* view = view_.data()) view->update();
-}
-
-void COverlayWnd::ZoomOut(int channel) {
-    if (!ValidChannel(channel) || !surfaces_[channel]) return;
-    {
-        std::lock_guard lock(surfaceLock_);
-        zoom_[channel].ZoomOut(surfaces_[channel]->Width(), surfaces_[channel]->Height());
-    }
-    if (QWidget* view = view_.data()) view->update();
-}
-
-ChannelZoom COverlayWnd::Zoom(int channel) const {
-    std::lock_guard lock(surfaceLock_);
-    return ValidChannel(channel) ? zoom_[channel] : ChannelZoom{};
-}
+ChannelZoom COverlayWnd::Zoom(int channel) const { return zooms_->Get(channel); }
 
 // --- drawing side --------------------------------------------------------------------
 

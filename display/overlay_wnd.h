@@ -2,14 +2,15 @@
 // `COverlayWnd`: the shared presenter. One per process, for all six channels. It keeps
 // one surface per channel in a YUV or RGB format, and an OpenGL view over the whole
 // playback area scales each channel's surface into its tile's rectangle, converting to
-// RGB on the way, and draws the on-screen texts on top. It also carries the zoom of
-// each channel.
+// RGB on the way, and draws the on-screen texts on top. It draws from a copy of the
+// display surface's layout and reads the channels' zoom from the surface's one zoom
+// state.
 //
 // When it cannot start (no OpenGL, too old, no usable surface format, or the bitmap
 // path forced) it stays inactive for good and the tiles draw their own pictures.
 //
 // Threads: the tiles present pictures and hand over texts on the play thread, under
-// the presentation lock; layout, zoom and drawing run on the user-interface thread.
+// the presentation lock; layout and drawing run on the user-interface thread.
 // The play thread never waits for drawing: the surfaces hand finished pictures over.
 
 #include <array>
@@ -27,7 +28,10 @@
 #include "display/gl_capabilities.h"
 #include "display/osd_text_slot.h"
 #include "display/surface_format.h"
+#include "display/tile_layout.h"
+#include "display/tile_stage.h"
 #include "playback/playback_state.h"
+#include "base/yuv_planes.h"
 #include "playback/presenter.h"
 #include "video/video_tile.h"
 
@@ -37,7 +41,7 @@ namespace tavi {
 
 class OverlayView;
 
-class COverlayWnd final : public Presenter {
+class COverlayWnd final : public ChannelPresenter {
 public:
     // Channel surfaces start at this size and follow their channel's pictures.
     static constexpr int kInitialSurfaceWidth = 320;
@@ -49,7 +53,9 @@ public:
         bool allowSoftwareGl = false;  // start on a software rasteriser too
     };
 
-    COverlayWnd();
+    // `zooms`: the zoom state to draw, which must outlive the presenter; null: a zoom
+    // state of the presenter's own (for a presenter used alone).
+    explicit COverlayWnd(const ChannelZooms* zooms = nullptr);
     ~COverlayWnd() override;
     COverlayWnd(const COverlayWnd&) = delete;
     COverlayWnd& operator=(const COverlayWnd&) = delete;
@@ -61,8 +67,8 @@ public:
     // texts and zoom but draws nothing.
     bool OpenPresenter(QWidget* host, const Options& options, const GlCapabilities& caps);
 
-    bool IsActive() const { return active_.load(); }
-    SurfaceFormat Format() const { return format_; }
+    bool IsActive() const override { return active_.load(); }
+    SurfaceFormat Format() const override { return format_; }
     // A hardware overlay is never available through OpenGL: the presenter always
     // composes off-screen. OverlayTried says whether the settings asked for one.
     bool OverlayMode() const { return false; }
@@ -76,32 +82,21 @@ public:
 
     // --- tiles (play thread) ---------------------------------------------------------
     // Serialises presenting across the six tiles.
-    std::mutex& PresentationLock() { return presentationLock_; }
+    std::mutex& PresentationLock() override { return presentationLock_; }
     // Fills the channel's surface with a picture (the decoder's planes for a YV12
     // surface, a YUY2 picture for the others) and asks for a redraw. A surface of
     // another size is created again at the picture's size first. False when the
     // presenter is inactive or the picture does not suit the surface.
-    bool PresentChannel(int channel, const YuvPlanes& planes, int width, int height);
-    bool PresentChannel(int channel, const std::uint8_t* yuy2, int width, int height);
+    bool PresentChannel(int channel, const YuvPlanes& planes, int width, int height) override;
+    bool PresentChannel(int channel, const std::uint8_t* yuy2, int width, int height) override;
     // The channel's on-screen texts, each cut to its field.
-    void SetOsdTexts(int channel, const OsdTexts& texts);
+    void SetOsdTexts(int channel, const OsdTexts& texts) override;
 
-    // --- controller (user-interface thread) ------------------------------------------
-    void Resize(int width, int height) override;
-    void SetLayout(int layoutCode, int selectedChannel) override;
-
-    // --- zoom (user-interface thread) ------------------------------------------------
-    // A click at (x, y) of the playback area anchors the selected channel's zoom there;
-    // only in the single-channel layout.
-    void SetZoomAnchor(int x, int y);
-    void ZoomIn(int channel);
-    void ZoomOut(int channel);
+    // --- display surface (user-interface thread) -------------------------------------
+    // The layout to draw: which channels, where, in an area of its size.
+    void SetLayout(const TileLayout& layout);
+    // The channel's zoom as it is now.
     ChannelZoom Zoom(int channel) const;
-    // Aims the channel's next zoom step at (x, y) of the playback area (inside the
-    // channel's rectangle), or at the rectangle's centre when `centre`.
-    void AimZoom(int channel, int x, int y, bool centre);
-    // Moves the channel's zoomed part by a fraction of its size (-1 to 1 each way).
-    void Pan(int channel, double dx, double dy);
 
     // Pictures keep their shape in their tiles unless stretched (any thread).
     void SetStretchPictures(bool stretch) { stretch_ = stretch; }
@@ -136,18 +131,16 @@ private:
     QPointer<OverlayView> view_;  // a child of the host; deleted with the presenter
 
     std::mutex presentationLock_;
-    // Guards the layout, the area size and the zoom states.
+    // Guards the layout.
     mutable std::mutex surfaceLock_;
     // Guards the text slots.
     mutable std::mutex textLock_;
 
     std::array<std::unique_ptr<ChannelSurface>, kPlayerChannels> surfaces_;
     std::array<OsdTextSlot, kPlayerChannels> textSlots_{};
-    std::array<ChannelZoom, kPlayerChannels> zoom_{};
-    int layoutCode_ = kLayoutSingle;
-    int selectedChannel_ = 0;
-    int areaWidth_ = 0;
-    int areaHeight_ = 0;
+    std::unique_ptr<ChannelZooms> ownZooms_;  // when none was given
+    const ChannelZooms* zooms_;
+    TileLayout layout_;
     std::array<std::atomic<std::uint64_t>, kPlayerChannels> drawn_{};
 };
 

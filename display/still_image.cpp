@@ -1,22 +1,26 @@
 #include "display/still_image.h"
 
-#include "video/bgr_conversion.h"
-#include "video/yuv420_layout.h"
+#include <cstring>
 
 namespace tavi {
 
 QImage StillImage(const YuvPlanes& planes, int width, int height, BgrForm form) {
-    if (width <= 0 || height <= 0 || planes.y == nullptr) return {};
-    // A picture one pixel wide or high has no chroma to read.
-    if (HasChroma(width, height) && (planes.u == nullptr || planes.v == nullptr)) return {};
-    QImage still(width, height, QImage::Format_BGR888);
-    if (still.isNull()) return {};
-    ConvertToBgr24(planes, width, height, form, BgrRows{still.bits(), still.bytesPerLine()});
-    return still;
+    return StillImage(MakeStill(planes, width, height, form));
 }
 
 QImage StillImage(const YuvPlanes& planes, int width, int height) {
-    return StillImage(planes, width, height, ProcessBgrForm());
+    return StillImage(MakeStill(planes, width, height));
+}
+
+QImage StillImage(const StillBgr& still) {
+    if (still.IsEmpty()) return {};
+    QImage image(still.width, still.height, QImage::Format_BGR888);
+    if (image.isNull()) return {};
+    const std::size_t row = std::size_t(still.Stride());
+    for (int y = 0; y < still.height; ++y) {
+        std::memcpy(image.scanLine(y), still.bytes.data() + std::size_t(y) * row, row);
+    }
+    return image;
 }
 
 }  // namespace tavi

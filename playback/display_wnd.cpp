@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "playback/dispatch_rules.h"
-#include "playback/tile_layout.h"
 #include "playback/window_messages.h"
 
 namespace tavi {
@@ -252,78 +251,26 @@ void CDisplayWnd::JoinPlayThread() {
 
 // --- layout --------------------------------------------------------------------------
 
-void CDisplayWnd::Resize(int width, int height) {
-    {
-        std::lock_guard lock(layoutMutex_);
-        areaWidth_ = width;
-        areaHeight_ = height;
-    }
-    Relayout(layout_);
-}
-
 void CDisplayWnd::SetSelectedChannel(int channel) {
     if (channel >= 0 && channel < kPlayerChannels) selectedChannel_ = channel;
 }
 
 void CDisplayWnd::Relayout(int layout) {
     if (layout != kLayoutSingle && layout != kLayoutSix) return;
-    int width = 0;
-    int height = 0;
-    int selected = 0;
-    std::array<TileRect, kPlayerChannels> rects;
-    {
-        std::lock_guard lock(layoutMutex_);
-        layout_ = layout;
-        width = areaWidth_;
-        height = areaHeight_;
-        if (layout == kLayoutSix) {
-            selectedChannel_ = 0;
-            tileRects_ = SixTileLayout(width, height);
-        } else {
-            tileRects_[selectedChannel_] = SingleTileLayout(width, height);
-        }
-        selected = selectedChannel_;
-        rects = tileRects_;
-    }
-    // The tiles are told outside the lock: they may ask the controller about the layout.
+    if (layout == kLayoutSix) selectedChannel_ = 0;
+    layout_ = layout;
+    const int selected = selectedChannel_;
+    // Which channels are shown; where their tiles go is the display's business.
     for (int ch = 0; ch < kPlayerChannels; ++ch) {
         VideoTile& tile = decoders_[ch]->Tile();
         const bool shown = layout == kLayoutSix || ch == selected;
         if (layout == kLayoutSingle) clocks_.ClearAnchor(ch);
         decoders_[ch]->SetPresent(shown ? 1 : 0);
-        if (shown) tile.Place(rects[ch]);
         tile.SetShown(shown ? 1 : 0);
         tile.Invalidate();
         tile.SetVisible(shown);
     }
-    if (presenter_ != nullptr) {
-        presenter_->Resize(width, height);
-        presenter_->SetLayout(layout, selected);
-    }
-}
-
-void CDisplayWnd::SetScreenRect(const TileRect& rect) {
-    std::lock_guard lock(layoutMutex_);
-    screenRect_ = rect;
-}
-
-TileRect CDisplayWnd::ScreenRect() const {
-    std::lock_guard lock(layoutMutex_);
-    return screenRect_;
-}
-
-int CDisplayWnd::ChannelAt(int screenX, int screenY) const {
-    std::lock_guard lock(layoutMutex_);
-    if (layout_ != kLayoutSix) return -1;
-    for (int ch = 0; ch < kPlayerChannels; ++ch) {
-        if (tileRects_[ch].Contains(screenX - screenRect_.x, screenY - screenRect_.y)) return ch;
-    }
-    return -1;
-}
-
-TileRect CDisplayWnd::TileRectOf(int channel) const {
-    std::lock_guard lock(layoutMutex_);
-    return tileRects_[channel];
+    if (presenter_ != nullptr) presenter_->SetLayout(layout, selected);
 }
 
 void CDisplayWnd::RequestCapture() {

@@ -1,7 +1,7 @@
 #pragma once
 // The playback controller: the playback state and its commands, the play thread that
-// reads the store, dispatches every record and paces normal play, and the arrangement
-// of the six channel tiles. It reaches the window side only through the message sink,
+// reads the store, dispatches every record and paces normal play, and which of the six
+// channels are shown. It reaches the window side only through the message sink,
 // the tiles, the presenter and the clock.
 //
 // Threads: every public operation runs on the command thread (the main window's); the
@@ -82,20 +82,14 @@ public:
     // Ends the play thread (waiting for it) and closes the store.
     void Stop();
 
-    // --- layout ------------------------------------------------------------------
-    // The playback area's size; runs Relayout with the current layout code.
-    void Resize(int width, int height);
-    // Arranges the tiles: kLayoutSingle shows the selected channel alone, kLayoutSix
-    // all six (and selects channel 0). Other codes are ignored.
+    // --- which channels are shown --------------------------------------------------
+    // kLayoutSingle shows the selected channel alone, kLayoutSix all six (and selects
+    // channel 0). Other codes are ignored. The tiles learn whether they are shown, the
+    // presenter the layout code and the selected channel; the rectangles are the
+    // display's.
     void Relayout(int layout);
     // The channel that kLayoutSingle shows (0..5; other values are ignored).
     void SetSelectedChannel(int channel);
-    // The playback area's position on the screen, refreshed whenever it is painted.
-    void SetScreenRect(const TileRect& rect);
-    TileRect ScreenRect() const;
-    // The tile under a point in screen coordinates: 0..5 in the six-tile layout, else -1.
-    int ChannelAt(int screenX, int screenY) const;
-    TileRect TileRectOf(int channel) const;
 
     // Asks every tile for a still picture; tiles that will get no new picture (paused,
     // trick modes, at the end) take it from their last one at once.
@@ -162,14 +156,10 @@ private:
     std::atomic<std::uint32_t> lastEventWord_{0};
     ChannelStatus channelStatus_;
 
-    // Layout, written on the command thread and read by the play thread (audio track).
+    // Which channels are shown, written on the command thread and read by the play
+    // thread (audio track).
     std::atomic<int> layout_{kLayoutSix};
     std::atomic<int> selectedChannel_{0};
-    mutable std::mutex layoutMutex_;
-    int areaWidth_ = 0;
-    int areaHeight_ = 0;
-    TileRect screenRect_;
-    std::array<TileRect, kPlayerChannels> tileRects_{};
 };
 
 }  // namespace tavi

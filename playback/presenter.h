@@ -1,6 +1,6 @@
 #pragma once
-// The shared presenter's side of a layout change: it learns the playback area's size,
-// the layout code and the selected channel after every Relayout.
+// The display's side of a layout change: after every Relayout it learns the layout code
+// and the selected channel, and arranges the tiles for them.
 
 namespace tavi {
 
@@ -8,7 +8,6 @@ class Presenter {
 public:
     virtual ~Presenter() = default;
 
-    virtual void Resize(int width, int height) = 0;
     virtual void SetLayout(int layoutCode, int selectedChannel) = 0;
 };
 

@@ -205,7 +205,7 @@ int Run(const Options& o) {
     CDisplayWnd& engine = *wired.engine;
     engine.SetStateObserver(
         [&out](PlaybackState s) { out.Print(JsonObject().Add("state", PlaybackStateName(s))); });
-    engine.Resize(1280, 720);
+    engine.Relayout(kLayoutSix);  // every channel shown
 
     const auto began = std::chrono::steady_clock::now();
     if (o.file.empty()) {

@@ -3,7 +3,7 @@
 // widget that converts and draws the pictures); tools and tests implement it headless.
 //
 // Threads: the decoder calls PrepareBuffer and NewPicture on the play thread; the
-// controller calls Place, SetVisible and the flag setters on the command thread, and
+// controller calls SetVisible and the flag setters on the command thread, and
 // the channel status (enabled, signal, shown) and MakeCaptureBitmap on the play thread
 // too. An implementation guards its own picture data with its own lock and never waits
 // for the user-interface thread. The status flags live here, as atomics, because both
@@ -47,9 +47,7 @@ public:
     virtual void NewPicture(const YuvPlanes& planes, const FrameDescriptor& d) = 0;
 
     // --- from the controller ---------------------------------------------------------
-    // Stores the tile's rectangle and moves the tile there.
-    virtual void Place(const TileRect& rect) = 0;
-    // Shows or hides the tile.
+    // Shows or hides the tile (where it goes is the display's business).
     virtual void SetVisible(bool visible) = 0;
     // Asks for a repaint (which shows "DISABLED" or "NO SIGNAL" when the flags say so).
     virtual void Invalidate() = 0;

@@ -31,7 +31,6 @@ class CountingTile final : public VideoTile {
 public:
     bool PrepareBuffer(int, int) override { return true; }
     void NewPicture(const YuvPlanes&, const FrameDescriptor&) override { ++pictures_; }
-    void Place(const TileRect&) override {}
     void SetVisible(bool) override {}
     void Invalidate() override {}
     void MakeCaptureBitmap() override {}
@@ -67,7 +66,7 @@ int main(int argc, char** argv) {
     const auto wired = WireEngine(
         {sink, clock, reader, [&tiles](int ch) -> VideoTile& { return tiles[std::size_t(ch)]; }});
     CDisplayWnd& engine = *wired.engine;
-    engine.Resize(1280, 720);
+    engine.Relayout(kLayoutSix);  // every channel shown
     const double cpuBefore = CpuSeconds();
     const auto began = std::chrono::steady_clock::now();
     if (!engine.PlayFrom(store.LatestStartTime(), EventFlags::AllRecordingTypes)) {

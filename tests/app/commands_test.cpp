@@ -1,6 +1,6 @@
 // The main window's commands and messages against a fake engine: which transport
 // commands are taken in which state, the marked buttons, opening stores, dropped
-// files, layouts and channels, the wheel, and the messages the engine posts.
+// files, layouts and channels, the pointer's requests, and the messages the engine posts.
 
 #include <QDir>
 #include <QDropEvent>
@@ -8,7 +8,6 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QWheelEvent>
 
 #include "app/playback_area.h"
 #include "main_window_fixture.h"
@@ -51,12 +50,6 @@ void Drop(QWidget* target, const QStringList& paths) {
     QApplication::sendEvent(target, &enter);
     QDropEvent drop(QPointF(500, 400), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
-}
-
-void Wheel(QWidget* dlg, QPoint at, int delta) {
-    QWheelEvent e(at, dlg->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(dlg, &e);
 }
 
 using test::At;
@@ -340,63 +333,61 @@ void CommandsTest::selectChannelMessage() {
     QCOMPARE(w.dlg->SelectedChannel(), 4);
 }
 
+// The pictures decide what a double click or the wheel hit (the display's tests pin
+// that); the window runs the command they ask for.
 void CommandsTest::doubleClickOnThePlaybackArea() {
     MainWindow w;
-    QWidget* area = w.dlg->Child(ChildWindow::Playback);
-    w.playback->tilesOnScreen = QRect(area->mapToGlobal(QPoint(0, 0)), area->size());
-    const auto doubleClick = [&](QPoint at) {
-        QMouseEvent e(QEvent::MouseButtonDblClick, at, area->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(area, &e);
+    auto* area = static_cast<CPlaybackArea*>(w.dlg->Child(ChildWindow::Playback));
+    const auto request = [&](AreaRequest::Kind kind, int channel) {
+        emit area->areaRequested(AreaRequest{kind, channel}, area->mapToGlobal(QPoint(5, 5)));
         QCoreApplication::processEvents();
     };
-    const QPoint topRight(area->width() * 3 / 4, 10);
-    doubleClick(topRight);
+    request(AreaRequest::Kind::kShowChannelAlone, 1);
     QCOMPARE(w.dlg->SelectedChannel(), 1);
     QCOMPARE(w.MarkedLayout(), (std::vector<int>{kIdChangeLayout, 1004}));
+    QCOMPARE(w.TakeCalls(), (Calls{"SelectChannel 1", "Relayout 1"}));
 
-    doubleClick(QPoint(10, area->height() - 5));  // any point in single view
+    request(AreaRequest::Kind::kShowSixTiles, -1);
     QCOMPARE(w.dlg->LayoutCode(), 6);
     QCOMPARE(w.dlg->SelectedChannel(), 0);
     QCOMPARE(w.MarkedLayout(), std::vector<int>{});
+    QCOMPARE(w.TakeCalls(), Calls{"Relayout 6"});
 
-    w.playback->tilesOnScreen = QRect(area->mapToGlobal(QPoint(0, 0)), QSize(100, 100));
-    w.TakeCalls();
-    doubleClick(QPoint(300, 300));  // over no tile
+    // Six tiles already: going back to six changes nothing; no channel beyond the six.
+    request(AreaRequest::Kind::kShowSixTiles, -1);
+    request(AreaRequest::Kind::kShowChannelAlone, 6);
+    request(AreaRequest::Kind::kNothing, 2);
     QCOMPARE(w.TakeCalls(), Calls{});
     QCOMPARE(w.dlg->LayoutCode(), 6);
 }
 
 void CommandsTest::wheelZooms_data() {
-    QTest::addColumn<bool>("singleChannel");
-    QTest::addColumn<QPoint>("at");  // in the playback area, or (-1, -1): over the panels
-    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("channel");
     QTest::addColumn<Calls>("calls");
     QTest::newRow("towards the user zooms in")
-        << false << QPoint(10, 10) << -120 << Calls{"ZoomIn 0"};
-    QTest::newRow("away zooms out") << false << QPoint(10, 10) << 120 << Calls{"ZoomOut 0"};
-    QTest::newRow("tile under the pointer")
-        << false << QPoint(10, 350) << -120 << Calls{"ZoomIn 2"};
-    QTest::newRow("single view: the selected channel")
-        << true << QPoint(10, 10) << -120 << Calls{"ZoomIn 3"};
-    QTest::newRow("outside the playback area") << false << QPoint(-1, -1) << -120 << Calls{};
-    QTest::newRow("over the area but no tile") << false << QPoint(620, 10) << -120 << Calls{};
+        << int(AreaRequest::Kind::kZoomIn) << 0 << Calls{"ZoomIn 0"};
+    QTest::newRow("away zooms out") << int(AreaRequest::Kind::kZoomOut) << 0 << Calls{"ZoomOut 0"};
+    QTest::newRow("the tile asked for")
+        << int(AreaRequest::Kind::kZoomIn) << 2 << Calls{"ZoomIn 2"};
+    QTest::newRow("no such channel") << int(AreaRequest::Kind::kZoomIn) << 6 << Calls{};
 }
 
 void CommandsTest::wheelZooms() {
-    QFETCH(bool, singleChannel);
-    QFETCH(QPoint, at);
-    QFETCH(int, delta);
+    QFETCH(int, kind);
+    QFETCH(int, channel);
     QFETCH(Calls, calls);
     MainWindow w;
-    QWidget* area = w.dlg->Child(ChildWindow::Playback);
-    // Tiles over the left 600 x 400 of the 660 x 430 area.
-    w.playback->tilesOnScreen = QRect(area->mapToGlobal(QPoint(0, 0)), QSize(600, 400));
-    if (singleChannel) w.Click(1006);
+    auto* area = static_cast<CPlaybackArea*>(w.dlg->Child(ChildWindow::Playback));
     w.TakeCalls();
-    const QPoint inWindow = at == QPoint(-1, -1) ? QPoint(300, 150) : area->pos() + at;
-    Wheel(w.dlg.get(), inWindow, delta);
+    const QPoint pointer = area->mapToGlobal(QPoint(10, 350));
+    emit area->areaRequested(AreaRequest{AreaRequest::Kind(kind), channel}, pointer);
     QCOMPARE(w.TakeCalls(), calls);
+    // The zoom is aimed at the pointer first.
+    if (!calls.empty()) {
+        QCOMPARE(w.playback->aimed.first, channel);
+        QCOMPARE(w.playback->aimed.second, std::optional<QPoint>(pointer));
+    }
 }
 
 void CommandsTest::sideDataAndEventFlags() {

@@ -44,11 +44,11 @@ private slots:
 void DisplayWndControlTest::screenPointsFindTheirTiles_data() {
     QTest::addColumn<QPoint>("at");  // in the area, which is 600 x 300
     QTest::addColumn<int>("sixTiles");
-    QTest::addColumn<int>("single");
-    QTest::newRow("top left") << QPoint(5, 5) << 0 << -1;
-    QTest::newRow("top right") << QPoint(599, 199) << 1 << -1;
-    QTest::newRow("bottom row, first") << QPoint(0, 200) << 2 << -1;
-    QTest::newRow("bottom row, last") << QPoint(599, 299) << 5 << -1;
+    QTest::addColumn<int>("single");  // channel 3 alone
+    QTest::newRow("top left") << QPoint(5, 5) << 0 << 3;
+    QTest::newRow("top right") << QPoint(599, 199) << 1 << 3;
+    QTest::newRow("bottom row, first") << QPoint(0, 200) << 2 << 3;
+    QTest::newRow("bottom row, last") << QPoint(599, 299) << 5 << 3;
     QTest::newRow("left of the area") << QPoint(-1, 100) << -1 << -1;
     QTest::newRow("below the area") << QPoint(100, 300) << -1 << -1;
 }

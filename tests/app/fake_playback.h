@@ -23,7 +23,6 @@ public:
     std::vector<std::string> calls;
     bool playFromResult = true;
     bool playFileResult = true;
-    QRect tilesOnScreen;  // six-tile layout of this screen rectangle for ChannelAt
     std::array<std::optional<StillPicture>, 6> stills;  // what a capture request gives
 
     bool PlayFrom(DisplayTime time, int typeMask) override {
@@ -74,15 +73,13 @@ public:
         if (layout == kLayoutSix) channel_ = 0;
     }
     int LayoutCode() const override { return layout_; }
-    int ChannelAt(int x, int y) const override {
-        if (layout_ != kLayoutSix || !tilesOnScreen.contains(x, y)) return -1;
-        const int w = tilesOnScreen.width(), h = tilesOnScreen.height();
-        const int dx = x - tilesOnScreen.left(), dy = y - tilesOnScreen.top();
-        if (dy < 2 * (h / 3)) return dx < w / 2 ? 0 : 1;
-        return 2 + std::min(3, dx / (w / 4));
-    }
     void ZoomIn(int channel) override { Log("ZoomIn " + std::to_string(channel)); }
     void ZoomOut(int channel) override { Log("ZoomOut " + std::to_string(channel)); }
+    // Kept apart from the calls: every zoom command aims first.
+    void AimZoom(int channel, std::optional<QPoint> screenPoint) override {
+        aimed = {channel, screenPoint};
+    }
+    std::pair<int, std::optional<QPoint>> aimed{-1, std::nullopt};
     void RequestCapture() override { Log("RequestCapture"); }
     // Handed over once, like a tile's still picture.
     std::optional<StillPicture> TakeStill(int channel) override {

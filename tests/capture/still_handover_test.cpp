@@ -51,15 +51,15 @@ private slots:
         for (int level = 0; level < kLevels; ++level) pictures.emplace_back(level);
         QWidget area;
         CVideoManager4 tile(0, nullptr, &area);
-        tile.SetVisible(true);
-        tile.PrepareBuffer(kWidth, kHeight);
+        tile.Stage().SetVisible(true);
+        tile.Stage().PrepareBuffer(kWidth, kHeight);
 
         // The grey each picture gives, taken one at a time.
         std::map<int, int> greyOfLevel;
         for (int level = 0; level < kLevels; ++level) {
-            tile.SetCapturePending(1);
-            tile.SetCaptureReady(0);
-            tile.NewPicture(pictures[level].Planes(), PictureNumber(level));
+            tile.Stage().SetCapturePending(1);
+            tile.Stage().SetCaptureReady(0);
+            tile.Stage().NewPicture(pictures[level].Planes(), PictureNumber(level));
             const std::optional<StillPicture> still = tile.TakeCapture();
             QVERIFY(still);
             QCOMPARE(still->time, kStart + level);
@@ -74,7 +74,7 @@ private slots:
         std::atomic<bool> stop{false};
         std::thread play([&] {
             for (int k = 0; !stop.load(); ++k) {
-                tile.NewPicture(pictures[k % kLevels].Planes(), PictureNumber(k));
+                tile.Stage().NewPicture(pictures[k % kLevels].Planes(), PictureNumber(k));
             }
         });
         // Rounds go on until enough stills were taken: on a loaded machine the play thread
@@ -85,8 +85,8 @@ private slots:
         QString mismatch;
         while (taken < kStillsWanted && mismatch.isEmpty() &&
                std::chrono::steady_clock::now() < giveUp) {
-            tile.SetCapturePending(1);
-            tile.SetCaptureReady(0);
+            tile.Stage().SetCapturePending(1);
+            tile.Stage().SetCaptureReady(0);
             std::this_thread::yield();
             const std::optional<StillPicture> still = tile.TakeCapture();
             if (!still) continue;

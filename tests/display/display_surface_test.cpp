@@ -51,6 +51,17 @@ struct Area {
         surface.AttachController(controller.get());
         surface.show();
         QCoreApplication::processEvents();
+        // What the main window does with a zoom the pointer asks for.
+        QObject::connect(&surface, &CDisplaySurface::areaRequested,
+                         [this](const AreaRequest& request, QPoint globalPos) {
+                             if (request.kind != AreaRequest::Kind::kZoomIn &&
+                                 request.kind != AreaRequest::Kind::kZoomOut)
+                                 return;
+                             surface.AimZoom(request.channel, globalPos);
+                             request.kind == AreaRequest::Kind::kZoomIn
+                                 ? surface.ZoomIn(request.channel)
+                                 : surface.ZoomOut(request.channel);
+                         });
     }
     ~Area() { controller.reset(); }
 
@@ -65,7 +76,7 @@ struct Area {
         surface.grab();  // paints every tile once
     }
     QPoint CentreOf(int channel) const {
-        const TileRect r = controller->TileRectOf(channel);
+        const TileRect r = surface.Layout().Rect(channel);
         return QPoint(r.x + r.width / 2, r.y + r.height / 2);
     }
     void Wheel(QPoint local, int delta) {
@@ -99,6 +110,7 @@ private slots:
     void rightClickAsksForTheMenu();
     void wheelZoomsTheChannelUnderThePointer();
     void wheelInTheSingleLayoutZoomsTheSelectedChannel();
+    void nothingToZoomBeforeAPicture();
 };
 
 void DisplaySurfaceTest::rendererChosenBy_data() {
@@ -253,37 +265,49 @@ void DisplaySurfaceTest::followsItsParentsSize() {
     QCOMPARE(surface->geometry(), QRect(0, 0, 800, 600));
     QCOMPARE(surface->TileWidget(1).geometry(), QRect(400, 0, 400, 400));
     QCOMPARE(surface->TileWidget(5).geometry(), QRect(600, 400, 200, 200));
-    surface->AttachController(nullptr);
+
+    // One channel alone fills the area, and keeps filling it through a resize.
+    controller.SetSelectedChannel(3);
+    controller.Relayout(kLayoutSingle);
+    QCOMPARE(surface->TileWidget(3).geometry(), QRect(0, 0, 800, 600));
+    QVERIFY(surface->TileWidget(3).isVisible());
+    QVERIFY(!surface->TileWidget(1).isVisible());
+    QCOMPARE(surface->Overlay().ChannelRect(3), (TileRect{0, 0, 800, 600}));
+    QCOMPARE(surface->Overlay().ChannelRect(1), TileRect{});
+    playbackArea.resize(400, 300);
+    QCoreApplication::processEvents();
+    QCOMPARE(surface->TileWidget(3).geometry(), QRect(0, 0, 400, 300));
+    QCOMPARE(surface->Overlay().ChannelRect(3), (TileRect{0, 0, 400, 300}));
+    QCOMPARE(surface->ChannelAtScreen(surface->mapToGlobal(QPoint(399, 299))), 3);
+    QCOMPARE(surface->ChannelAtScreen(surface->mapToGlobal(QPoint(400, 10))), -1);
 }
 
 void DisplaySurfaceTest::doubleClickShowsThatChannelAlone() {
     Area area(BitmapOptions());
-    QSignalSpy select(&area.surface, &CDisplaySurface::channelSelectRequested);
-    QSignalSpy toggle(&area.surface, &CDisplaySurface::layoutToggleRequested);
+    QSignalSpy requests(&area.surface, &CDisplaySurface::areaRequested);
     QTest::mouseDClick(&area.surface, Qt::LeftButton, {}, area.CentreOf(3));
-    QCOMPARE(select.size(), 1);
-    QCOMPARE(select.front().front().toInt(), 3);
-    QVERIFY(toggle.isEmpty());
+    QCOMPARE(requests.size(), 1);
+    const auto request = requests.front().at(0).value<AreaRequest>();
+    QVERIFY(request.kind == AreaRequest::Kind::kShowChannelAlone);
+    QCOMPARE(request.channel, 3);
+    QCOMPARE(requests.front().at(1).toPoint(), area.surface.mapToGlobal(area.CentreOf(3)));
 }
 
 void DisplaySurfaceTest::doubleClickOnTheSingleChannelReturnsToSix() {
     Area area(BitmapOptions());
     area.controller->SetSelectedChannel(3);
     area.controller->Relayout(kLayoutSingle);
-    QSignalSpy select(&area.surface, &CDisplaySurface::channelSelectRequested);
-    QSignalSpy toggle(&area.surface, &CDisplaySurface::layoutToggleRequested);
+    QSignalSpy requests(&area.surface, &CDisplaySurface::areaRequested);
     QTest::mouseDClick(&area.surface, Qt::LeftButton, {}, QPoint(20, 20));
-    QCOMPARE(toggle.size(), 1);
-    QVERIFY(select.isEmpty());
+    QCOMPARE(requests.size(), 1);
+    QVERIFY(requests.front().at(0).value<AreaRequest>().kind == AreaRequest::Kind::kShowSixTiles);
 }
 
 void DisplaySurfaceTest::doubleClickBetweenTilesKeepsTheSelection() {
     Area area(BitmapOptions());
-    QSignalSpy select(&area.surface, &CDisplaySurface::channelSelectRequested);
-    QSignalSpy toggle(&area.surface, &CDisplaySurface::layoutToggleRequested);
+    QSignalSpy requests(&area.surface, &CDisplaySurface::areaRequested);
     QTest::mouseDClick(&area.surface, Qt::LeftButton, {}, QPoint(kAreaWidth - 1, kAreaHeight - 5));
-    QVERIFY(select.isEmpty());
-    QVERIFY(toggle.isEmpty());
+    QVERIFY(requests.isEmpty());
 }
 
 // A right click asks for the context menu at the screen point; it anchors the zoom only
@@ -306,17 +330,23 @@ void DisplaySurfaceTest::rightClickAsksForTheMenu() {
     QCOMPARE(menu.size(), 2);
     QCOMPARE(area.surface.TileWidget(4).Zoom().AnchorX(), 100);
     QCOMPARE(area.surface.TileWidget(4).Zoom().AnchorY(), 50);
+    // A left press anchors it too, against the whole area; the other channels keep theirs.
+    QTest::mouseClick(&area.surface, Qt::LeftButton, {}, QPoint(500, 400));
+    QCOMPARE(area.surface.Zoom(4).AnchorX(), 500);
+    QCOMPARE(area.surface.Zoom(4).AnchorY(), 400);
+    QCOMPARE(area.surface.Zoom(4).TileRect(), (ZoomRect{0, 0, kAreaWidth, kAreaHeight}));
+    QCOMPARE(area.surface.Zoom(0).AnchorX(), 0);
 }
 
 void DisplaySurfaceTest::wheelZoomsTheChannelUnderThePointer() {
     Area area(BitmapOptions());
     area.FeedAll();
-    QSignalSpy zoomed(&area.surface, &CDisplaySurface::channelZoomed);
+    QSignalSpy zoomed(&area.surface, &CDisplaySurface::areaRequested);
     const QImage before = area.surface.grab().toImage();
 
     area.Wheel(area.CentreOf(4), -120);  // towards the user: in
     QCOMPARE(zoomed.size(), 1);
-    QCOMPARE(zoomed.front().at(0).toInt(), 4);
+    QCOMPARE(zoomed.front().at(0).value<AreaRequest>().channel, 4);
     for (int ch = 0; ch < kPlayerChannels; ++ch) {
         QCOMPARE(area.surface.TileWidget(ch).Zoom().Level(), ch == 4 ? 1 : 0);
     }
@@ -326,8 +356,9 @@ void DisplaySurfaceTest::wheelZoomsTheChannelUnderThePointer() {
     // Over no tile nothing happens; a sideways turn is no zoom.
     area.Wheel(QPoint(kAreaWidth - 1, kAreaHeight - 5), -120);
     area.Wheel(area.CentreOf(2), 0);
+    area.Wheel(QPoint(-5, 10), -120);  // outside the area
     QCOMPARE(zoomed.size(), 2);
-    QCOMPARE(area.surface.WheelZoom(area.surface.mapToGlobal(QPoint(-5, 10)), -120), -1);
+    for (int ch = 0; ch < kPlayerChannels; ++ch) QCOMPARE(area.surface.ZoomLevel(ch), 0);
     QCOMPARE(area.surface.grab().toImage(), before);
 }
 
@@ -340,6 +371,25 @@ void DisplaySurfaceTest::wheelInTheSingleLayoutZoomsTheSelectedChannel() {
     area.Wheel(QPoint(10, 10), -120);
     QCOMPARE(area.surface.TileWidget(5).Zoom().Level(), 2);
     QCOMPARE(area.surface.TileWidget(0).Zoom().Level(), 0);
+    // The keyboard's zoom and pan act on the same zoom as the wheel.
+    area.surface.AimZoom(5, std::nullopt);
+    area.surface.ZoomOut(5);
+    QCOMPARE(area.surface.ZoomLevel(5), 1);
+    const ZoomRect before = area.surface.Zoom(5).VisibleSource(320, 240);
+    area.surface.Pan(5, -0.25, 0);
+    QCOMPARE(area.surface.TileWidget(5).Zoom().VisibleSource(320, 240).left,
+             std::max(before.left - before.Width() / 4, 0));
+}
+
+// Before a channel has a picture there is nothing to zoom on the bitmap path.
+void DisplaySurfaceTest::nothingToZoomBeforeAPicture() {
+    Area area(BitmapOptions());
+    area.surface.AimZoom(1, std::nullopt);
+    area.surface.ZoomIn(1);
+    QCOMPARE(area.surface.ZoomLevel(1), 0);
+    area.FeedAll();
+    area.surface.ZoomIn(1);
+    QCOMPARE(area.surface.ZoomLevel(1), 1);
 }
 
 }  // namespace

@@ -37,7 +37,6 @@ private slots:
     void surfaceFollowsThePictureSize();
     void inactivePresenterTakesNoPictures();
     void layoutDecidesWhatIsShown();
-    void zoomAnchorOnlyInTheSingleLayout();
     void zoomWorksOnTheSurfacesSize();
 };
 
@@ -149,60 +148,47 @@ void OverlayWndTest::inactivePresenterTakesNoPictures() {
     QVERIFY(!presenter.OpenPresenter(nullptr, {}, Gl(false, 0, kNone)));
     const test::Picture p = test::UniformPicture(320, 240, 16, 128, 128);
     QVERIFY(!presenter.PresentChannel(0, p.planes(), 320, 240));
-    presenter.ZoomIn(0);  // nothing to zoom
-    QCOMPARE(presenter.Zoom(0).Level(), 0);
+    QVERIFY(presenter.Surface(0) == nullptr);  // nothing to zoom on
 }
 
 void OverlayWndTest::layoutDecidesWhatIsShown() {
     COverlayWnd presenter;
     QVERIFY(presenter.OpenPresenter(nullptr, {}, Gl(true, 2, kAll)));
-    presenter.Resize(800, 600);
-    presenter.SetLayout(kLayoutSix, 0);
+    TileLayout layout;
+    layout.SetArea(800, 600);
+    presenter.SetLayout(layout);
     for (int ch = 0; ch < kPlayerChannels; ++ch) QVERIFY(presenter.ChannelShown(ch));
     QCOMPARE(presenter.ChannelRect(1), (TileRect{400, 0, 400, 400}));
     QCOMPARE(presenter.ChannelRect(5), (TileRect{600, 400, 200, 200}));
-    presenter.SetLayout(kLayoutSingle, 4);
+    layout.Arrange(kLayoutSingle, 4);
+    presenter.SetLayout(layout);
+    QCOMPARE(presenter.LayoutCode(), kLayoutSingle);
+    QCOMPARE(presenter.SelectedChannel(), 4);
     QVERIFY(presenter.ChannelShown(4));
     QVERIFY(!presenter.ChannelShown(1));
     QCOMPARE(presenter.ChannelRect(4), (TileRect{0, 0, 800, 600}));
     QCOMPARE(presenter.ChannelRect(1), TileRect{});
 }
 
-// A press anchors the zoom of the selected channel, only while it fills the area; in
-// the six-tile layout (a right click for the menu, say) no anchor is set.
-void OverlayWndTest::zoomAnchorOnlyInTheSingleLayout() {
-    COverlayWnd presenter;
-    QVERIFY(presenter.OpenPresenter(nullptr, {}, Gl(true, 2, kAll)));
-    presenter.Resize(800, 600);
-    presenter.SetLayout(kLayoutSix, 0);
-    presenter.SetZoomAnchor(700, 500);
-    for (int ch = 0; ch < kPlayerChannels; ++ch) {
-        QCOMPARE(presenter.Zoom(ch).AnchorX(), 0);
-        QCOMPARE(presenter.Zoom(ch).AnchorY(), 0);
-    }
-    presenter.SetLayout(kLayoutSingle, 2);
-    presenter.SetZoomAnchor(700, 500);
-    QCOMPARE(presenter.Zoom(2).AnchorX(), 700);
-    QCOMPARE(presenter.Zoom(2).AnchorY(), 500);
-    QCOMPARE(presenter.Zoom(2).TileRect(), (ZoomRect{0, 0, 800, 600}));
-    presenter.SetZoomAnchor(800, 10);  // outside the tile
-    QCOMPARE(presenter.Zoom(2).AnchorX(), 700);
-    QCOMPARE(presenter.Zoom(0).AnchorX(), 0);
-}
-
+// The presenter draws the zoom it is given: the display surface's one zoom state,
+// stepped on the size of the channel's surface (the picture's, not the area's).
 void OverlayWndTest::zoomWorksOnTheSurfacesSize() {
-    COverlayWnd presenter;
+    ChannelZooms zooms;
+    COverlayWnd presenter(&zooms);
     QVERIFY(presenter.OpenPresenter(nullptr, {}, Gl(true, 2, kAll)));
     const test::Picture p = test::UniformPicture(704, 480, 16, 128, 128);
     QVERIFY(presenter.PresentChannel(1, p.planes(), 704, 480));
-    presenter.Resize(800, 600);
-    presenter.SetLayout(kLayoutSingle, 1);
-    presenter.SetZoomAnchor(799, 599);
-    presenter.ZoomIn(1);
+    TileLayout layout;
+    layout.SetArea(800, 600);
+    layout.Arrange(kLayoutSingle, 1);
+    presenter.SetLayout(layout);
+    const TileRect r = presenter.ChannelRect(1);
+    QVERIFY(zooms.SetAnchor(1, 799, 599, ZoomRect{r.x, r.y, r.x + r.width, r.y + r.height}));
+    zooms.ZoomIn(1, presenter.Surface(1)->Width(), presenter.Surface(1)->Height());
     // Two thirds of 704 x 480 against the bottom-right corner of the picture.
     QCOMPARE(presenter.Zoom(1).SourceRect(), (ZoomRect{236, 160, 704, 480}));
     QCOMPARE(presenter.Zoom(0).Level(), 0);
-    presenter.ZoomOut(1);
+    zooms.ZoomOut(1, presenter.Surface(1)->Width(), presenter.Surface(1)->Height());
     QCOMPARE(presenter.Zoom(1).Level(), 0);
 }
 

@@ -44,20 +44,21 @@ class TileWidgetTest : public QObject {
 private:
     // A shown tile on a parent, on the bitmap path unless a presenter is given.
     struct Rig {
+        ChannelZooms zooms;
         QWidget parent;
         CVideoManager4 tile;
         explicit Rig(int channel, COverlayWnd* presenter = nullptr,
                      CVideoManager4::Output output = CVideoManager4::Output::kScreen,
                      QSize size = QSize(kWidth, kHeight))
-            : tile(channel, presenter, &parent, output) {
+            : tile(channel, presenter, &parent, output, &zooms) {
             parent.resize(size);
             tile.Place(TileRect{0, 0, size.width(), size.height()});
-            tile.SetVisible(true);
+            tile.Stage().SetVisible(true);
             parent.show();
         }
         void Feed(const test::Picture& p, const FrameDescriptor& d) {
-            tile.PrepareBuffer(p.width, p.height);
-            tile.NewPicture(p.planes(), d);
+            tile.Stage().PrepareBuffer(p.width, p.height);
+            tile.Stage().NewPicture(p.planes(), d);
             QCoreApplication::processEvents();
         }
         QImage Screen() { return tile.grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -108,8 +109,8 @@ void TileWidgetTest::statusTextOnBlack() {
     Rig rig(2);
     const Uniform white(235);
     rig.Feed(white.picture, test::PictureAt(9, 0, 0, kWidth, kHeight));
-    rig.tile.SetEnabled(std::uint32_t(enabled));
-    rig.tile.SetSignal(std::uint32_t(signal));
+    rig.tile.Stage().SetEnabled(std::uint32_t(enabled));
+    rig.tile.Stage().SetSignal(std::uint32_t(signal));
     const QImage screen = rig.Screen();
 
     QCOMPARE(rig.tile.StatusText(), status);
@@ -126,10 +127,10 @@ void TileWidgetTest::statusTextOnBlack() {
 
 void TileWidgetTest::statusTextsDiffer() {
     Rig rig(0);
-    rig.tile.SetEnabled(0);
+    rig.tile.Stage().SetEnabled(0);
     const QImage disabled = rig.Screen();
-    rig.tile.SetEnabled(1);
-    rig.tile.SetSignal(0);
+    rig.tile.Stage().SetEnabled(1);
+    rig.tile.Stage().SetSignal(0);
     const QImage noSignal = rig.Screen();
     QVERIFY(disabled != noSignal);
 }
@@ -246,13 +247,13 @@ void TileWidgetTest::captureWithTheNextPicture() {
     Rig rig(0, presenter ? &overlay : nullptr);
     const Uniform blue(41, 240, 110, 64, 48);
     rig.Feed(blue.picture, test::PictureAt(10, 0, 0, 64, 48));
-    QCOMPARE(rig.tile.CaptureReady(), 0u);  // nothing was asked for
+    QCOMPARE(rig.tile.Stage().CaptureReady(), 0u);  // nothing was asked for
 
-    rig.tile.SetCapturePending(1);
-    rig.tile.SetCaptureReady(0);
+    rig.tile.Stage().SetCapturePending(1);
+    rig.tile.Stage().SetCaptureReady(0);
     rig.Feed(blue.picture, test::PictureAt(10, 0, 0, 64, 48));
-    QCOMPARE(rig.tile.CapturePending(), 0u);
-    QCOMPARE(rig.tile.CaptureReady(), 1u);
+    QCOMPARE(rig.tile.Stage().CapturePending(), 0u);
+    QCOMPARE(rig.tile.Stage().CaptureReady(), 1u);
     const QImage still = rig.tile.CaptureImage();
     QCOMPARE(still.size(), QSize(64, 48));
     QCOMPARE(still.pixelColor(10, 10), test::BitmapColour(41, 240, 110));
@@ -278,20 +279,20 @@ void TileWidgetTest::captureFromTheLastPicture() {
         QCOMPARE(int(overlay.Format()), format);
     }
     Rig rig(5, presenter ? &overlay : nullptr);
-    rig.tile.SetCapturePending(1);
-    rig.tile.MakeCaptureBitmap();
-    QCOMPARE(rig.tile.CapturePending(), 1u);
-    QCOMPARE(rig.tile.CaptureReady(), 0u);
+    rig.tile.Stage().SetCapturePending(1);
+    rig.tile.Stage().MakeCaptureBitmap();
+    QCOMPARE(rig.tile.Stage().CapturePending(), 1u);
+    QCOMPARE(rig.tile.Stage().CaptureReady(), 0u);
     QVERIFY(rig.tile.CaptureImage().isNull());
 
-    rig.tile.SetCapturePending(0);
+    rig.tile.Stage().SetCapturePending(0);
     const Uniform green(145, 54, 34, 32, 16);
     rig.Feed(green.picture, test::PictureAt(10, 0, 0, 32, 16));
     rig.Screen();
-    rig.tile.SetCapturePending(1);
-    rig.tile.MakeCaptureBitmap();
-    QCOMPARE(rig.tile.CapturePending(), 0u);
-    QCOMPARE(rig.tile.CaptureReady(), 1u);
+    rig.tile.Stage().SetCapturePending(1);
+    rig.tile.Stage().MakeCaptureBitmap();
+    QCOMPARE(rig.tile.Stage().CapturePending(), 0u);
+    QCOMPARE(rig.tile.Stage().CaptureReady(), 1u);
     const QImage still = rig.tile.CaptureImage();
     QCOMPARE(still.size(), QSize(32, 16));
     QCOMPARE(still.pixelColor(31, 15), test::BitmapColour(145, 54, 34));
@@ -337,15 +338,15 @@ void TileWidgetTest::stillIsTheConversionOfThePlanes() {
                                    QImage::Format_BGR888)
                                 .mirrored(false, true);
 
-    if (!paused) rig.tile.SetCapturePending(1);
+    if (!paused) rig.tile.Stage().SetCapturePending(1);
     rig.Feed(picture, test::PictureAt(10, 0, 0, 37, 21));
     if (paused) {
         std::fill(picture.y.begin(), picture.y.end(), 0);
         std::fill(picture.u.begin(), picture.u.end(), 0);
-        rig.tile.SetCapturePending(1);
-        rig.tile.MakeCaptureBitmap();
+        rig.tile.Stage().SetCapturePending(1);
+        rig.tile.Stage().MakeCaptureBitmap();
     }
-    QCOMPARE(rig.tile.CaptureReady(), 1u);
+    QCOMPARE(rig.tile.Stage().CaptureReady(), 1u);
     const QImage still = rig.tile.CaptureImage();
     QCOMPARE(still.size(), QSize(37, 21));
     for (int r = 0; r < 21; ++r) {
@@ -383,7 +384,7 @@ void TileWidgetTest::scaledPictureIsCloseToAScaledReference() {
             .convertToFormat(QImage::Format_RGB32);
 
     Rig rig(0);
-    rig.tile.SetCapturePending(1);
+    rig.tile.Stage().SetCapturePending(1);
     rig.Feed(picture, test::PictureAt(10, 0, 0, w, h));
     const QImage screen = rig.Screen();
     QCOMPARE(screen.size(), reference.size());
@@ -502,9 +503,11 @@ void TileWidgetTest::zoomedTileNamesTheFactor() {
     const Uniform grey(126);
     rig.Feed(grey.picture, test::PictureAt(9, 30, 15, kWidth, kHeight));
     QVERIFY(rig.tile.Label().zoom.isEmpty());
-    rig.tile.AimZoom(0, 0, true);
-    rig.tile.ZoomIn();
-    rig.tile.ZoomIn();
+    // The zoom the tile shows is the one it is given: the display surface's.
+    const ZoomRect whole{0, 0, kWidth, kHeight};
+    rig.zooms.AimAt(0, kWidth / 2, kHeight / 2, whole, kWidth, kHeight);
+    rig.zooms.ZoomIn(0, kWidth, kHeight);
+    rig.zooms.ZoomIn(0, kWidth, kHeight);
     QCOMPARE(rig.tile.Label().zoom, QStringLiteral("Zoom x2.3"));
     // Keyboard zoom is about the middle: the part shown is centred on the picture.
     const ZoomRect part = rig.tile.Zoom().VisibleSource(kWidth, kHeight);
@@ -517,9 +520,10 @@ void TileWidgetTest::zoomedTileNamesTheFactor() {
                             .arg(part.bottom)));
     // Panning right moves it a quarter of its width, and stops at the picture's edge.
     const int before = part.left;
-    rig.tile.Pan(0.25, 0);
+    rig.zooms.Pan(0, 0.25, 0, kWidth, kHeight);
     QCOMPARE(rig.tile.Zoom().VisibleSource(kWidth, kHeight).left, before + part.Width() / 4);
-    for (int i = 0; i < 10; ++i) rig.tile.Pan(0.25, 0);
+    for (int i = 0; i < 10; ++i) rig.zooms.Pan(0, 0.25, 0, kWidth, kHeight);
+    rig.tile.update();
     QCOMPARE(rig.tile.Zoom().VisibleSource(kWidth, kHeight).right, kWidth);
     QCoreApplication::processEvents();
     const QImage screen = rig.Screen();
@@ -555,10 +559,10 @@ void TileWidgetTest::countingTileTakesPicturesAndDrawsNone() {
     // The texts follow the pictures as on screen, for the status read-out.
     QCOMPARE(rig.tile.Texts().CurrentTime(), std::string("10:00:02"));
 
-    rig.tile.SetSignal(0);
+    rig.tile.Stage().SetSignal(0);
     const QRect textBox(kWidth / 2 - 50, kHeight / 2 - 15, 100, 25);
     QVERIFY(test::HasPixelsBrighterThan(rig.Screen(), textBox, 200));
-    rig.tile.SetSignal(1);
+    rig.tile.Stage().SetSignal(1);
     rig.Feed(red.picture, test::PictureAt(10, 0, 3, kWidth, kHeight));
     QVERIFY(test::AllPixels(rig.Screen(), QRect(0, 0, kWidth, kHeight), Qt::black));
 }
@@ -578,13 +582,13 @@ void TileWidgetTest::countingTileStillCaptures() {
     rig.Feed(blue.picture, test::PictureAt(10, 0, 0, 64, 48));
     QVERIFY(rig.tile.CaptureImage().isNull());
 
-    rig.tile.SetCapturePending(1);
+    rig.tile.Stage().SetCapturePending(1);
     if (paused) {
-        rig.tile.MakeCaptureBitmap();
+        rig.tile.Stage().MakeCaptureBitmap();
     } else {
         rig.Feed(blue.picture, test::PictureAt(10, 0, 1, 64, 48));
     }
-    QCOMPARE(rig.tile.CapturePending(), 0u);
+    QCOMPARE(rig.tile.Stage().CapturePending(), 0u);
     const std::optional<StillPicture> still = rig.tile.TakeCapture();
     QVERIFY(still.has_value());
     QCOMPARE(still->image.size(), QSize(64, 48));

@@ -1,4 +1,4 @@
-// Tile arrangement, hit testing and still-picture requests.
+// Which channels are shown, and still-picture requests.
 
 #include <gtest/gtest.h>
 
@@ -12,42 +12,18 @@ using test::ScriptBase;
 
 class RecordingPresenter final : public Presenter {
 public:
-    void Resize(int width, int height) override { size = {width, height}; }
     void SetLayout(int layoutCode, int selectedChannel) override {
         layout = {layoutCode, selectedChannel};
     }
-    std::pair<int, int> size{};
     std::pair<int, int> layout{};
 };
 
-// Six channels for two seconds in a playback area of 800 x 600 at (100, 50) on screen.
+// Six channels for two seconds, all six shown, as the display asks once it is attached.
 struct LayoutRig {
-    LayoutRig() {
-        rig.engine->SetScreenRect({100, 50, 800, 600});
-        rig.engine->Resize(800, 600);
-    }
+    LayoutRig() { rig.engine->Relayout(kLayoutSix); }
     RecordingPresenter presenter;
     EngineRig rig{test::RegularVideo(6, 40, 2000, 1000), 0, &presenter};
 };
-
-TEST(DisplayWndLayoutTest, ChannelAtFindsTheTileUnderAScreenPointInSixTilesOnly) {
-    LayoutRig layout;
-    EngineRig& rig = layout.rig;
-    struct Point {
-        int x, y, channel;
-    };
-    const Point points[] = {
-        {100, 50, 0},  {499, 449, 0}, {500, 50, 1}, {899, 449, 1},  {100, 450, 2},  {300, 450, 3},
-        {500, 649, 4}, {899, 649, 5}, {99, 50, -1}, {900, 300, -1}, {500, 650, -1}, {0, 0, -1},
-    };
-    for (const Point& p : points) {
-        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
-        EXPECT_EQ(rig.engine->ChannelAt(p.x, p.y), p.channel);
-    }
-    rig.engine->SetSelectedChannel(4);
-    rig.engine->Relayout(kLayoutSingle);
-    for (const Point& p : points) EXPECT_EQ(rig.engine->ChannelAt(p.x, p.y), -1);
-}
 
 TEST(DisplayWndLayoutTest, SingleLayoutShowsTheSelectedChannelAloneSixShowsAll) {
     LayoutRig layout;
@@ -66,21 +42,15 @@ TEST(DisplayWndLayoutTest, SingleLayoutShowsTheSelectedChannelAloneSixShowsAll) 
         EXPECT_EQ(rig.Channel(ch).Present(), ch == 3 ? 1u : 0u);
         EXPECT_FALSE(rig.engine->Clocks().Anchored(ch));
     }
-    EXPECT_EQ(rig.Channel(3).Fake().Rect(), (TileRect{0, 0, 800, 600}));
     EXPECT_EQ(layout.presenter.layout, std::make_pair(kLayoutSingle, 3));
     EXPECT_EQ(rig.engine->SelectedChannel(), 3);
-
-    rig.engine->Resize(400, 300);  // keeps the single layout
-    EXPECT_EQ(rig.Channel(3).Fake().Rect(), (TileRect{0, 0, 400, 300}));
-    EXPECT_EQ(layout.presenter.size, std::make_pair(400, 300));
 
     rig.engine->Relayout(kLayoutSix);
     for (int ch = 0; ch < kPlayerChannels; ++ch) {
         EXPECT_TRUE(rig.Channel(ch).Fake().Visible());
+        EXPECT_EQ(rig.Channel(ch).Fake().Shown(), 1u);
         EXPECT_EQ(rig.Channel(ch).Present(), 1u);
-        EXPECT_EQ(rig.Channel(ch).Fake().Rect(), rig.engine->TileRectOf(ch));
     }
-    EXPECT_EQ(rig.Channel(5).Fake().Rect(), (TileRect{300, 200, 100, 100}));
     EXPECT_EQ(rig.engine->SelectedChannel(), 0);
     EXPECT_EQ(layout.presenter.layout, std::make_pair(kLayoutSix, 0));
 }

@@ -36,7 +36,7 @@ TEST(DisplayWndThreadsTest, CommandsFromAnotherThreadWhilePlaying) {
         std::lock_guard lock(statesMutex);
         states.push_back(s);
     });
-    engine.Resize(800, 600);
+    engine.Relayout(kLayoutSix);
 
     const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     using Step = std::function<void()>;
@@ -68,8 +68,8 @@ TEST(DisplayWndThreadsTest, CommandsFromAnotherThreadWhilePlaying) {
     std::thread painter([&] {
         while (!done) {
             engine.State();
-            engine.ChannelAt(300, 300);
-            engine.TileRectOf(3);
+            engine.Layout();
+            engine.SelectedChannel();
             engine.Clocks().Anchored(1);
             for (int ch = 0; ch < kPlayerChannels; ++ch) engine.Decoder(ch).Tile().Shown();
             pause(1);

@@ -15,11 +15,6 @@ void FakeTile::NewPicture(const YuvPlanes&, const FrameDescriptor& d) {
     }
 }
 
-void FakeTile::Place(const TileRect& rect) {
-    std::lock_guard lock(mutex_);
-    rect_ = rect;
-}
-
 void FakeTile::SetVisible(bool visible) {
     std::lock_guard lock(mutex_);
     visible_ = visible;
@@ -57,11 +52,6 @@ int FakeTile::Captures() {
 bool FakeTile::Visible() {
     std::lock_guard lock(mutex_);
     return visible_;
-}
-
-TileRect FakeTile::Rect() {
-    std::lock_guard lock(mutex_);
-    return rect_;
 }
 
 void FakeDecoder::DecodeFrame(const FrameDescriptor& d) {

@@ -30,8 +30,6 @@ bool HeadlessTile::PrepareBuffer(int width, int height) {
     return dither_.PrepareBuffer(width, height);
 }
 
-void HeadlessTile::Place(const TileRect&) {}
-
 void HeadlessTile::SetVisible(bool) {}
 
 const std::uint8_t* HeadlessTile::LastPicture() const {

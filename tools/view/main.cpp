@@ -192,22 +192,37 @@ int main(int argc, char** argv) {
     CDisplayWnd& engine = *controller;
 
     // What the main window does with the playback area's requests.
-    QObject::connect(surface, &CDisplaySurface::channelSelectRequested, [&](int channel) {
-        std::printf("channel %d alone\n", channel + 1);
-        std::fflush(stdout);
-        engine.SetSelectedChannel(channel);
-        engine.Relayout(kLayoutSingle);
-    });
-    QObject::connect(surface, &CDisplaySurface::layoutToggleRequested, [&] {
-        Say("six tiles");
-        engine.Relayout(kLayoutSix);
-    });
+    QObject::connect(surface, &CDisplaySurface::areaRequested,
+                     [&](const AreaRequest& request, QPoint globalPos) {
+                         const int channel = request.channel;
+                         switch (request.kind) {
+                         case AreaRequest::Kind::kShowChannelAlone:
+                             std::printf("channel %d alone\n", channel + 1);
+                             std::fflush(stdout);
+                             engine.SetSelectedChannel(channel);
+                             engine.Relayout(kLayoutSingle);
+                             break;
+                         case AreaRequest::Kind::kShowSixTiles:
+                             Say("six tiles");
+                             engine.Relayout(kLayoutSix);
+                             break;
+                         case AreaRequest::Kind::kZoomIn:
+                         case AreaRequest::Kind::kZoomOut:
+                             surface->AimZoom(channel, globalPos);
+                             if (request.kind == AreaRequest::Kind::kZoomIn) {
+                                 surface->ZoomIn(channel);
+                             } else {
+                                 surface->ZoomOut(channel);
+                             }
+                             std::printf("channel %d zoom %d\n", channel + 1,
+                                         surface->ZoomLevel(channel));
+                             std::fflush(stdout);
+                             break;
+                         case AreaRequest::Kind::kNothing: break;
+                         }
+                     });
     QObject::connect(surface, &CDisplaySurface::contextMenuRequested, [](QPoint p) {
         std::printf("context menu at %d,%d\n", p.x(), p.y());
-        std::fflush(stdout);
-    });
-    QObject::connect(surface, &CDisplaySurface::channelZoomed, [](int channel, int level) {
-        std::printf("channel %d zoom %d\n", channel + 1, level);
         std::fflush(stdout);
     });
 
@@ -254,7 +269,6 @@ int main(int argc, char** argv) {
         }
     });
     const int rc = app.exec();
-    surface->AttachController(nullptr);
     controller.reset();  // stops playback
     return rc;
 }
