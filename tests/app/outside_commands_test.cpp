@@ -415,7 +415,7 @@ void OutsideCommandsTest::refusedOpensAnswerAtOnceWithoutABox() {
         QCOMPARE((*reply)[QStringLiteral("request_id")].toInt(), 9);
     }
     // The desktop's media controls get the same answer, as their reply.
-    CMprisBridge media(*w.dlg, commands);
+    CMprisBridge media(*w.dlg);
     const QString refusal = media.OpenUri(QUrl::fromLocalFile(path).toString());
     QVERIFY2(refusal.startsWith(error.arg(path)), qPrintable(refusal));
     QCoreApplication::processEvents();
@@ -547,7 +547,7 @@ void OutsideCommandsTest::mediaControlsFollowTheMirror() {
     QTemporaryDir dir;
     MainWindow w;
     COutsideCommands commands(*w.dlg);
-    CMprisBridge media(*w.dlg, commands);
+    CMprisBridge media(*w.dlg);
     MediaPlayerStatus status = media.Status();
     QCOMPARE(status.playbackStatus, QStringLiteral("Stopped"));
     QVERIFY(!status.canPlay && !status.canPause && !status.canGoNext);
