@@ -136,6 +136,7 @@ private:
     CommandResult RunSelectChannel(const CommandCall& call);
     CommandResult RunOpen(const CommandCall& call);
     CommandResult RunSeekRecordedMinute(const CommandCall& call);
+    CommandResult RunSeek(const CommandCall& call);
     CommandResult RunCapture(const CommandCall& call);
     CommandResult RunQuit(const CommandCall& call);
 

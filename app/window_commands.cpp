@@ -10,9 +10,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "app/control_ids.h"
+#include "app/minute_map.h"
 #include "app/playback_control.h"
 #include "app/store_catalogue.h"
 #include "app/tavi_play_dlg.h"
@@ -144,6 +146,11 @@ std::span<const WindowCommand> CTaviPlayDlg::Commands() {
          "\"forward\" or \"backward\"",
          true,
          &W::RunSeekRecordedMinute},
+        {"seek",
+         {TimeText},
+         "seek takes a time \"YYYY-MM-DD HH:MM:SS\" (or \"YYYY-MM-DDTHH:MM:SS\")",
+         true,
+         &W::RunSeek},
         {"open-folder", {}, nullptr, false, Just<&W::OnOpenFolder>},
         {"calendar-search", {}, nullptr, false, Just<&W::OnCalendarSearch>},
 
@@ -296,6 +303,34 @@ CommandResult CTaviPlayDlg::RunSeekRecordedMinute(const CommandCall& call) {
                      QString::fromStdString(FormatDisplayTime(time))));
     }
     return Result::Success();
+}
+
+CommandResult CTaviPlayDlg::RunSeek(const CommandCall& call) {
+    using enum PlaybackState;
+    const DisplayTime time = call.arguments[0].number;
+    const std::optional<CalendarTime> at = ToCalendar(time);
+    if (!at) return Result::Refused(call.command.Usage());
+    const QString shown = QString::fromStdString(FormatDisplayTime(time));
+    // A played data file has no store around it to seek in.
+    if (openedPath_.isEmpty() || !QFileInfo(openedPath_).isDir())
+        return Result::Refused(QStringLiteral("refused: seek needs an open store folder"));
+    // Only a minute that holds a recording: the engine would otherwise end the playback.
+    if (LoadMinuteMap(*store_, time)[at->minuteOfDay()] == 0)
+        return Result::Refused(QStringLiteral("nothing is recorded at %1").arg(shown));
+    currentTime_ = time;
+    if (qEnvironmentVariableIntValue("TAVI_LOG_MESSAGES") != 0)
+        std::fprintf(stderr, "tavi-player: seek %s\n", shown.toUtf8().constData());
+    // As the calendar's chosen minute: a stopped playback starts there, a running one
+    // moves there.
+    const PlaybackState engine = playback_->State();
+    if (mirror_.Value() == Stopped || engine == Stopped || engine == AtEnd) {
+        if (!playback_->PlayFrom(time, int(eventWord_)))
+            return Result::Refused(QStringLiteral("%1 cannot be played from").arg(shown));
+    } else {
+        playback_->SeekTo(time, int(eventWord_));
+    }
+    return Result::Success(
+        {{QStringLiteral("time"), qint64(time)}, {QStringLiteral("time_text"), shown}});
 }
 
 CommandResult CTaviPlayDlg::RunCapture(const CommandCall& call) {
