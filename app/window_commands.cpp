@@ -324,10 +324,10 @@ CommandResult CTaviPlayDlg::RunSeek(const CommandCall& call) {
     // moves there.
     const PlaybackState engine = playback_->State();
     if (mirror_.Value() == Stopped || engine == Stopped || engine == AtEnd) {
-        if (!playback_->PlayFrom(time, int(eventWord_)))
+        if (!playback_->PlayFromSecond(time, int(eventWord_)))
             return Result::Refused(QStringLiteral("%1 cannot be played from").arg(shown));
     } else {
-        playback_->SeekTo(time, int(eventWord_));
+        playback_->SeekToSecond(time, int(eventWord_));
     }
     return Result::Success(
         {{QStringLiteral("time"), qint64(time)}, {QStringLiteral("time_text"), shown}});

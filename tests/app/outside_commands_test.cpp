@@ -618,16 +618,16 @@ void OutsideCommandsTest::seek_data() {
         QStringLiteral("seek takes a time \"YYYY-MM-DD HH:MM:SS\" (or \"YYYY-MM-DDTHH:MM:SS\")");
     const QJsonValue text(QStringLiteral("2026-03-14 09:40:25"));
     QTest::newRow("stopped: playback starts there")
-        << int(Stopped) << false << text << Calls{"PlayFrom " + at + " 37"} << success;
+        << int(Stopped) << false << text << Calls{"PlayFromSecond " + at + " 37"} << success;
     QTest::newRow("playing: playback moves there")
-        << int(Play) << false << text << Calls{"SeekTo " + at + " 37"} << success;
+        << int(Play) << false << text << Calls{"SeekToSecond " + at + " 37"} << success;
     QTest::newRow("paused: playback moves there")
-        << int(Paused) << false << text << Calls{"SeekTo " + at + " 37"} << success;
+        << int(Paused) << false << text << Calls{"SeekToSecond " + at + " 37"} << success;
     QTest::newRow("written with a T")
         << int(Play) << false << QJsonValue(QStringLiteral("2026-03-14T09:40:25"))
-        << Calls{"SeekTo " + at + " 37"} << success;
+        << Calls{"SeekToSecond " + at + " 37"} << success;
     QTest::newRow("run out at the end: playback starts again")
-        << int(FastForward) << true << text << Calls{"PlayFrom " + at + " 37"} << success;
+        << int(FastForward) << true << text << Calls{"PlayFromSecond " + at + " 37"} << success;
     QTest::newRow("a minute with nothing recorded")
         << int(Play) << false << QJsonValue(QStringLiteral("2026-03-14 09:30:00")) << Calls{}
         << QStringLiteral("nothing is recorded at 2026-03-14 09:30:00");
