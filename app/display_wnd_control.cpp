@@ -49,6 +49,14 @@ void CDisplayWndControl::SetTrickState(PlaybackState state) { engine_->SetTrickS
 void CDisplayWndControl::Pause() { engine_->Pause(); }
 void CDisplayWndControl::Step(PlaybackState state) { engine_->Step(state); }
 void CDisplayWndControl::SeekTo(DisplayTime time, int typeMask) { engine_->SeekTo(time, typeMask); }
+
+bool CDisplayWndControl::PlayFromSecond(DisplayTime time, int typeMask) {
+    return engine_->PlayFrom(time, typeMask, true);
+}
+
+void CDisplayWndControl::SeekToSecond(DisplayTime time, int typeMask) {
+    engine_->SeekTo(time, typeMask, true);
+}
 void CDisplayWndControl::Stop() { engine_->Stop(); }
 PlaybackState CDisplayWndControl::State() const { return engine_->State(); }
 // The surface follows the area's size itself and lays the tiles out again.

@@ -31,6 +31,8 @@ public:
     void Pause() override;
     void Step(PlaybackState state) override;
     void SeekTo(DisplayTime time, int typeMask) override;
+    bool PlayFromSecond(DisplayTime time, int typeMask) override;
+    void SeekToSecond(DisplayTime time, int typeMask) override;
     void Stop() override;
     PlaybackState State() const override;
     void Resize(int width, int height) override;

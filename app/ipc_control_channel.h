@@ -1,8 +1,9 @@
 #pragma once
-// The control socket's protocol: each request line goes to the outside commands and
-// its reply back to the client that sent it; clients that asked to observe also get
-// every message the engine posts to the window, as JSON events. A client dropped for
-// being idle, or turned away because every place is taken, is told why in one line.
+// The control socket's protocol: each request line goes to the socket's side of the
+// window's commands (COutsideCommands) and its reply back to the client that sent it;
+// clients that asked to observe also get every message the engine posts to the window,
+// as JSON events. A client dropped for being idle, or turned away because every place
+// is taken, is told why in one line.
 
 #include <QObject>
 

@@ -3,51 +3,72 @@
 #include <QKeySequence>
 #include <QStringList>
 
-#include "app/control_ids.h"
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+#include "app/window_command.h"
 
 namespace tavi {
 namespace {
-
-using enum ShortcutAction;
 
 constexpr QKeyCombination Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     return QKeyCombination(mods, key);
 }
 
 const KeyboardShortcut kShortcuts[] = {
-    {Key(Qt::Key_Space), PauseResume, 0, false, "Pause, or play on when paused"},
-    {Key(Qt::Key_Right), Command, kIdStepForward, true, "Step forward"},
-    {Key(Qt::Key_Left), Command, kIdStepBackward, true, "Step backward"},
-    {Key(Qt::Key_Right, Qt::ShiftModifier), Command, kIdFastForward, false, "Fast forward"},
-    {Key(Qt::Key_Left, Qt::ShiftModifier), Command, kIdFastBackward, false, "Fast backward"},
-    {Key(Qt::Key_Right, Qt::ControlModifier), Command, kIdSlowForward, false, "Slow forward"},
-    {Key(Qt::Key_Left, Qt::ControlModifier), Command, kIdSlowBackward, false, "Slow backward"},
-    {Key(Qt::Key_R), Command, kIdReversePlay, false, "Reverse play"},
-    {Key(Qt::Key_S), Command, kIdStop, false, "Stop"},
-    {Key(Qt::Key_1), Command, kIdChannel1, false, "Channel 1 alone"},
-    {Key(Qt::Key_2), Command, kIdChannel1 + 1, false, "Channel 2 alone"},
-    {Key(Qt::Key_3), Command, kIdChannel1 + 2, false, "Channel 3 alone"},
-    {Key(Qt::Key_4), Command, kIdChannel1 + 3, false, "Channel 4 alone"},
-    {Key(Qt::Key_5), Command, kIdChannel1 + 4, false, "Channel 5 alone"},
-    {Key(Qt::Key_6), Command, kIdChannel6, false, "Channel 6 alone"},
-    {Key(Qt::Key_0), SixTiles, 0, false, "Six tiles"},
-    {Key(Qt::Key_Tab), SixTiles, 0, false, "Six tiles"},
-    {Key(Qt::Key_O, Qt::ControlModifier), Command, kIdOpenFolder, false, "Open a recording folder"},
-    {Key(Qt::Key_C), Command, kIdCalendarSearch, false, "Calendar search"},
+    {Key(Qt::Key_Space), "pause-resume", 0, false, "Pause, or play on when paused"},
+    {Key(Qt::Key_Right), "step-forward", 0, true, "Step forward"},
+    {Key(Qt::Key_Left), "step-backward", 0, true, "Step backward"},
+    {Key(Qt::Key_Right, Qt::ShiftModifier), "fast-forward", 0, false, "Fast forward"},
+    {Key(Qt::Key_Left, Qt::ShiftModifier), "fast-backward", 0, false, "Fast backward"},
+    {Key(Qt::Key_Right, Qt::ControlModifier), "slow-forward", 0, false, "Slow forward"},
+    {Key(Qt::Key_Left, Qt::ControlModifier), "slow-backward", 0, false, "Slow backward"},
+    {Key(Qt::Key_R), "reverse", 0, false, "Reverse play"},
+    {Key(Qt::Key_S), "stop", 0, false, "Stop"},
+    {Key(Qt::Key_1), "select-channel", 1, false, "Channel 1 alone"},
+    {Key(Qt::Key_2), "select-channel", 2, false, "Channel 2 alone"},
+    {Key(Qt::Key_3), "select-channel", 3, false, "Channel 3 alone"},
+    {Key(Qt::Key_4), "select-channel", 4, false, "Channel 4 alone"},
+    {Key(Qt::Key_5), "select-channel", 5, false, "Channel 5 alone"},
+    {Key(Qt::Key_6), "select-channel", 6, false, "Channel 6 alone"},
+    {Key(Qt::Key_0), "six-tiles", 0, false, "Six tiles"},
+    {Key(Qt::Key_Tab), "six-tiles", 0, false, "Six tiles"},
+    {Key(Qt::Key_O, Qt::ControlModifier), "open-folder", 0, false, "Open a recording folder"},
+    {Key(Qt::Key_C), "calendar-search", 0, false, "Calendar search"},
     // The export has no visible button; this key reaches it.
-    {Key(Qt::Key_E, Qt::ControlModifier), Command, kIdExport, false, "Export clips"},
-    {Key(Qt::Key_P), Command, kIdImageCapture, false, "Image capture"},
-    {Key(Qt::Key_F), Command, kIdFullWindow, false, "Full-window arrangement on or off"},
-    {Key(Qt::Key_Plus), ZoomIn, 0, true, "Zoom in on the selected channel"},
-    {Key(Qt::Key_Equal), ZoomIn, 0, true, "Zoom in on the selected channel"},
-    {Key(Qt::Key_Minus), ZoomOut, 0, true, "Zoom out of the selected channel"},
-    {Key(Qt::Key_Left, Qt::AltModifier), PanLeft, 0, true, "Move the zoomed picture left"},
-    {Key(Qt::Key_Right, Qt::AltModifier), PanRight, 0, true, "Move the zoomed picture right"},
-    {Key(Qt::Key_Up, Qt::AltModifier), PanUp, 0, true, "Move the zoomed picture up"},
-    {Key(Qt::Key_Down, Qt::AltModifier), PanDown, 0, true, "Move the zoomed picture down"},
-    {Key(Qt::Key_F1), ShortcutList, 0, false, "This list of shortcuts"},
-    {Key(Qt::Key_Escape), Close, 0, false, "Close the player"},
+    {Key(Qt::Key_E, Qt::ControlModifier), "export", 0, false, "Export clips"},
+    {Key(Qt::Key_P), "capture", 0, false, "Image capture"},
+    {Key(Qt::Key_F), "full-window", 0, false, "Full-window arrangement on or off"},
+    {Key(Qt::Key_Plus), "zoom-in", 0, true, "Zoom in on the selected channel"},
+    {Key(Qt::Key_Equal), "zoom-in", 0, true, "Zoom in on the selected channel"},
+    {Key(Qt::Key_Minus), "zoom-out", 0, true, "Zoom out of the selected channel"},
+    {Key(Qt::Key_Left, Qt::AltModifier), "pan-left", 0, true, "Move the zoomed picture left"},
+    {Key(Qt::Key_Right, Qt::AltModifier), "pan-right", 0, true, "Move the zoomed picture right"},
+    {Key(Qt::Key_Up, Qt::AltModifier), "pan-up", 0, true, "Move the zoomed picture up"},
+    {Key(Qt::Key_Down, Qt::AltModifier), "pan-down", 0, true, "Move the zoomed picture down"},
+    {Key(Qt::Key_F1), "shortcut-list", 0, false, "This list of shortcuts"},
+    {Key(Qt::Key_Escape), "close", 0, false, "Close the player"},
 };
+
+// Commands without a button of their own, shown on the tooltip of a button whose
+// command they run: Space pauses and plays, 0 comes back from one channel, Esc closes
+// as Exit does.
+struct StandsFor {
+    std::string_view key;
+    std::string_view button;
+};
+constexpr StandsFor kStandsFor[] = {{"pause-resume", "pause"},
+                                    {"pause-resume", "play"},
+                                    {"six-tiles", "layout"},
+                                    {"close", "quit"}};
+
+bool Runs(const KeyboardShortcut& s, const ButtonCommand& button) {
+    if (s.command == std::string_view(button.command)) return s.argument == button.argument;
+    return std::any_of(std::begin(kStandsFor), std::end(kStandsFor), [&](const StandsFor& r) {
+        return r.key == s.command && r.button == button.command;
+    });
+}
 
 }  // namespace
 
@@ -70,16 +91,12 @@ QString KeysText(const KeyboardShortcut& shortcut) {
     return QKeySequence(shortcut.keys).toString(QKeySequence::NativeText);
 }
 
-QString ShortcutTextFor(int commandId) {
+QString ShortcutTextFor(int buttonId) {
+    const ButtonCommand* button = CommandOfButton(buttonId);
+    if (!button) return {};
     QStringList keys;
-    for (const KeyboardShortcut& s : kShortcuts) {
-        const bool runs =
-            s.commandId == commandId ||
-            (s.action == PauseResume && (commandId == kIdPause || commandId == kIdForwardPlay)) ||
-            (s.action == SixTiles && commandId == kIdChangeLayout) ||
-            (s.action == Close && commandId == kIdExit);
-        if (runs) keys << KeysText(s);
-    }
+    for (const KeyboardShortcut& s : kShortcuts)
+        if (Runs(s, *button)) keys << KeysText(s);
     return keys.join(QStringLiteral(", "));
 }
 

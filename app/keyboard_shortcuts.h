@@ -1,7 +1,8 @@
 #pragma once
-// The main window's keyboard shortcuts. Most run a skin button's command, through the
-// same checks as a click; a few have no button of their own (pause/resume, six tiles,
-// zoom, the shortcut list).
+// The main window's keyboard shortcuts. Each runs one of the window's commands (the
+// table of app/window_commands.cpp), through the same checks as its button when it has
+// one; a few have no button of their own (pause/resume, six tiles, zoom, pan, the
+// shortcut list).
 
 #include <QKeyCombination>
 #include <QString>
@@ -10,25 +11,11 @@
 
 namespace tavi {
 
-enum class ShortcutAction {
-    Command,      // the command of button `commandId`
-    PauseResume,  // pause while playing, forward play while paused
-    SixTiles,     // back to six tiles (nothing when six are shown)
-    ZoomIn,       // one zoom step of the selected channel
-    ZoomOut,
-    ShortcutList,  // the list of these shortcuts
-    PanLeft,       // move the zoomed picture of the selected channel
-    PanRight,
-    PanUp,
-    PanDown,
-    Close,  // close the player, as the Exit button
-};
-
 struct KeyboardShortcut {
     QKeyCombination keys;
-    ShortcutAction action;
-    int commandId;    // for ShortcutAction::Command, else 0
-    bool autoRepeat;  // a held key repeats it
+    const char* command;  // a command of the window's table
+    int argument;         // > 0: the command's one argument (a channel); 0: none
+    bool autoRepeat;      // a held key repeats it
     const char* description;
 };
 
@@ -39,9 +26,10 @@ std::span<const KeyboardShortcut> KeyboardShortcuts();
 // others.
 const KeyboardShortcut* ShortcutForKey(int key, Qt::KeyboardModifiers modifiers);
 
-// The keys that run this button's command, as a tooltip shows them ("Shift+Right",
-// "Space"); empty when none do.
-QString ShortcutTextFor(int commandId);
+// The keys that run this button's command, or a command that stands for it (Space
+// for pause and play), as a tooltip shows them ("Shift+Right", "Space"); empty when
+// none do.
+QString ShortcutTextFor(int buttonId);
 // One shortcut's keys in the same form.
 QString KeysText(const KeyboardShortcut& shortcut);
 

@@ -2,27 +2,22 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QUrl>
 
-#include <memory>
-
-#include "app/outside_commands.h"
-#include "app/outside_control_json.h"
 #include "app/tavi_play_dlg.h"
 #include "playback/playback_state.h"
 
 namespace tavi {
-void CMprisBridge::Run(const QJsonArray& command) {
-    // The bus has no one to tell a refusal to: the status shows what happened.
-    commands_.Run(command, [](const QJsonObject&) {});
+
+CommandResult CMprisBridge::Run(std::string_view command, const CommandArguments& arguments) {
+    return window_.RunCommand(command, arguments, CommandSource::Program);
 }
 
-void CMprisBridge::Play() { Run({QStringLiteral("play")}); }
-void CMprisBridge::Pause() { Run({QStringLiteral("pause")}); }
-void CMprisBridge::Stop() { Run({QStringLiteral("stop")}); }
-void CMprisBridge::Quit() { Run({QStringLiteral("quit")}); }
+// The bus has no one to tell a refusal to: the status shows what happened.
+void CMprisBridge::Play() { Run("play"); }
+void CMprisBridge::Pause() { Run("pause"); }
+void CMprisBridge::Stop() { Run("stop"); }
+void CMprisBridge::Quit() { Run("quit"); }
 
 void CMprisBridge::PlayPause() {
     if (Status().playbackStatus == QLatin1String("Playing")) {
@@ -32,13 +27,13 @@ void CMprisBridge::PlayPause() {
     }
 }
 
-void CMprisBridge::Next() { SeekRecordedMinute("forward"); }
-void CMprisBridge::Previous() { SeekRecordedMinute("backward"); }
+void CMprisBridge::Next() { SeekRecordedMinute(true); }
+void CMprisBridge::Previous() { SeekRecordedMinute(false); }
 
-void CMprisBridge::SeekRecordedMinute(const char* direction) {
-    const std::optional<DisplayTime> shown = PictureTimeOnScreen(window_);
+void CMprisBridge::SeekRecordedMinute(bool forwards) {
+    const std::optional<DisplayTime> shown = window_.Readout().PictureTime();
     if (!shown) return;  // nothing on screen to step from
-    Run({QStringLiteral("seek-recorded-minute"), qint64(*shown), QLatin1String(direction)});
+    Run("seek-recorded-minute", {{*shown, {}}, {forwards ? 1 : 0, {}}});
 }
 
 void CMprisBridge::Raise() {
@@ -51,12 +46,7 @@ QString CMprisBridge::OpenUri(const QString& uri) {
     const QUrl url(uri);
     if (!url.isLocalFile()) return QStringLiteral("only file URIs can be opened: %1").arg(uri);
     // The path opens at once; a refusal is the answer.
-    auto refusal = std::make_shared<QString>();
-    commands_.Run({QStringLiteral("open"), url.toLocalFile()}, [refusal](const QJsonObject& reply) {
-        const QString error = reply.value(QStringLiteral("error")).toString();
-        if (error != QLatin1String("success")) *refusal = error;
-    });
-    return *refusal;
+    return Run("open", {{0, url.toLocalFile()}}).refusal;
 }
 
 MediaPlayerStatus CMprisBridge::Status() const {
@@ -82,7 +72,7 @@ MediaPlayerStatus CMprisBridge::Status() const {
     status.trackId = QStringLiteral("/org/taviplayer/Store/s%1").arg(QLatin1String(digest));
     status.url = QUrl::fromLocalFile(store).toString();
     status.album = QFileInfo(store).fileName();
-    const std::optional<DisplayTime> shown = PictureTimeOnScreen(window_);
+    const std::optional<DisplayTime> shown = window_.Readout().PictureTime();
     status.canGoNext = status.canGoPrevious = shown.has_value() && mirror != Stopped;
     if (shown) {
         status.title = QString::fromStdString(FormatDisplayTime(*shown));

@@ -1,22 +1,21 @@
 #pragma once
-// The desktop's media controls on the main window: each request becomes the outside
-// command a socket client would send, so it is taken or refused as the window's
-// buttons are. Next and Previous go to the recorded minute after or before the picture
-// on screen, with the window's event word.
+// The desktop's media controls on the main window: each request runs one of the
+// window's commands (app/window_commands.cpp) as a program, so it is taken or refused
+// as the window's buttons and the control socket are. Next and Previous go to the
+// recorded minute after or before the picture on screen, with the window's event word.
 
-#include <QJsonArray>
+#include <string_view>
 
+#include "app/window_command.h"
 #include "desktop/media_player_target.h"
 
 namespace tavi {
 
-class COutsideCommands;
 class CTaviPlayDlg;
 
 class CMprisBridge final : public IMediaPlayerTarget {
 public:
-    CMprisBridge(CTaviPlayDlg& window, COutsideCommands& commands)
-        : window_(window), commands_(commands) {}
+    explicit CMprisBridge(CTaviPlayDlg& window) : window_(window) {}
 
     void Play() override;
     void Pause() override;
@@ -30,11 +29,10 @@ public:
     MediaPlayerStatus Status() const override;
 
 private:
-    void Run(const QJsonArray& command);
-    void SeekRecordedMinute(const char* direction);
+    CommandResult Run(std::string_view command, const CommandArguments& arguments = {});
+    void SeekRecordedMinute(bool forwards);
 
     CTaviPlayDlg& window_;
-    COutsideCommands& commands_;
 };
 
 }  // namespace tavi

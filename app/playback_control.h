@@ -37,6 +37,10 @@ public:
     // StepForward or StepBackward; a paused play thread is woken to make the step.
     virtual void Step(PlaybackState state) = 0;
     virtual void SeekTo(DisplayTime time, int typeMask) = 0;
+    // As PlayFrom and SeekTo, to the second: play starts at the key frames of that
+    // second rather than at the start of its minute.
+    virtual bool PlayFromSecond(DisplayTime time, int typeMask) = 0;
+    virtual void SeekToSecond(DisplayTime time, int typeMask) = 0;
     virtual void Stop() = 0;
     virtual PlaybackState State() const = 0;
 

@@ -38,7 +38,7 @@ OPTIONS
                  line. The commands: seek-recorded-minute, select-channel, open, play,
                  pause, stop, reverse, fast-forward, fast-backward, slow-forward,
                  slow-backward, step-forward, step-backward, layout, capture, quit,
-                 get-status, observe (see the README)
+                 seek, get-status, observe (see the README)
     --help       this text
     --version    the program's version
 

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonObject>
 
 #include <chrono>
 #include <cstdio>
@@ -87,7 +85,7 @@ int CTaviPlayApp::InitInstance(const PlayerOptions& options) {
     CIpcControlChannel ipcChannel(ipcServer, outsideCommands, *engineMessages);
     // The desktop's media controls, when there is a session bus; without one the
     // player runs as before.
-    CMprisBridge mediaControls(window, outsideCommands);
+    CMprisBridge mediaControls(window);
     CMprisService mpris(mediaControls);
     if (const QString off = mpris.Start(); !off.isEmpty())
         std::fprintf(stderr, "tavi-player: no media controls on the desktop: %s\n",
@@ -98,9 +96,7 @@ int CTaviPlayApp::InitInstance(const PlayerOptions& options) {
     QObject::connect(&window, &QDialog::finished, qApp, [] { QCoreApplication::exit(0); });
 
     // A signal to end quits as the control socket's quit does.
-    CQuitSignals quitSignals([&outsideCommands] {
-        outsideCommands.Run({QStringLiteral("quit")}, [](const QJsonObject&) {});
-    });
+    CQuitSignals quitSignals([&window] { window.RunCommand("quit", {}, CommandSource::Program); });
 
     if (!options.path.isEmpty()) window.OpenPath(options.path);
     window.exec();

@@ -80,7 +80,7 @@ void CTaviPlayDlg::CreateButtons() {
         // the window last set.
         button->setCursor(Qt::ArrowCursor);
         buttons_[place.id] = button;
-        connect(button, &QAbstractButton::clicked, this, [this, id = place.id] { OnCommand(id); });
+        connect(button, &QAbstractButton::clicked, this, [this, id = place.id] { OnButton(id); });
     }
 }
 

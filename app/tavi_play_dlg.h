@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "app/border_zone.h"
 #include "app/gps_text_record.h"
@@ -23,6 +25,7 @@
 #include "app/skin_layout.h"
 #include "app/status_readout.h"
 #include "app/transport_mirror.h"
+#include "app/window_command.h"
 #include "desktop/message_poster.h"
 #include "display/tile_layout.h"
 #include "store/display_time.h"
@@ -61,6 +64,14 @@ public:
     // waits for its answer: no box, the reason for a refusal goes to `reason` (and the
     // line to standard error).
     bool OpenPathForProgram(const QString& path, QString& reason);
+
+    // The window's commands (app/window_commands.cpp), which its buttons, its keys, the
+    // control socket and the desktop's media controls run alike. Arguments come in the
+    // types the command declares; a refusal gives its reason.
+    CommandResult RunCommand(std::string_view name, const CommandArguments& arguments,
+                             CommandSource source);
+    static std::span<const WindowCommand> Commands();
+    static const WindowCommand* FindCommand(std::string_view name);
 
     // Puts the window, the layout, the arrangement and the folder browser back as the
     // last run left them; writes them when the window closes.
@@ -114,7 +125,20 @@ private:
     void CreateButtons();
     void CreateChildren();
     void CreateMapPanel();
-    void OnCommand(int id);
+    // A skin button runs its command.
+    void OnButton(int id);
+
+    // Handlers of the command table (app/window_commands.cpp).
+    CommandResult RunTransport(const CommandCall& call);
+    CommandResult RunPauseResume(const CommandCall& call);
+    CommandResult RunLayout(const CommandCall& call);
+    CommandResult RunSixTiles(const CommandCall& call);
+    CommandResult RunSelectChannel(const CommandCall& call);
+    CommandResult RunOpen(const CommandCall& call);
+    CommandResult RunSeekRecordedMinute(const CommandCall& call);
+    CommandResult RunSeek(const CommandCall& call);
+    CommandResult RunCapture(const CommandCall& call);
+    CommandResult RunQuit(const CommandCall& call);
 
     // Status read-out and window title.
     void CreateStatusReadout();
@@ -124,7 +148,8 @@ private:
     void CreateShortcuts();
     void OnShortcut(const KeyboardShortcut& shortcut);
     void ShowShortcutList();
-    void Pan(int dx, int dy);
+    CommandResult Zoom(bool in);
+    CommandResult Pan(int dx, int dy);
     bool eventFilter(QObject* watched, QEvent* e) override;
 
     // What could not be opened and why: a message box and a line on standard error.
@@ -148,7 +173,8 @@ private:
     void OnChangeLayout();
     void OnSelectChannel(int buttonId);
     void ShowChannelAlone(int channel, int channelButton);
-    void OnTransport(int id);
+    // Runs a transport button's command where its state allows it; false when refused.
+    bool OnTransport(int id);
     void MarkTransport(int id);
     // What a double click or the wheel over the pictures asked for.
     void OnAreaRequest(const AreaRequest& request, QPoint globalPos);

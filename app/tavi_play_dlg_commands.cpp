@@ -1,4 +1,5 @@
-// The main window's commands, dropped files, the pointer's requests and posted messages.
+// What the main window's commands do, dropped files, the pointer's requests and posted
+// messages. The commands themselves, and who may run them, are in app/window_commands.cpp.
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -77,31 +78,6 @@ QString NoRecordingsText(const QString& problem) {
 }
 
 }  // namespace
-
-void CTaviPlayDlg::OnCommand(int id) {
-    emit commandIssued(id);
-    if (IsTransportButton(id)) {
-        OnTransport(id);
-        return;
-    }
-    if (IsChannelButton(id)) {
-        OnSelectChannel(id);
-        return;
-    }
-    switch (id) {
-    case kIdOpenFolder: OnOpenFolder(); break;
-    case kIdCalendarSearch: OnCalendarSearch(); break;
-    case kIdChangeLayout: OnChangeLayout(); break;
-    case kIdFullWindow: OnFullWindow(); break;
-    case kIdMinimise: OnMinimise(); break;
-    case kIdMaximise: OnMaximise(); break;
-    case kIdExit: OnExit(); break;
-    case kIdImageCapture: OnImageCapture(); break;
-    case kIdFileBackup: OnFileBackup(); break;
-    case kIdExport: OnExport(); break;
-    default: break;
-    }
-}
 
 QString CTaviPlayDlg::StoreFolderForExport() const {
     // A played data file stands for the store it lies in.
@@ -338,17 +314,18 @@ void CTaviPlayDlg::MarkTransport(int id) {
     buttons_.at(id)->SetCheck(true);
 }
 
-void CTaviPlayDlg::OnTransport(int id) {
+bool CTaviPlayDlg::OnTransport(int id) {
     const TransportCommand* command = FindTransportCommand(id);
-    if (!command) return;
+    if (!command) return false;
     if (!command->accepts(mirror_.Value())) {
-        // The button switched itself on when clicked; the state it shows has not changed.
+        // A clicked button switched itself on; the state it shows has not changed.
         MarkTransport(mirror_.MarkedButton());
-        return;
+        return false;
     }
     mirror_.Set(command->next);
     command->tellEngine(*playback_);
     MarkTransport(mirror_.MarkedButton());
+    return true;
 }
 
 void CTaviPlayDlg::OnMessage(const CPostedMessage& message) {

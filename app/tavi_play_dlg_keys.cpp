@@ -1,8 +1,8 @@
-// The main window's keyboard shortcuts. They run the skin buttons' commands through
-// the same checks as a click; the buttons themselves take no keyboard focus, so no key
-// ever presses the button that was clicked last. Keys reach the player wherever the
-// focus is in its window, the map's web view included (which would otherwise keep
-// them for its page); only a text field keeps the keys it types.
+// The main window's keyboard shortcuts. They run the window's commands, those of the
+// skin buttons through the same checks as a click; the buttons themselves take no keyboard focus,
+// so no key ever presses the button that was clicked last. Keys reach the player wherever the focus
+// is in its window, the map's web view included (which would otherwise keep them for its page);
+// only a text field keeps the keys it types.
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -13,7 +13,6 @@
 #include <QShortcut>
 #include <QTextEdit>
 
-#include "app/control_ids.h"
 #include "app/keyboard_shortcuts.h"
 #include "app/playback_control.h"
 #include "app/shortcut_list_dlg.h"
@@ -65,39 +64,27 @@ bool CTaviPlayDlg::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void CTaviPlayDlg::OnShortcut(const KeyboardShortcut& shortcut) {
-    using enum PlaybackState;
-    switch (shortcut.action) {
-    case ShortcutAction::Command: OnCommand(shortcut.commandId); break;
-    case ShortcutAction::PauseResume: {
-        // After a step the buttons still show the step while the engine waits paused.
-        const bool paused = mirror_.Value() == Paused || playback_->State() == Paused;
-        OnCommand(paused ? kIdForwardPlay : kIdPause);
-        break;
-    }
-    case ShortcutAction::SixTiles:
-        if (singleView_) OnCommand(kIdChangeLayout);
-        break;
-    // The keyboard zooms about the middle of what the tile shows.
-    case ShortcutAction::ZoomIn:
-        playback_->AimZoom(playback_->SelectedChannel(), std::nullopt);
-        playback_->ZoomIn(playback_->SelectedChannel());
-        break;
-    case ShortcutAction::ZoomOut:
-        playback_->AimZoom(playback_->SelectedChannel(), std::nullopt);
-        playback_->ZoomOut(playback_->SelectedChannel());
-        break;
-    case ShortcutAction::ShortcutList: ShowShortcutList(); break;
-    case ShortcutAction::PanLeft: Pan(-1, 0); break;
-    case ShortcutAction::PanRight: Pan(1, 0); break;
-    case ShortcutAction::PanUp: Pan(0, -1); break;
-    case ShortcutAction::PanDown: Pan(0, 1); break;
-    case ShortcutAction::Close: reject(); break;
-    }
+    CommandArguments arguments;
+    if (shortcut.argument > 0) arguments.push_back({shortcut.argument, {}});
+    RunCommand(shortcut.command, arguments, CommandSource::Key);
 }
 
-void CTaviPlayDlg::Pan(int dx, int dy) {
+CommandResult CTaviPlayDlg::Zoom(bool in) {
+    // The keyboard zooms about the middle of what the tile shows.
+    const int channel = playback_->SelectedChannel();
+    playback_->AimZoom(channel, std::nullopt);
+    if (in) {
+        playback_->ZoomIn(channel);
+    } else {
+        playback_->ZoomOut(channel);
+    }
+    return CommandResult::Success();
+}
+
+CommandResult CTaviPlayDlg::Pan(int dx, int dy) {
     // A quarter of the zoomed part per press.
     playback_->Pan(playback_->SelectedChannel(), 0.25 * dx, 0.25 * dy);
+    return CommandResult::Success();
 }
 
 void CTaviPlayDlg::ShowShortcutList() {

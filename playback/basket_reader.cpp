@@ -10,6 +10,8 @@ bool BasketReader::IsPlayableFile(const std::string& path) {
 
 bool BasketReader::OpenAt(DisplayTime time) { return store_.OpenAt(time); }
 
+bool BasketReader::OpenAtSecond(DisplayTime time) { return store_.OpenAtSecond(time); }
+
 bool BasketReader::OpenFile(const std::string& path) { return store_.OpenFile(path); }
 
 void BasketReader::Close() { store_.Close(); }

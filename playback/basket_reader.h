@@ -14,6 +14,7 @@ public:
 
     bool IsPlayableFile(const std::string& path) override;
     bool OpenAt(DisplayTime time) override;
+    bool OpenAtSecond(DisplayTime time) override;
     bool OpenFile(const std::string& path) override;
     void Close() override;
     bool ReadNext(FrameDescriptor& d) override;

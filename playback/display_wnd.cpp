@@ -100,11 +100,11 @@ void CDisplayWnd::Transition(StateWord::Snapshot seen, PlaybackState state) {
     if (state_.Transition(seen, state) && observer_) observer_(state);
 }
 
-bool CDisplayWnd::PlayFrom(DisplayTime time, int /*typeMask*/) {
+bool CDisplayWnd::PlayFrom(DisplayTime time, int /*typeMask*/, bool toTheSecond) {
     Stop();
     // After the old thread has ended, so that it cannot post the old word again.
     lastEventWord_ = 0;
-    if (!reader_.OpenAt(time)) {
+    if (!(toTheSecond ? reader_.OpenAtSecond(time) : reader_.OpenAt(time))) {
         if (State() != PlaybackState::Stopped) Command(PlaybackState::Stopped);
         PostGaps(true);  // damage that left nothing to play from there
         return false;
@@ -190,7 +190,7 @@ void CDisplayWnd::Pause() {
     clocks_.ClearAnchors();
 }
 
-void CDisplayWnd::SeekTo(DisplayTime time, int /*typeMask*/) {
+void CDisplayWnd::SeekTo(DisplayTime time, int /*typeMask*/, bool toTheSecond) {
     const PlaybackState current = State();
     if (current == PlaybackState::AtEnd || current == PlaybackState::Stopped) return;
     // After Stop (or the end of the recording) a command may have changed the state, but
@@ -208,7 +208,7 @@ void CDisplayWnd::SeekTo(DisplayTime time, int /*typeMask*/) {
         reader_.Close();
         storeOpen_ = false;
     }
-    if (reader_.OpenAt(time)) {
+    if (toTheSecond ? reader_.OpenAtSecond(time) : reader_.OpenAt(time)) {
         storeOpen_ = true;
         clocks_.Reset();
         Command(PlaybackState::Play);

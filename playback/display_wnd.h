@@ -58,7 +58,9 @@ public:
     // Stops, opens the store at `time` and starts playing. False when the store cannot
     // be opened there (the controller is then Stopped) or the play thread cannot start.
     // The record-type mask only filters what the navigation shows, not what is played.
-    bool PlayFrom(DisplayTime time, int typeMask);
+    // With `toTheSecond` play starts at the key frames of time's second rather than at
+    // the start of its minute (StoreReader::OpenAtSecond); SeekTo likewise.
+    bool PlayFrom(DisplayTime time, int typeMask, bool toTheSecond = false);
     // Plays one data file; does nothing when the reader does not accept the file. True
     // when playback started.
     bool PlayFile(const std::string& path);
@@ -78,7 +80,7 @@ public:
     // play thread runs. Where the pair at `time` is damaged, play goes on at the next
     // readable place and a WM_PLAYBACK_SKIPPED says so. When nothing can be read from
     // `time` on, playback ends (Stopped, WM_PLAYBACK_ENDED).
-    void SeekTo(DisplayTime time, int typeMask);
+    void SeekTo(DisplayTime time, int typeMask, bool toTheSecond = false);
     // Ends the play thread (waiting for it) and closes the store.
     void Stop();
 

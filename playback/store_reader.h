@@ -17,6 +17,9 @@ public:
 
     virtual bool IsPlayableFile(const std::string& path) = 0;
     virtual bool OpenAt(DisplayTime time) = 0;
+    // As OpenAt, to the second: at the key frames of that second (CBasketManager::
+    // OpenAtSecond). A reader without key frames to place by opens as OpenAt does.
+    virtual bool OpenAtSecond(DisplayTime time) { return OpenAt(time); }
     virtual bool OpenFile(const std::string& path) = 0;
     virtual void Close() = 0;
     virtual bool ReadNext(FrameDescriptor& d) = 0;

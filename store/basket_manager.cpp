@@ -4,6 +4,7 @@
 #include "store/basket_manager.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "store/store_layout.h"
@@ -179,6 +180,41 @@ bool CBasketManager::OpenAt(DisplayTime t) {
     currentTime_ = t;
     fileNumber_ = n;
     isOpen_ = true;
+    return true;
+}
+
+bool CBasketManager::OpenAtSecond(DisplayTime t) {
+    if (!OpenAt(t)) return false;
+    if (!isOpen_ || entryCount_ <= 0) return true;
+    const std::int64_t indexAt = indexFile_.Tell();
+    // Each channel's last key frame at or before t, from where OpenAt stands. The index
+    // lists key frames in file order: the first one after t ends the search.
+    std::map<std::uint32_t, std::pair<std::int64_t, IndexEntry>> lastKey;
+    const bool listed = indexFile_.Seek(IndexEntryOffset(entryIndex_));
+    for (std::int64_t k = entryIndex_; listed && k < entryCount_; ++k) {
+        IndexEntry entry;
+        if (!ReadIndexEntry(entry) || entry.magic != kIndexMagic) break;
+        if (FromStoredTime(entry.time) > t) break;
+        if (entry.recordOffset >= kDataFileHeaderSize) lastKey[entry.channel] = {k, entry};
+    }
+    const auto earliest = std::min_element(
+        lastKey.begin(), lastKey.end(),
+        [](const auto& a, const auto& b) { return a.second.first < b.second.first; });
+    bool placed = false;
+    if (earliest != lastKey.end() && earliest->second.first != entryIndex_) {
+        const auto& [k, entry] = earliest->second;
+        // The index stands after the current entry, as OpenAt leaves it.
+        if (dataFile_.Seek(entry.recordOffset) && indexFile_.Seek(IndexEntryOffset(k + 1))) {
+            entryIndex_ = k;
+            position_ = entry.recordOffset;
+            placed = true;
+        }
+    }
+    // Not moved: both files as OpenAt left them.
+    if (!placed && !(dataFile_.Seek(position_) && indexFile_.Seek(indexAt))) {
+        CloseFiles();
+        return false;
+    }
     return true;
 }
 

@@ -59,6 +59,11 @@ public:
     // OpenAt: where play at t starts. When the pair holding t cannot be opened there,
     // at the start of the next readable pair after it, with the damage noted.
     bool OpenAt(DisplayTime t);
+    // OpenAtSecond: as OpenAt, then on to where play at the second t starts: the
+    // earliest of each channel's last key frame at or before t (its milliseconds
+    // aside), in the pair OpenAt opened and never before its start. Where no key frame
+    // of that pair is at or before t, where OpenAt leaves it.
+    bool OpenAtSecond(DisplayTime t);
     bool OpenFile(const std::string& path);
     bool OpenNumberAtStart(std::uint32_t n);
     bool OpenNumberAtEnd(std::uint32_t n);

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "app/keyboard_shortcuts.h"
 #include "app/playback_area.h"
+#include "app/window_command.h"
 #include "main_window_fixture.h"
 #include "playback/window_messages.h"
 #include "tests/recorder_time.h"
@@ -79,6 +81,7 @@ private slots:
     void skippedStretchOnTheReadout();
     void seekRecordedMinute_data();
     void seekRecordedMinute();
+    void everyButtonAndKeyRunsATableCommand();
 };
 
 void CommandsTest::transportCommands_data() {
@@ -473,6 +476,26 @@ void CommandsTest::seekRecordedMinute() {
     w.TakeCalls();
     w.Post(WM_SEEK_RECORDED_MINUTE, from, direction);
     QCOMPARE(w.TakeCalls(), calls);
+}
+
+// Every skin button and every key names a command of the window's table, with the
+// arguments it declares, and each button is the one its command stands for: a button
+// or key that named no command would do nothing when pressed.
+void CommandsTest::everyButtonAndKeyRunsATableCommand() {
+    for (const SkinButtonPlace& place : SkinButtonPlaces()) {
+        const QByteArray label = QByteArray::number(place.id);
+        const ButtonCommand* button = CommandOfButton(place.id);
+        QVERIFY2(button, label.constData());
+        const WindowCommand* command = CTaviPlayDlg::FindCommand(button->command);
+        QVERIFY2(command, button->command);
+        QCOMPARE(ArgumentsOf(*button).size(), command->arguments.size());
+        QCOMPARE(ButtonOfCommand(button->command, ArgumentsOf(*button)), place.id);
+    }
+    for (const KeyboardShortcut& key : KeyboardShortcuts()) {
+        const WindowCommand* command = CTaviPlayDlg::FindCommand(key.command);
+        QVERIFY2(command, key.command);
+        QCOMPARE(std::size_t(key.argument > 0 ? 1 : 0), command->arguments.size());
+    }
 }
 
 TAVI_WIDGET_TEST_MAIN(CommandsTest)

@@ -54,6 +54,14 @@ public:
     void SeekTo(DisplayTime time, int typeMask) override {
         Log("SeekTo " + std::to_string(time) + " " + std::to_string(typeMask));
     }
+    bool PlayFromSecond(DisplayTime time, int typeMask) override {
+        Log("PlayFromSecond " + std::to_string(time) + " " + std::to_string(typeMask));
+        if (playFromResult) state_ = Play;
+        return playFromResult;
+    }
+    void SeekToSecond(DisplayTime time, int typeMask) override {
+        Log("SeekToSecond " + std::to_string(time) + " " + std::to_string(typeMask));
+    }
     void Stop() override {
         Log("Stop");
         state_ = Stopped;

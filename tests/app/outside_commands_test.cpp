@@ -15,6 +15,7 @@
 #include "app/mpris_bridge.h"
 #include "app/outside_commands.h"
 #include "app/player_options.h"
+#include "app/window_command.h"
 #include "main_window_fixture.h"
 #include "playback/window_messages.h"
 #include "tests/recorder_time.h"
@@ -90,6 +91,12 @@ private slots:
     void statusShowsTheWindow();
     void engineMessagesBecomeEvents();
     void mediaControlsFollowTheMirror();
+    void mediaNextAndPreviousSeekRecordedMinutes();
+    void seek_data();
+    void seek();
+    void seekNeedsAStoreFolder();
+    void programsReachOnlyTheirCommands();
+    void commandsPostNoMessages();
     void commandLine_data();
     void commandLine();
 };
@@ -415,7 +422,7 @@ void OutsideCommandsTest::refusedOpensAnswerAtOnceWithoutABox() {
         QCOMPARE((*reply)[QStringLiteral("request_id")].toInt(), 9);
     }
     // The desktop's media controls get the same answer, as their reply.
-    CMprisBridge media(*w.dlg, commands);
+    CMprisBridge media(*w.dlg);
     const QString refusal = media.OpenUri(QUrl::fromLocalFile(path).toString());
     QVERIFY2(refusal.startsWith(error.arg(path)), qPrintable(refusal));
     QCoreApplication::processEvents();
@@ -547,7 +554,7 @@ void OutsideCommandsTest::mediaControlsFollowTheMirror() {
     QTemporaryDir dir;
     MainWindow w;
     COutsideCommands commands(*w.dlg);
-    CMprisBridge media(*w.dlg, commands);
+    CMprisBridge media(*w.dlg);
     MediaPlayerStatus status = media.Status();
     QCOMPARE(status.playbackStatus, QStringLiteral("Stopped"));
     QVERIFY(!status.canPlay && !status.canPause && !status.canGoNext);
@@ -574,6 +581,188 @@ void OutsideCommandsTest::mediaControlsFollowTheMirror() {
     QCOMPARE(w.TakeCalls(), Calls{"Stop"});
     QVERIFY(!media.OpenUri(QStringLiteral("http://example.invalid/store")).isEmpty());
     QCOMPARE(w.TakeCalls(), Calls{});
+}
+
+// Next and Previous go from the picture on screen to the recorded minute after or before
+// it, as seek-recorded-minute does.
+void OutsideCommandsTest::mediaNextAndPreviousSeekRecordedMinutes() {
+    QTemporaryDir dir;
+    MainWindow w;
+    auto& fourteenth = w.store->days[test::FakeStoreCatalogue::Key(2026, 3, 14)];
+    fourteenth.Mark(0, 9, 26, 0x01);
+    fourteenth.Mark(2, 9, 40, 0x20);
+    w.store->latest = At(2026, 3, 14, 9, 26);
+    w.dlg->OpenPath(MakeStoreFolder(dir, QStringLiteral("store"), true));
+    w.Post(WM_PLAYBACK_STARTED);
+    CMprisBridge media(*w.dlg);
+    w.playback->shownTime = At(2026, 3, 14, 9, 27) + 5;
+    QTRY_VERIFY(w.dlg->Readout().PictureTime() == w.playback->shownTime);
+    w.TakeCalls();
+    media.Next();
+    QCOMPARE(w.TakeCalls(),
+             (Calls{"Pause", "SeekTo " + std::to_string(At(2026, 3, 14, 9, 40)) + " 37"}));
+    media.Previous();
+    QCOMPARE(w.TakeCalls(),
+             (Calls{"Pause", "SeekTo " + std::to_string(At(2026, 3, 14, 9, 26)) + " 37"}));
+}
+
+void OutsideCommandsTest::seek_data() {
+    QTest::addColumn<int>("mirror");  // the state reached before the request
+    QTest::addColumn<bool>("atEnd");  // the engine ran out of pictures meanwhile
+    QTest::addColumn<QJsonValue>("time");
+    QTest::addColumn<Calls>("calls");  // what the engine is asked
+    QTest::addColumn<QString>("error");
+    const std::string at = std::to_string(At(2026, 3, 14, 9, 40) + 25);
+    const QString success = QStringLiteral("success");
+    const QString usage =
+        QStringLiteral("seek takes a time \"YYYY-MM-DD HH:MM:SS\" (or \"YYYY-MM-DDTHH:MM:SS\")");
+    const QJsonValue text(QStringLiteral("2026-03-14 09:40:25"));
+    QTest::newRow("stopped: playback starts there")
+        << int(Stopped) << false << text << Calls{"PlayFromSecond " + at + " 37"} << success;
+    QTest::newRow("playing: playback moves there")
+        << int(Play) << false << text << Calls{"SeekToSecond " + at + " 37"} << success;
+    QTest::newRow("paused: playback moves there")
+        << int(Paused) << false << text << Calls{"SeekToSecond " + at + " 37"} << success;
+    QTest::newRow("written with a T")
+        << int(Play) << false << QJsonValue(QStringLiteral("2026-03-14T09:40:25"))
+        << Calls{"SeekToSecond " + at + " 37"} << success;
+    QTest::newRow("run out at the end: playback starts again")
+        << int(FastForward) << true << text << Calls{"PlayFromSecond " + at + " 37"} << success;
+    QTest::newRow("a minute with nothing recorded")
+        << int(Play) << false << QJsonValue(QStringLiteral("2026-03-14 09:30:00")) << Calls{}
+        << QStringLiteral("nothing is recorded at 2026-03-14 09:30:00");
+    QTest::newRow("a day with nothing recorded")
+        << int(Stopped) << false << QJsonValue(QStringLiteral("2026-03-15 09:40:25")) << Calls{}
+        << QStringLiteral("nothing is recorded at 2026-03-15 09:40:25");
+    QTest::newRow("no second") << int(Play) << false
+                               << QJsonValue(QStringLiteral("2026-03-14 09:40")) << Calls{}
+                               << usage + QStringLiteral(": ") +
+                                      QString::fromStdString(DisplayTimeError("2026-03-14 09:40"));
+    QTest::newRow("no such hour") << int(Play) << false
+                                  << QJsonValue(QStringLiteral("2026-03-14 25:40:00")) << Calls{}
+                                  << usage + QStringLiteral(": ") +
+                                         QString::fromStdString(
+                                             DisplayTimeError("2026-03-14 25:40:00"));
+    QTest::newRow("a display time is not taken")
+        << int(Play) << false << QJsonValue(qint64(At(2026, 3, 14, 9, 40))) << Calls{} << usage;
+}
+
+// A time to the second, in a store that is open: a stopped playback starts there, as
+// from the calendar's chosen minute, a running one moves there.
+void OutsideCommandsTest::seek() {
+    QFETCH(int, mirror);
+    QFETCH(bool, atEnd);
+    QFETCH(QJsonValue, time);
+    QFETCH(Calls, calls);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    MainWindow w;
+    w.store->days[test::FakeStoreCatalogue::Key(2026, 3, 14)].Mark(2, 9, 40, 0x20);
+    w.store->latest = At(2026, 3, 14, 9, 40);
+    w.dlg->OpenPath(MakeStoreFolder(dir, QStringLiteral("store"), true));
+    Reach(w, PlaybackState(mirror));
+    if (mirror == int(Stopped)) w.playback->ForceState(Stopped);
+    if (atEnd) w.playback->ForceState(AtEnd);
+    w.TakeCalls();
+    COutsideCommands commands(*w.dlg);
+    const QJsonObject reply = Command(commands, {QStringLiteral("seek"), time});
+    QCOMPARE(ErrorOf(reply), error);
+    QCOMPARE(w.TakeCalls(), calls);
+    if (error == QLatin1String("success")) {
+        QCOMPARE(reply[QStringLiteral("data")][QStringLiteral("time_text")].toString(),
+                 QStringLiteral("2026-03-14 09:40:25"));
+    }
+}
+
+void OutsideCommandsTest::seekNeedsAStoreFolder() {
+    QTemporaryDir dir;
+    MainWindow w;
+    w.store->days[test::FakeStoreCatalogue::Key(2026, 3, 14)].Mark(0, 9, 40, 0x01);
+    COutsideCommands commands(*w.dlg);
+    const QJsonArray seek{QStringLiteral("seek"), QStringLiteral("2026-03-14 09:40:25")};
+    const QString refusal = QStringLiteral("refused: seek needs an open store folder");
+    QCOMPARE(ErrorOf(Command(commands, seek)), refusal);
+    // A played data file has no store around it.
+    QFile data(dir.filePath(QStringLiteral("000001.bkt")));
+    QVERIFY(data.open(QIODevice::WriteOnly));
+    QCOMPARE(ErrorOf(Command(commands, {QStringLiteral("open"), data.fileName()})),
+             QStringLiteral("success"));
+    w.TakeCalls();
+    QCOMPARE(ErrorOf(Command(commands, seek)), refusal);
+    QCOMPARE(w.TakeCalls(), Calls{});
+    // A store the engine cannot play from there says so.
+    w.dlg->OpenPath(MakeStoreFolder(dir, QStringLiteral("store"), true));
+    w.TakeCalls();
+    w.playback->ForceState(Stopped);
+    w.playback->playFromResult = false;
+    QCOMPARE(ErrorOf(Command(commands, seek)),
+             QStringLiteral("2026-03-14 09:40:25 cannot be played from"));
+}
+
+// The commands of the window's own buttons and keys that open a dialog, change the
+// window or close it are not a program's: the socket does not know them, and nothing
+// happens.
+void OutsideCommandsTest::programsReachOnlyTheirCommands() {
+    MainWindow w;
+    Reach(w, Play);
+    w.TakeCalls();
+    COutsideCommands commands(*w.dlg);
+    QStringList windowOnly;
+    for (const WindowCommand& command : CTaviPlayDlg::Commands()) {
+        if (command.forPrograms) continue;
+        windowOnly << QString::fromLatin1(command.name);
+        const QJsonObject reply = Command(commands, {QString::fromLatin1(command.name)});
+        QCOMPARE(ErrorOf(reply),
+                 QStringLiteral("unknown command \"%1\"").arg(QLatin1String(command.name)));
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(windowOnly.contains(QStringLiteral("open-folder")));
+    QVERIFY(windowOnly.contains(QStringLiteral("close")));
+    QCOMPARE(w.TakeCalls(), Calls{});
+    QCOMPARE(w.browser.titles, QStringList{});
+    QVERIFY(w.dlg->isVisible());
+    QVERIFY(!w.dlg->IsFullWindow());
+    QCOMPARE(w.dlg->Mirror(), int(Play));
+}
+
+namespace {
+
+// Counts the posted messages the window is given.
+class PostedMessageCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (CPostedMessage::From(event)) ++count;
+        return false;
+    }
+};
+
+}  // namespace
+
+// A program's command is a call, not a message dressed as the engine's: the window gets
+// none, so nothing that watches its messages has to tell them apart.
+void OutsideCommandsTest::commandsPostNoMessages() {
+    QTemporaryDir dir;
+    MainWindow w;
+    w.store->days[test::FakeStoreCatalogue::Key(2026, 3, 14)].Mark(0, 9, 26, 0x01);
+    w.store->latest = At(2026, 3, 14, 9, 26);
+    w.dlg->OpenPath(MakeStoreFolder(dir, QStringLiteral("store"), true));
+    w.Post(WM_PLAYBACK_STARTED);
+    PostedMessageCounter counter;
+    w.dlg->installEventFilter(&counter);
+    COutsideCommands commands(*w.dlg);
+    QCOMPARE(ErrorOf(Command(commands, {QStringLiteral("select-channel"), 3})),
+             QStringLiteral("success"));
+    QCOMPARE(ErrorOf(Command(commands,
+                             {QStringLiteral("seek-recorded-minute"),
+                              QStringLiteral("2026-03-14 09:00:00"), QStringLiteral("forward")})),
+             QStringLiteral("success"));
+    QCoreApplication::processEvents();
+    w.dlg->removeEventFilter(&counter);
+    QCOMPARE(counter.count, 0);
+    QCOMPARE(w.dlg->SelectedChannel(), 2);
 }
 
 void OutsideCommandsTest::commandLine_data() {

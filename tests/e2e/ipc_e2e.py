@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Drives the real player under Xvfb through its control socket: the socket file, a
-seek to a recorded minute seen in the status, one channel alone on screen, the
+seek to a recorded minute seen in the status, seeks to a second, one channel alone on screen, the
 refusals of the transport commands, the engine's side data matching the store, a
 flood of malformed requests from several clients while it plays, and quit.
 
@@ -231,6 +231,22 @@ try:
         raise Failed(f"a seek past the last recording answered {reply}")
     wait_for(lambda: client.status()["state"] == 9, 30, "the stop after a seek that finds nothing")
     log("ok: nothing after the last minute: playback stops and the reply says so")
+
+    # --- seek to a second: from the stopped playback, then while playing -----------------
+    for at, start in (("2026-03-01 09:05:25", "stopped"), ("2026-03-01 09:00:20", "playing")):
+        data = client.ok("seek", at)
+        if data.get("time_text") != at:
+            raise Failed(f"seek {at} answered {data}")
+        minute = at[:17]
+        first = wait_for(lambda: (lambda s: s["state"] == 1 and (s["time_text"] or "").startswith(minute)
+                                  and s)(client.status()), 60, f"a picture of {minute} after seek {at}")
+        # The first picture seen there is of that second or just after it (play goes on
+        # meanwhile), never one from the start of its minute.
+        if not at <= first["time_text"] <= minute + "39":
+            raise Failed(f"seek {at} ({start}) showed {first['time_text']} first")
+        log(f"ok: seek {at} while {start} plays from {first['time_text']}")
+    if "nothing is recorded" not in client.request("seek", "2026-03-01 09:03:00")["error"]:
+        raise Failed("a seek to a minute without a recording was not refused")
 
     # --- one channel alone ---------------------------------------------------------------
     client.ok("open", store)

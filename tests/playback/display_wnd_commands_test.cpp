@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine_rig.h"
 #include "playback/window_messages.h"
 
@@ -38,6 +40,28 @@ TEST(DisplayWndCommandsTest, PlayFromStopsThePlaybackBeforeIt) {
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(Calls(calls.end() - 2, calls.end()), (Calls{"Close", "OpenAt"}));
     EXPECT_EQ(rig.engine->State(), PlaybackState::Stopped);
+}
+
+// To the second, play and seeks open the store at the key frames of that second.
+TEST(DisplayWndCommandsTest, PlayAndSeekToTheSecondOpenTheStoreThere) {
+    EngineRig rig(TenSeconds());
+    ASSERT_TRUE(rig.engine->PlayFrom(ScriptBase() + 3, 0x25, true));
+    Calls calls = rig.reader.TakeCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "OpenAtSecond"), calls.end());
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "OpenAt"), calls.end());
+    rig.clock.SleepMs(500);
+    rig.Channel(0).TakeDecoded();
+    rig.reader.TakeCalls();
+
+    rig.engine->SeekTo(ScriptBase() + 7, 0x25, true);
+    calls = rig.reader.TakeCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(Calls(calls.end() - 2, calls.end()), (Calls{"Close", "OpenAtSecond"}));
+    rig.Channel(0).TakeDecoded();
+    rig.clock.RunUntilIdle();
+    const auto decoded = rig.DecodedMs(0);
+    ASSERT_FALSE(decoded.empty());
+    EXPECT_EQ(decoded.front(), 7000);
 }
 
 TEST(DisplayWndCommandsTest, PlayFileRefusedByTheReaderChangesNothing) {

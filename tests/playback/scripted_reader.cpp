@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace tavi::test {
@@ -64,6 +65,27 @@ bool ScriptedReader::IsPlayableFile(const std::string& path) {
     std::lock_guard lock(mutex_);
     calls_.push_back("IsPlayableFile");
     return playable_.count(path) != 0;
+}
+
+bool ScriptedReader::OpenAtSecond(DisplayTime time) {
+    std::lock_guard lock(mutex_);
+    calls_.push_back("OpenAtSecond");
+    // The channels' key frames come together: the first of the last ones at or before
+    // the second.
+    std::optional<std::int64_t> lastKeyMs;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        if (ScriptBase() + records_[i].ms / 1000 > time) break;
+        if (IsKey(i)) lastKeyMs = records_[i].ms;
+    }
+    open_ = false;
+    for (std::size_t i = 0; lastKeyMs && i < records_.size(); ++i) {
+        if (IsKey(i) && records_[i].ms == *lastKeyMs) {
+            open_ = true;
+            point_ = i;
+            break;
+        }
+    }
+    return open_;
 }
 
 bool ScriptedReader::OpenAt(DisplayTime time) {

@@ -52,6 +52,9 @@ public:
     bool IsPlayableFile(const std::string& path) override;
     // Positions at the first key frame at or after `time`; fails past the last one.
     bool OpenAt(DisplayTime time) override;
+    // Positions at the first of the channels' last key frames at or before `time`'s
+    // second; fails before the first key frame.
+    bool OpenAtSecond(DisplayTime time) override;
     // Opens a playable path at the first record.
     bool OpenFile(const std::string& path) override;
     void Close() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "store/basket_manager.h"
 #include "tests/store/small_store.h"
@@ -84,6 +85,43 @@ TEST_F(ReaderTest, OpenAtStartsAtTheSmallestOffsetOfItsMinute) {
     ExpectRecord(d, store.KeyFrames(6)[0]);
     EXPECT_STREQ(d.caption, "CAM1");
     EXPECT_EQ(d.sideData.gpsValid, 1);
+}
+
+// To the second: play starts at the earliest of each channel's last key frame at or
+// before it, and reads on in file order from there.
+TEST_F(ReaderTest, OpenAtSecondStartsAtTheKeyFramesOfThatSecond) {
+    for (int second : {0, 1, 17, 30, 59}) {
+        SCOPED_TRACE(second);
+        const DisplayTime asked = SmallStore::Display({2026, 3, 1, 10, 1, second});
+        const std::uint32_t stored = SmallStore::Stored({2026, 3, 1, 10, 1, second});
+        std::map<std::uint32_t, WrittenRecord> lastKey;
+        for (const WrittenRecord& key : store.KeyFrames(6))
+            if (key.stored <= stored) lastKey[key.channel] = key;
+        ASSERT_EQ(lastKey.size(), 2u);
+        const WrittenRecord first =
+            std::min_element(lastKey.begin(), lastKey.end(), [](const auto& a, const auto& b) {
+                return a.second.entry < b.second.entry;
+            })->second;
+        EXPECT_EQ(first.stored, stored);
+
+        ASSERT_TRUE(reader.OpenAtSecond(asked));
+        EXPECT_EQ(reader.CurrentTime(), asked);
+        EXPECT_EQ(reader.EntryIndex(), first.entry);
+        const auto& records = store.Records(6);
+        auto r = std::find_if(records.begin(), records.end(),
+                              [&](const WrittenRecord& w) { return w.offset == first.offset; });
+        ASSERT_NE(r, records.end());
+        for (int n = 0; n < 12 && r != records.end(); ++n, ++r) {
+            ASSERT_TRUE(reader.ReadNext(d));
+            ExpectRecord(d, *r);
+        }
+        // Key-frame reads go on from there too.
+        ASSERT_TRUE(reader.OpenAtSecond(asked));
+        ASSERT_TRUE(reader.ReadNextKey(d));
+        ExpectRecord(d, store.KeyFrames(6)[std::size_t(first.entry) + 1]);
+    }
+    // A minute without a recording is refused as OpenAt refuses it.
+    EXPECT_FALSE(reader.OpenAtSecond(SmallStore::Display({2026, 3, 1, 10, 2, 5})));
 }
 
 TEST_F(ReaderTest, OpenAtFailsWhereNothingStarts) {
