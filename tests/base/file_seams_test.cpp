@@ -44,7 +44,9 @@ TEST(FileHandleTest, OpenSaysWhyItRefuses) {
         int error = -1;
         EXPECT_EQ(file.Open(folder / c.name, &error), c.opens);
         EXPECT_EQ(file.IsOpen(), c.opens);
-        if (!c.opens) EXPECT_EQ(error, c.error);
+        if (!c.opens) {
+            EXPECT_EQ(error, c.error);
+        }
     }
 }
 
@@ -61,8 +63,8 @@ TEST(FileHandleTest, ReadsAtOffsetsAndStopsAtTheEnd) {
     EXPECT_EQ(file.Length(), 10);
 }
 
-// The open file keeps its identity; the name leads to another file once it is replaced,
-// and the identity of a file rewritten in place changes with its size.
+// The open file stays the file that was opened; the name leads to another file once it
+// is replaced, and the identity of a file rewritten in place changes with its size.
 TEST(FileHandleTest, IdentityIsTheOpenFiles) {
     test::TempFolder folder;
     const std::string path = folder / "file";
@@ -76,7 +78,12 @@ TEST(FileHandleTest, IdentityIsTheOpenFiles) {
 
     WriteFile(folder / "other", "second file");
     fs::rename(folder / "other", path);
-    EXPECT_EQ(file.Identity(), opened);
+    // Still the file that was opened (its change time moves: it lost its name).
+    const auto kept = file.Identity();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->device, opened->device);
+    EXPECT_EQ(kept->inode, opened->inode);
+    EXPECT_EQ(kept->size, 5);
     const auto named = RegularFileIdentity(path);
     ASSERT_TRUE(named.has_value());
     EXPECT_NE(named, opened);

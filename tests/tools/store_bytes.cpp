@@ -35,7 +35,7 @@ DataFileContents WalkDataFile(const std::string& path) {
             at += kVideoHeaderSize;
             if (r.frame.frameType == 0 && r.frame.sideFlag == 1) {
                 if (at + kSideDataSize > bytes.size()) break;
-                r.side = SideData::Decode(bytes.data() + at);
+                r.side = DecodeSideData(bytes.data() + at);
                 at += kSideDataSize;
             }
         } else if (r.IsAudio()) {
