@@ -65,7 +65,7 @@ int CDisplayWndControl::LayoutCode() const { return engine_->Layout(); }
 int CDisplayWndControl::ChannelAt(int screenX, int screenY) const {
     // Where the area is now, as the engine would have recorded at its last paint.
     const QPoint origin = area_.mapToGlobal(QPoint(0, 0));
-    engine_->SetScreenRect(TileRect{origin.x(), origin.y(), area_.width(), area_.height()});
+    engine_->SetScreenRect(PixelRect{origin.x(), origin.y(), area_.width(), area_.height()});
     return engine_->ChannelAt(screenX, screenY);
 }
 

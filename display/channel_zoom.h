@@ -7,21 +7,9 @@
 // Plain integer arithmetic, divisions truncating toward zero. The surface size is
 // passed to every step because the surface follows the picture size of its channel.
 
+#include "base/rect.h"
+
 namespace tavi {
-
-// A rectangle by its edges: left and top inside, right and bottom just outside.
-struct ZoomRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-    bool IsEmpty() const { return right <= left || bottom <= top; }
-    bool operator==(const ZoomRect&) const = default;
-};
 
 class ChannelZoom {
 public:
@@ -29,7 +17,7 @@ public:
 
     // Anchors the zoom at a point of a tile's client rectangle (both in the same
     // coordinates). A point outside the rectangle changes nothing and returns false.
-    bool SetAnchor(int x, int y, const ZoomRect& tileRect);
+    bool SetAnchor(int x, int y, const PixelRect& tileRect);
 
     // One step in or out on a surface of surfaceWidth x surfaceHeight pixels. Zooming in
     // at the top level and zooming out at level 0 change nothing else.
@@ -38,7 +26,7 @@ public:
     // Aims the next zoom step at the picture point now shown at (x, y) of the tile
     // (`tileRect`, the same coordinates): the point under the wheel's pointer, or the
     // tile's centre for the keyboard. False for a point outside the tile.
-    bool AimAt(int x, int y, const ZoomRect& tileRect, int surfaceWidth, int surfaceHeight);
+    bool AimAt(int x, int y, const PixelRect& tileRect, int surfaceWidth, int surfaceHeight);
     // Moves the zoomed part by dx and dy times its own width and height (a step of the
     // keyboard's pan), kept inside the surface. Nothing at level 0.
     void Pan(double dx, double dy, int surfaceWidth, int surfaceHeight);
@@ -46,14 +34,14 @@ public:
     int Level() const { return level_; }
     int AnchorX() const { return anchorX_; }
     int AnchorY() const { return anchorY_; }
-    const ZoomRect& SourceRect() const { return sourceRect_; }
-    const ZoomRect& TileRect() const { return tileRect_; }
+    const PixelRect& SourceRect() const { return sourceRect_; }
+    const PixelRect& TileRect() const { return tileRect_; }
 
     // What to draw of a surface of the given size: the whole surface at level 0, else
     // the source rectangle cut to the surface. Should the surface have shrunk under a
     // zoom so that nothing of the rectangle is left, the whole surface is drawn rather
     // than nothing.
-    ZoomRect VisibleSource(int surfaceWidth, int surfaceHeight) const;
+    PixelRect VisibleSource(int surfaceWidth, int surfaceHeight) const;
 
 private:
     // Centres a rectangle of 2 * halfW x 2 * halfH on the anchor's place in the surface
@@ -63,8 +51,8 @@ private:
     int level_ = 0;
     int anchorX_ = 0;
     int anchorY_ = 0;
-    ZoomRect sourceRect_;
-    ZoomRect tileRect_;
+    PixelRect sourceRect_;
+    PixelRect tileRect_;
 };
 
 }  // namespace tavi

@@ -99,7 +99,7 @@ int CDisplaySurface::SelectedChannel() const {
 void CDisplaySurface::TellScreenRect() {
     if (controller_ == nullptr) return;
     const QPoint origin = mapToGlobal(QPoint(0, 0));
-    controller_->SetScreenRect(TileRect{origin.x(), origin.y(), width(), height()});
+    controller_->SetScreenRect(PixelRect{origin.x(), origin.y(), width(), height()});
 }
 
 void CDisplaySurface::paintEvent(QPaintEvent* event) {

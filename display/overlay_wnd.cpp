@@ -154,11 +154,12 @@ bool COverlayWnd::ChannelShown(int channel) const {
     return ValidChannel(channel) && (layoutCode_ == kLayoutSix || channel == selectedChannel_);
 }
 
-TileRect COverlayWnd::ChannelRect(int channel) const {
+PixelRect COverlayWnd::ChannelRect(int channel) const {
     std::lock_guard lock(surfaceLock_);
     if (!ValidChannel(channel)) return {};
     if (layoutCode_ == kLayoutSingle) {
-        return channel == selectedChannel_ ? SingleTileLayout(areaWidth_, areaHeight_) : TileRect{};
+        return channel == selectedChannel_ ? SingleTileLayout(areaWidth_, areaHeight_)
+                                           : PixelRect{};
     }
     return SixTileLayout(areaWidth_, areaHeight_)[channel];
 }
@@ -169,8 +170,8 @@ void COverlayWnd::SetZoomAnchor(int x, int y) {
     {
         std::lock_guard lock(surfaceLock_);
         if (layoutCode_ != kLayoutSingle) return;
-        const TileRect r = SingleTileLayout(areaWidth_, areaHeight_);
-        zoom_[selectedChannel_].SetAnchor(x, y, ZoomRect{r.x, r.y, r.x + r.width, r.y + r.height});
+        const PixelRect r = SingleTileLayout(areaWidth_, areaHeight_);
+        zoom_[selectedChannel_].SetAnchor(x, y, r);
     }
 }
 
@@ -185,15 +186,14 @@ void COverlayWnd::ZoomIn(int channel) {
 
 void COverlayWnd::AimZoom(int channel, int x, int y, bool centre) {
     if (!ValidChannel(channel) || !surfaces_[channel]) return;
-    const TileRect r = ChannelRect(channel);
+    const PixelRect r = ChannelRect(channel);
     if (r.width <= 0 || r.height <= 0) return;
     if (centre) {
         x = r.x + r.width / 2;
         y = r.y + r.height / 2;
     }
     std::lock_guard lock(surfaceLock_);
-    zoom_[channel].AimAt(x, y, ZoomRect{r.x, r.y, r.x + r.width, r.y + r.height},
-                         surfaces_[channel]->Width(), surfaces_[channel]->Height());
+    zoom_[channel].AimAt(x, y, r, surfaces_[channel]->Width(), surfaces_[channel]->Height());
 }
 
 void COverlayWnd::Pan(int channel, double dx, double dy) {

@@ -36,7 +36,7 @@ bool Ready(CDither& dither, int width, int height) {
 }
 
 // Fills the parts of a 32-bit image outside `box` with black, the tile's background.
-void FillBars(QImage& image, const FitBox& box) {
+void FillBars(QImage& image, const PixelRect& box) {
     const int w = image.width();
     const int h = image.height();
     for (int y = 0; y < h; ++y) {
@@ -164,7 +164,7 @@ void CVideoManager4::ConvertForBitmapPath(const YuvPlanes& planes, int width, in
     frame.source = planes;
     frame.width = width;
     frame.height = height;
-    const TileRect tile = Rect();
+    const PixelRect tile = Rect();
     if (tile.width <= 0 || tile.height <= 0 ||
         !Render(frame, QSize(tile.width, tile.height), VisiblePart(width, height), stretch_,
                 scaler_)) {
@@ -201,7 +201,7 @@ void CVideoManager4::KeepWithoutShowing(const YuvPlanes& planes, int width, int 
     if (statusShown_) RequestRepaint();
 }
 
-bool CVideoManager4::Render(Frame& frame, const QSize& size, const SourceRect& part, bool stretch,
+bool CVideoManager4::Render(Frame& frame, const QSize& size, const PixelRect& part, bool stretch,
                             Rgb32Scaler& scaler) {
     if (frame.source.y == nullptr || size.isEmpty()) return false;
     // A new image only when the size changes; it is not cleared, every pixel is written.
@@ -210,7 +210,7 @@ bool CVideoManager4::Render(Frame& frame, const QSize& size, const SourceRect& p
         if (frame.image.isNull()) return false;
     }
     // The part shown keeps its shape inside the tile, with bars of the background.
-    const FitBox box = FitPicture(part.width, part.height, size.width(), size.height(), stretch);
+    const PixelRect box = FitPicture(part.width, part.height, size.width(), size.height(), stretch);
     const int stride = int(frame.image.bytesPerLine());
     std::uint8_t* at =
         frame.image.bits() + std::size_t(box.y) * std::size_t(stride) + std::size_t(box.x) * 4;
@@ -224,10 +224,9 @@ bool CVideoManager4::Render(Frame& frame, const QSize& size, const SourceRect& p
     return true;
 }
 
-SourceRect CVideoManager4::VisiblePart(int width, int height) const {
+PixelRect CVideoManager4::VisiblePart(int width, int height) const {
     std::lock_guard lock(zoomLock_);
-    const ZoomRect visible = zoom_.VisibleSource(width, height);
-    return SourceRect{visible.left, visible.top, visible.Width(), visible.Height()};
+    return zoom_.VisibleSource(width, height);
 }
 
 void CVideoManager4::MakeCaptureBitmap(const YuvPlanes& planes) {
@@ -296,7 +295,7 @@ std::optional<StillPicture> CVideoManager4::TakeCapture() {
     return StillPicture{captureImage_, captureTime_};
 }
 
-void CVideoManager4::Place(const TileRect& rect) {
+void CVideoManager4::Place(const PixelRect& rect) {
     {
         std::lock_guard lock(rectLock_);
         rect_ = rect;
@@ -321,7 +320,7 @@ void CVideoManager4::SetVisible(bool visible) {
 
 void CVideoManager4::Invalidate() { RequestRepaint(); }
 
-TileRect CVideoManager4::Rect() const {
+PixelRect CVideoManager4::Rect() const {
     std::lock_guard lock(rectLock_);
     return rect_;
 }
@@ -339,7 +338,7 @@ QString CVideoManager4::StatusText() const {
 
 void CVideoManager4::SetZoomAnchor(int x, int y) {
     std::lock_guard lock(zoomLock_);
-    zoom_.SetAnchor(x, y, ZoomRect{0, 0, width(), height()});
+    zoom_.SetAnchor(x, y, PixelRect{0, 0, width(), height()});
 }
 
 void CVideoManager4::ZoomIn() {
@@ -370,7 +369,7 @@ void CVideoManager4::AimZoom(int x, int y, bool centre) {
         y = height() / 2;
     }
     std::lock_guard lock(zoomLock_);
-    zoom_.AimAt(x, y, ZoomRect{0, 0, width(), height()}, frames_.Front().width,
+    zoom_.AimAt(x, y, PixelRect{0, 0, width(), height()}, frames_.Front().width,
                 frames_.Front().height);
 }
 
@@ -436,8 +435,8 @@ void CVideoManager4::DrawStatus(QPainter& painter, const QString& text) {
 void CVideoManager4::DrawFrame(QPainter& painter, Frame& frame) {
     // Resized or zoomed since the picture was converted (or never converted for a size):
     // convert it again from the full picture the frame keeps.
-    const SourceRect part = VisiblePart(frame.width, frame.height);
-    const SourceRect& shown = frame.shown;
+    const PixelRect part = VisiblePart(frame.width, frame.height);
+    const PixelRect& shown = frame.shown;
     if (frame.image.size() != size() || frame.stretched != stretch_ || shown.x != part.x ||
         shown.y != part.y || shown.width != part.width || shown.height != part.height) {
         if (!Render(frame, size(), part, stretch_, paintScaler_)) {

@@ -73,7 +73,7 @@ public:
     // --- VideoTile -------------------------------------------------------------------
     bool PrepareBuffer(int width, int height) override;
     void NewPicture(const YuvPlanes& planes, const FrameDescriptor& d) override;
-    void Place(const TileRect& rect) override;
+    void Place(const PixelRect& rect) override;
     void SetVisible(bool visible) override;
     void Invalidate() override;
     void MakeCaptureBitmap() override;
@@ -113,7 +113,7 @@ public:
     QRect LabelRect() const { return labelRect_; }
 
     // --- observation -----------------------------------------------------------------
-    TileRect Rect() const;
+    PixelRect Rect() const;
     // The texts as the last picture left them.
     TileTexts Texts() const;
     // Pictures the decoder handed to the tile.
@@ -137,7 +137,7 @@ private:
     // One finished picture of the bitmap path with the texts drawn over it.
     struct Frame {
         QImage image;            // what the tile shows, at the tile's size, or null
-        SourceRect shown;        // the part of the picture `image` shows
+        PixelRect shown;         // the part of the picture `image` shows
         bool stretched = false;  // `image` was stretched over the tile
         YuvPlanes source;        // the full-size picture, kept for repaints
         int width = 0;           // size of the full picture
@@ -151,9 +151,9 @@ private:
     void DrawStatus(QPainter& painter, const QString& text);
     void DrawFrame(QPainter& painter, Frame& frame);
     // The part of a width x height picture the zoom shows now (any thread).
-    SourceRect VisiblePart(int width, int height) const;
+    PixelRect VisiblePart(int width, int height) const;
     // Fills frame.image for `size` from the frame's full picture; false when it cannot.
-    static bool Render(Frame& frame, const QSize& size, const SourceRect& part, bool stretch,
+    static bool Render(Frame& frame, const QSize& size, const PixelRect& part, bool stretch,
                        Rgb32Scaler& scaler);
     void PresentThroughPresenter(const YuvPlanes& planes, int width, int height);
     void ConvertForBitmapPath(const YuvPlanes& planes, int width, int height);
@@ -197,7 +197,7 @@ private:
     DisplayTime captureTime_ = 0;
 
     mutable std::mutex rectLock_;
-    TileRect rect_;
+    PixelRect rect_;
 
     // User-interface thread: conversion for repaints at another size or zoom; the date
     // and time as last laid out.

@@ -270,7 +270,7 @@ void CDisplayWnd::Relayout(int layout) {
     int width = 0;
     int height = 0;
     int selected = 0;
-    std::array<TileRect, kPlayerChannels> rects;
+    std::array<PixelRect, kPlayerChannels> rects;
     {
         std::lock_guard lock(layoutMutex_);
         layout_ = layout;
@@ -302,14 +302,9 @@ void CDisplayWnd::Relayout(int layout) {
     }
 }
 
-void CDisplayWnd::SetScreenRect(const TileRect& rect) {
+void CDisplayWnd::SetScreenRect(const PixelRect& rect) {
     std::lock_guard lock(layoutMutex_);
     screenRect_ = rect;
-}
-
-TileRect CDisplayWnd::ScreenRect() const {
-    std::lock_guard lock(layoutMutex_);
-    return screenRect_;
 }
 
 int CDisplayWnd::ChannelAt(int screenX, int screenY) const {
@@ -321,7 +316,7 @@ int CDisplayWnd::ChannelAt(int screenX, int screenY) const {
     return -1;
 }
 
-TileRect CDisplayWnd::TileRectOf(int channel) const {
+PixelRect CDisplayWnd::TileRectOf(int channel) const {
     std::lock_guard lock(layoutMutex_);
     return tileRects_[channel];
 }
@@ -450,7 +445,7 @@ void CDisplayWnd::Dispatch(const BatchRule& rule, PlayBuffers& buffers) {
         clocks_.Anchor(channel, FrameMs(d), clock_.NowMs());
     }
     if (rule.gating && !clocks_.KeySeen(channel)) {
-        if (d.frameType != 0) return;
+        if (d.frameType != kKeyFrameType) return;
         clocks_.SetKeySeen(channel);
     }
     if (SideDataDue(rule.side, d, buffers.lastPostedSecond)) {

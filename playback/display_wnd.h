@@ -91,11 +91,10 @@ public:
     // The channel that kLayoutSingle shows (0..5; other values are ignored).
     void SetSelectedChannel(int channel);
     // The playback area's position on the screen, refreshed whenever it is painted.
-    void SetScreenRect(const TileRect& rect);
-    TileRect ScreenRect() const;
+    void SetScreenRect(const PixelRect& rect);
     // The tile under a point in screen coordinates: 0..5 in the six-tile layout, else -1.
     int ChannelAt(int screenX, int screenY) const;
-    TileRect TileRectOf(int channel) const;
+    PixelRect TileRectOf(int channel) const;
 
     // Asks every tile for a still picture; tiles that will get no new picture (paused,
     // trick modes, at the end) take it from their last one at once.
@@ -109,7 +108,6 @@ public:
     bool Running() const { return running_.load(); }
     const ChannelClockTable& Clocks() const { return clocks_; }
     ChannelDecoder& Decoder(int channel) { return *decoders_[channel]; }
-    CWaveOut& AudioOutput() { return waveOut_; }
 
 private:
     struct BatchRule;
@@ -168,8 +166,8 @@ private:
     mutable std::mutex layoutMutex_;
     int areaWidth_ = 0;
     int areaHeight_ = 0;
-    TileRect screenRect_;
-    std::array<TileRect, kPlayerChannels> tileRects_{};
+    PixelRect screenRect_;
+    std::array<PixelRect, kPlayerChannels> tileRects_{};
 };
 
 }  // namespace tavi

@@ -2,8 +2,8 @@
 
 namespace tavi {
 
-std::array<TileRect, kPlayerChannels> SixTileLayout(int width, int height) {
-    std::array<TileRect, kPlayerChannels> rects;
+std::array<PixelRect, kPlayerChannels> SixTileLayout(int width, int height) {
+    std::array<PixelRect, kPlayerChannels> rects;
     const int topHeight = 2 * (height / 3);
     for (int ch = 0; ch < 2; ++ch) {
         rects[ch] = {ch * (width / 2), 0, width / 2, topHeight};
@@ -14,6 +14,6 @@ std::array<TileRect, kPlayerChannels> SixTileLayout(int width, int height) {
     return rects;
 }
 
-TileRect SingleTileLayout(int width, int height) { return {0, 0, width, height}; }
+PixelRect SingleTileLayout(int width, int height) { return {0, 0, width, height}; }
 
 }  // namespace tavi

@@ -10,9 +10,9 @@
 namespace tavi {
 
 // Six tiles: channels 0 and 1 share the top two thirds, channels 2 to 5 the bottom third.
-std::array<TileRect, kPlayerChannels> SixTileLayout(int width, int height);
+std::array<PixelRect, kPlayerChannels> SixTileLayout(int width, int height);
 
 // One channel: the whole area.
-TileRect SingleTileLayout(int width, int height);
+PixelRect SingleTileLayout(int width, int height);
 
 }  // namespace tavi

@@ -12,24 +12,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "base/rect.h"
 #include "store/frame_descriptor.h"
 #include "store/yuv_planes.h"
 
 namespace tavi {
-
-// A tile's rectangle in the playback area's client coordinates.
-struct TileRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    // Half-open: the right and bottom edges belong to the neighbour.
-    bool Contains(int px, int py) const {
-        return px >= x && px < x + width && py >= y && py < y + height;
-    }
-    bool operator==(const TileRect&) const = default;
-};
 
 class VideoTile {
 public:
@@ -48,7 +35,7 @@ public:
 
     // --- from the controller ---------------------------------------------------------
     // Stores the tile's rectangle and moves the tile there.
-    virtual void Place(const TileRect& rect) = 0;
+    virtual void Place(const PixelRect& rect) = 0;
     // Shows or hides the tile.
     virtual void SetVisible(bool visible) = 0;
     // Asks for a repaint (which shows "DISABLED" or "NO SIGNAL" when the flags say so).

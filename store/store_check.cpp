@@ -51,8 +51,8 @@ std::set<std::uint32_t> PairNumbers(const std::string& folder) {
 // Bytes from the frame header's start to the end of the record it begins.
 std::optional<std::uint64_t> RecordLength(const FrameHeader& h) {
     if (h.magic == kVideoMagic)
-        return kFrameHeaderSize + kVideoHeaderSize +
-               (h.frameType == 0 && h.sideFlag == 1 ? kSideDataSize : 0) + std::uint64_t(h.size);
+        return kFrameHeaderSize + kVideoHeaderSize + (h.CarriesSideData() ? kSideDataSize : 0) +
+               std::uint64_t(h.size);
     if (h.magic == kAudioMagic) return kFrameHeaderSize + kAudioHeaderSize + std::uint64_t(h.size);
     return std::nullopt;
 }

@@ -30,7 +30,7 @@ class CountingTile final : public VideoTile {
 public:
     bool PrepareBuffer(int, int) override { return true; }
     void NewPicture(const YuvPlanes&, const FrameDescriptor&) override { ++pictures_; }
-    void Place(const TileRect&) override {}
+    void Place(const PixelRect&) override {}
     void SetVisible(bool) override {}
     void Invalidate() override {}
     void MakeCaptureBitmap() override {}

@@ -65,7 +65,7 @@ struct Area {
         surface.grab();  // paints every tile once
     }
     QPoint CentreOf(int channel) const {
-        const TileRect r = controller->TileRectOf(channel);
+        const PixelRect r = controller->TileRectOf(channel);
         return QPoint(r.x + r.width / 2, r.y + r.height / 2);
     }
     void Wheel(QPoint local, int delta) {

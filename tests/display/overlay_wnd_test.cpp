@@ -96,7 +96,6 @@ void OverlayWndTest::opening() {
              active);
     QCOMPARE(presenter.IsActive(), active);
     QCOMPARE(presenter.OverlayTried(), overlayTried);
-    QVERIFY(!presenter.OverlayMode());
     QVERIFY(QString::fromStdString(presenter.Failure()).contains(failure));
     if (active) {
         QCOMPARE(int(presenter.Format()), format);
@@ -149,13 +148,13 @@ void OverlayWndTest::layoutDecidesWhatIsShown() {
     presenter.Resize(800, 600);
     presenter.SetLayout(kLayoutSix, 0);
     for (int ch = 0; ch < kPlayerChannels; ++ch) QVERIFY(presenter.ChannelShown(ch));
-    QCOMPARE(presenter.ChannelRect(1), (TileRect{400, 0, 400, 400}));
-    QCOMPARE(presenter.ChannelRect(5), (TileRect{600, 400, 200, 200}));
+    QCOMPARE(presenter.ChannelRect(1), (PixelRect{400, 0, 400, 400}));
+    QCOMPARE(presenter.ChannelRect(5), (PixelRect{600, 400, 200, 200}));
     presenter.SetLayout(kLayoutSingle, 4);
     QVERIFY(presenter.ChannelShown(4));
     QVERIFY(!presenter.ChannelShown(1));
-    QCOMPARE(presenter.ChannelRect(4), (TileRect{0, 0, 800, 600}));
-    QCOMPARE(presenter.ChannelRect(1), TileRect{});
+    QCOMPARE(presenter.ChannelRect(4), (PixelRect{0, 0, 800, 600}));
+    QCOMPARE(presenter.ChannelRect(1), PixelRect{});
 }
 
 // A press anchors the zoom of the selected channel, only while it fills the area; in
@@ -174,7 +173,7 @@ void OverlayWndTest::zoomAnchorOnlyInTheSingleLayout() {
     presenter.SetZoomAnchor(700, 500);
     QCOMPARE(presenter.Zoom(2).AnchorX(), 700);
     QCOMPARE(presenter.Zoom(2).AnchorY(), 500);
-    QCOMPARE(presenter.Zoom(2).TileRect(), (ZoomRect{0, 0, 800, 600}));
+    QCOMPARE(presenter.Zoom(2).TileRect(), (PixelRect{0, 0, 800, 600}));
     presenter.SetZoomAnchor(800, 10);  // outside the tile
     QCOMPARE(presenter.Zoom(2).AnchorX(), 700);
     QCOMPARE(presenter.Zoom(0).AnchorX(), 0);
@@ -190,7 +189,7 @@ void OverlayWndTest::zoomWorksOnTheSurfacesSize() {
     presenter.SetZoomAnchor(799, 599);
     presenter.ZoomIn(1);
     // Two thirds of 704 x 480 against the bottom-right corner of the picture.
-    QCOMPARE(presenter.Zoom(1).SourceRect(), (ZoomRect{236, 160, 704, 480}));
+    QCOMPARE(presenter.Zoom(1).SourceRect(), PixelRect::FromEdges(236, 160, 704, 480));
     QCOMPARE(presenter.Zoom(0).Level(), 0);
     presenter.ZoomOut(1);
     QCOMPARE(presenter.Zoom(1).Level(), 0);

@@ -66,12 +66,12 @@ TEST(DisplayWndLayoutTest, SingleLayoutShowsTheSelectedChannelAloneSixShowsAll) 
         EXPECT_EQ(rig.Channel(ch).Present(), ch == 3 ? 1u : 0u);
         EXPECT_FALSE(rig.engine->Clocks().Anchored(ch));
     }
-    EXPECT_EQ(rig.Channel(3).Fake().Rect(), (TileRect{0, 0, 800, 600}));
+    EXPECT_EQ(rig.Channel(3).Fake().Rect(), (PixelRect{0, 0, 800, 600}));
     EXPECT_EQ(layout.presenter.layout, std::make_pair(kLayoutSingle, 3));
     EXPECT_EQ(rig.engine->SelectedChannel(), 3);
 
     rig.engine->Resize(400, 300);  // keeps the single layout
-    EXPECT_EQ(rig.Channel(3).Fake().Rect(), (TileRect{0, 0, 400, 300}));
+    EXPECT_EQ(rig.Channel(3).Fake().Rect(), (PixelRect{0, 0, 400, 300}));
     EXPECT_EQ(layout.presenter.size, std::make_pair(400, 300));
 
     rig.engine->Relayout(kLayoutSix);
@@ -80,7 +80,7 @@ TEST(DisplayWndLayoutTest, SingleLayoutShowsTheSelectedChannelAloneSixShowsAll) 
         EXPECT_EQ(rig.Channel(ch).Present(), 1u);
         EXPECT_EQ(rig.Channel(ch).Fake().Rect(), rig.engine->TileRectOf(ch));
     }
-    EXPECT_EQ(rig.Channel(5).Fake().Rect(), (TileRect{300, 200, 100, 100}));
+    EXPECT_EQ(rig.Channel(5).Fake().Rect(), (PixelRect{300, 200, 100, 100}));
     EXPECT_EQ(rig.engine->SelectedChannel(), 0);
     EXPECT_EQ(layout.presenter.layout, std::make_pair(kLayoutSix, 0));
 }

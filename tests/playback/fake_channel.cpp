@@ -15,7 +15,7 @@ void FakeTile::NewPicture(const YuvPlanes&, const FrameDescriptor& d) {
     }
 }
 
-void FakeTile::Place(const TileRect& rect) {
+void FakeTile::Place(const PixelRect& rect) {
     std::lock_guard lock(mutex_);
     rect_ = rect;
 }
@@ -59,7 +59,7 @@ bool FakeTile::Visible() {
     return visible_;
 }
 
-TileRect FakeTile::Rect() {
+PixelRect FakeTile::Rect() {
     std::lock_guard lock(mutex_);
     return rect_;
 }

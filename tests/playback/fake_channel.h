@@ -16,7 +16,7 @@ class FakeTile final : public VideoTile {
 public:
     bool PrepareBuffer(int width, int height) override;
     void NewPicture(const YuvPlanes& planes, const FrameDescriptor& d) override;
-    void Place(const TileRect& rect) override;
+    void Place(const PixelRect& rect) override;
     void SetVisible(bool visible) override;
     void Invalidate() override;
     void MakeCaptureBitmap() override;
@@ -30,7 +30,7 @@ public:
     int Invalidations();
     int Captures();
     bool Visible();
-    TileRect Rect();
+    PixelRect Rect();
 
 private:
     std::mutex mutex_;
@@ -38,7 +38,7 @@ private:
     int invalidations_ = 0;
     int captures_ = 0;
     bool visible_ = false;
-    TileRect rect_;
+    PixelRect rect_;
 };
 
 class FakeDecoder final : public ChannelDecoder {

@@ -8,7 +8,7 @@ namespace {
 struct LayoutCase {
     int width;
     int height;
-    std::array<TileRect, kPlayerChannels> rects;
+    std::array<PixelRect, kPlayerChannels> rects;
 };
 
 TEST(TileLayoutTest, SixTilesFillTwoRowsWithWholePixels) {
@@ -38,17 +38,17 @@ TEST(TileLayoutTest, SixTilesFillTwoRowsWithWholePixels) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         EXPECT_EQ(SixTileLayout(c.width, c.height), c.rects);
     }
-    EXPECT_EQ(SingleTileLayout(803, 605), (TileRect{0, 0, 803, 605}));
+    EXPECT_EQ(SingleTileLayout(803, 605), (PixelRect{0, 0, 803, 605}));
 }
 
 TEST(TileLayoutTest, RectangleContainsItsTopLeftButNotItsRightOrBottomEdge) {
-    const TileRect r{10, 20, 30, 40};
+    const PixelRect r{10, 20, 30, 40};
     EXPECT_TRUE(r.Contains(10, 20));
     EXPECT_TRUE(r.Contains(39, 59));
     EXPECT_FALSE(r.Contains(40, 30));
     EXPECT_FALSE(r.Contains(20, 60));
     EXPECT_FALSE(r.Contains(9, 30));
-    EXPECT_FALSE((TileRect{0, 0, 0, 0}).Contains(0, 0));
+    EXPECT_FALSE((PixelRect{0, 0, 0, 0}).Contains(0, 0));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ public:
         p.v.assign(planes.v, planes.v + std::size_t(p.width / 2) * (p.height / 2));
         pictures.push_back(std::move(p));
     }
-    void Place(const TileRect&) override {}
+    void Place(const PixelRect&) override {}
     void SetVisible(bool) override {}
     void Invalidate() override {}
     void MakeCaptureBitmap() override {}

@@ -34,7 +34,7 @@ bool HeadlessTile::PrepareBuffer(int width, int height) {
     return dither_.PrepareBuffer(width, height);
 }
 
-void HeadlessTile::Place(const TileRect&) {}
+void HeadlessTile::Place(const PixelRect&) {}
 
 void HeadlessTile::SetVisible(bool) {}
 

@@ -27,7 +27,7 @@ public:
 
     bool PrepareBuffer(int width, int height) override;
     void NewPicture(const YuvPlanes& planes, const FrameDescriptor& d) override;
-    void Place(const TileRect& rect) override;
+    void Place(const PixelRect& rect) override;
     void SetVisible(bool visible) override;
     void Invalidate() override {}
     void MakeCaptureBitmap() override;
