@@ -26,7 +26,7 @@ namespace tavi {
 namespace {
 
 // The calendar as the calendar search dialog lays it out, tall enough for a sixth row.
-constexpr CellRect kCalendarRect{10, 10, 220, 180};
+constexpr PixelRect kCalendarRect = PixelRect::FromEdges(10, 10, 220, 180);
 constexpr QSize kCalendarSize(220, 196);
 
 QString Bytes(std::uint64_t bytes) {

@@ -9,6 +9,7 @@
 
 #include "export/export_request.h"
 #include "store/display_time.h"
+#include "store/store_format.h"
 
 class QCheckBox;
 class QComboBox;
@@ -60,7 +61,7 @@ private:
     QLineEdit* store_;
     QDateTimeEdit* from_;
     QDateTimeEdit* to_;
-    std::array<QCheckBox*, 6> channels_{};
+    std::array<QCheckBox*, kPlayerChannels> channels_{};
     QComboBox* sound_;
     QComboBox* container_;
     QLineEdit* destination_;

@@ -95,7 +95,6 @@ public:
     CxSkinButton* Button(int id) const;
     QWidget* Child(ChildWindow which) const;
     CWaitDlg* WaitDialog() const { return wait_.get(); }
-    CGpsMapWnd* MapPanel() const { return map_; }
     const StatusReadout& Readout() const { return readout_; }
     // What shows the pictures and how many each channel took and showed; empty before
     // the engine is made.

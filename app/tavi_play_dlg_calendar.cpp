@@ -42,7 +42,7 @@ void CTaviPlayDlg::OnCalendarSearch() {
     // Closing the dialog, with or without a choice, resumes normal play of a paused or
     // trick-mode playback.
     const PlaybackState m = mirror_.Value();
-    if (int(m) > int(Play) && m != Stopped) {
+    if (IsTrickMode(m) || m == Paused) {
         mirror_.Set(Play);
         MarkTransport(kIdForwardPlay);
         playback_->SetState(Play);

@@ -184,7 +184,7 @@ void CTaviPlayDlg::OnFileBackup() {
         if (services_.runBackup) services_.runBackup(this, *folder, currentTime_);
     }
     const PlaybackState m = mirror_.Value();
-    if (playback_->State() == Paused && int(m) > 1 && m != Stopped) {
+    if (playback_->State() == Paused && (IsTrickMode(m) || m == Paused)) {
         mirror_.Set(Play);
         MarkTransport(kIdForwardPlay);
         playback_->SetState(Play);

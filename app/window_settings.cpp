@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/settings_store.h"
+#include "playback/playback_state.h"
 
 namespace tavi {
 namespace {
@@ -37,9 +38,9 @@ WindowSettings WindowSettings::Read() {
     s.lastFolder = store.GetString(kConfig, QStringLiteral("LastFolder"));
     s.geometry = ReadGeometry(store);
     s.maximised = ReadFlag(store, kWindow, QStringLiteral("Maximised"));
-    s.singleChannel = store.GetInt(kWindow, QStringLiteral("Layout"), 6) == 1;
+    s.singleChannel = store.GetInt(kWindow, QStringLiteral("Layout"), kLayoutSix) == kLayoutSingle;
     const int channel = store.GetInt(kWindow, QStringLiteral("Channel"), 0);
-    s.channel = channel >= 0 && channel <= 5 ? channel : 0;
+    s.channel = channel >= 0 && channel < kPlayerChannels ? channel : 0;
     s.fullWindow = ReadFlag(store, kWindow, QStringLiteral("FullWindow"));
     return s;
 }
@@ -54,7 +55,7 @@ void WindowSettings::Write() const {
         store.WriteInt(kWindow, QStringLiteral("Height"), geometry->height());
     }
     store.WriteInt(kWindow, QStringLiteral("Maximised"), maximised ? 1 : 0);
-    store.WriteInt(kWindow, QStringLiteral("Layout"), singleChannel ? 1 : 6);
+    store.WriteInt(kWindow, QStringLiteral("Layout"), singleChannel ? kLayoutSingle : kLayoutSix);
     store.WriteInt(kWindow, QStringLiteral("Channel"), channel);
     store.WriteInt(kWindow, QStringLiteral("FullWindow"), fullWindow ? 1 : 0);
 }

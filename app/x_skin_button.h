@@ -31,8 +31,6 @@ public:
     // on a release over the button, then the button reports the click.
     void Press();
 
-    Kind ButtonKind() const { return kind_; }
-    int Group() const { return group_; }
     bool IsHovered() const { return hover_; }
 
     QSize sizeHint() const override;

@@ -51,7 +51,6 @@ public:
 
     // Blocks not queued on the device: kBlockCount when idle.
     int FreeCount() const;
-    IAudioDevice* Device() const { return device_.get(); }
 
 private:
     struct Block;

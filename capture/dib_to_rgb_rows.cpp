@@ -49,11 +49,9 @@ void ConvertRow(const std::uint8_t* in, const std::uint8_t* table, int bitCount,
 
 }  // namespace
 
-bool DibToRgbRows(const PackedDib* dib, int rowLength, std::uint8_t** rows, std::string* error) {
-    std::string ignored;
-    std::string& text = error != nullptr ? *error : ignored;
+bool DibToRgbRows(const PackedDib* dib, int rowLength, std::uint8_t** rows, std::string& error) {
     if (dib == nullptr || rows == nullptr || rowLength <= 0) {
-        text = kInvalidInput;
+        error = kInvalidInput;
         return false;
     }
     const int bitCount = dib->BitCount();
@@ -64,13 +62,13 @@ bool DibToRgbRows(const PackedDib* dib, int rowLength, std::uint8_t** rows, std:
     case 16:
     case 24:
     case 32: break;
-    default: text = "Invalid bitmap bit count"; return false;
+    default: error = "Invalid bitmap bit count"; return false;
     }
     const int width = dib->Width();
     const int height = dib->Height();
     // Rows must take a whole picture row, and the block must hold every row it claims.
     if (!dib->Complete() || std::int64_t(rowLength) < 3 * std::int64_t(width)) {
-        text = kInvalidInput;
+        error = kInvalidInput;
         return false;
     }
     const std::uint8_t* table = dib->Block().data() + PackedDib::kHeaderSize;

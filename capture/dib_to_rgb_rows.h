@@ -13,6 +13,6 @@ namespace tavi {
 // first 3 x width are written. False with `error` set ("Invalid input data": no
 // bitmap, a row length below 3 x width, a block shorter than its header promises;
 // "Invalid bitmap bit count": another depth).
-bool DibToRgbRows(const PackedDib* dib, int rowLength, std::uint8_t** rows, std::string* error);
+bool DibToRgbRows(const PackedDib* dib, int rowLength, std::uint8_t** rows, std::string& error);
 
 }  // namespace tavi

@@ -55,10 +55,10 @@ bool Decode(std::FILE* file, DecodedJpeg& out, StrictErrors& errors) {
 
 }  // namespace
 
-std::optional<DecodedJpeg> ReadJpeg(const std::string& path, std::string* error) {
+std::optional<DecodedJpeg> ReadJpeg(const std::string& path, std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        *error = "Cannot read " + path;
+        error = "Cannot read " + path;
         return std::nullopt;
     }
     DecodedJpeg picture;
@@ -66,7 +66,7 @@ std::optional<DecodedJpeg> ReadJpeg(const std::string& path, std::string* error)
     const bool ok = Decode(file, picture, errors);
     std::fclose(file);
     if (!ok) {
-        *error = "Not a readable JPEG: " + path + ": " + errors.message;
+        error = "Not a readable JPEG: " + path + ": " + errors.message;
         return std::nullopt;
     }
     return picture;

@@ -17,6 +17,6 @@ struct DecodedJpeg {
 };
 
 // The decoded picture, or empty with `error` set.
-std::optional<DecodedJpeg> ReadJpeg(const std::string& path, std::string* error);
+std::optional<DecodedJpeg> ReadJpeg(const std::string& path, std::string& error);
 
 }  // namespace tavi

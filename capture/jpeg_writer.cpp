@@ -70,7 +70,7 @@ bool Compress(const PackedDib& dib, std::FILE* file, const JpegWriteOptions& opt
     const int rowLength = 3 * dib.Width();
     JSAMPARRAY rows = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                              JDIMENSION(rowLength), JDIMENSION(dib.Height()));
-    if (DibToRgbRows(&dib, rowLength, rows, &error)) {
+    if (DibToRgbRows(&dib, rowLength, rows, error)) {
         jpeg_write_scanlines(&info, rows, JDIMENSION(dib.Height()));
     }
     // Without the rows this raises the library's "too few scanlines" error.
@@ -82,7 +82,7 @@ bool Compress(const PackedDib& dib, std::FILE* file, const JpegWriteOptions& opt
 // The file must read back as a whole picture of the size that was written.
 bool ReadsBack(const std::string& path, const PackedDib& dib, const std::string& fileName,
                std::string& error) {
-    const std::optional<DecodedJpeg> back = ReadJpeg(path, &error);
+    const std::optional<DecodedJpeg> back = ReadJpeg(path, error);
     if (!back) {
         error = "The written picture does not read back: " + fileName + " (" + error + ")";
         return false;

@@ -15,7 +15,7 @@ bool IsLarge(int channel) { return channel < 2; }
 CSnapshotBoxes::CSnapshotBoxes(QWidget* parent) : QWidget(parent) {
     setGeometry(QRect(kOrigin, QSize(640, 360)));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    for (int channel = 0; channel < kChannels; ++channel) SetPicture(channel, QImage());
+    for (int channel = 0; channel < kPlayerChannels; ++channel) SetPicture(channel, QImage());
 }
 
 QRect CSnapshotBoxes::BoxRect(int channel) {
@@ -45,7 +45,7 @@ void CSnapshotBoxes::SetPicture(int channel, const QImage& picture) {
 
 void CSnapshotBoxes::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    for (int channel = 0; channel < kChannels; ++channel) {
+    for (int channel = 0; channel < kPlayerChannels; ++channel) {
         painter.drawPixmap(BoxRect(channel).topLeft() - kOrigin, boxes_[channel]);
     }
 }

@@ -9,12 +9,13 @@
 
 #include <array>
 
+#include "store/store_format.h"
+
 namespace tavi {
 
 class CSnapshotBoxes : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kChannels = 6;
     // Where the boxes start in the dialog.
     static constexpr QPoint kOrigin{10, 20};
 
@@ -30,7 +31,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::array<QPixmap, kChannels> boxes_;
+    std::array<QPixmap, kPlayerChannels> boxes_;
 };
 
 }  // namespace tavi

@@ -75,7 +75,7 @@ bool CSnapshotDlg::OnInitDialog() {
     pathEdit_->setText(savePath_);
 
     std::optional<DisplayTime> picturesTime;
-    for (int channel = 0; channel < kChannels; ++channel) {
+    for (int channel = 0; channel < kPlayerChannels; ++channel) {
         pictures_[channel] = stills_.TakeStill(channel);
         // The highest-numbered channel with a picture names the files.
         if (pictures_[channel]) picturesTime = pictures_[channel]->time;
@@ -121,7 +121,7 @@ void CSnapshotDlg::OnOK() {
     QStringList failures;
     QStringList saved;
     int attempted = 0;
-    for (int channel = 0; channel < kChannels; ++channel) {
+    for (int channel = 0; channel < kPlayerChannels; ++channel) {
         if (!pictures_[channel]) continue;
         ++attempted;
         const PictureFacts facts{pictures_[channel]->time, channel + 1, position};

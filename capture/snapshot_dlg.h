@@ -32,7 +32,6 @@ class WriteFailureSeam;
 class CSnapshotDlg : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kChannels = 6;
     static const QString kNoImages;
     static const QString kCompleted;
 
@@ -72,7 +71,7 @@ private:
     std::optional<SideData> sideData_;
     WriteFailureSeam* seam_ = nullptr;
 
-    std::array<std::optional<StillPicture>, kChannels> pictures_;
+    std::array<std::optional<StillPicture>, kPlayerChannels> pictures_;
     QString savePath_;
     QString timeStamp_;
 

@@ -26,7 +26,6 @@ public:
     // ...taviplayer.instance<pid>) on the session bus. Empty on success, else why not
     // (no session bus, for one).
     QString Start();
-    QString BusName() const { return busName_; }
 
     // For the adaptors.
     IMediaPlayerTarget& Target() { return target_; }

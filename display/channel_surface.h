@@ -48,9 +48,6 @@ public:
     // tells whether it is newer than the one the previous call returned.
     const SurfacePicture* Latest(bool* fresh = nullptr);
 
-    // Pictures presented so far (any thread).
-    std::uint64_t Presented() const { return pictures_.Published(); }
-
 private:
     // Follows the picture size and readies the back picture; false for a bad size.
     SurfacePicture* Begin(int width, int height);

@@ -57,7 +57,6 @@ bool ChannelTextures::Upload(QOpenGLFunctions& gl, SurfaceFormat format,
         format_ = format;
         width_ = picture.width;
         height_ = picture.height;
-        ++creations_;
     }
     // Blending happens between whole pixels only where a texel is a whole pixel.
     const GLint filter =

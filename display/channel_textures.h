@@ -33,8 +33,6 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     std::uint64_t Serial() const { return serial_; }
-    // How often the textures were created (not just refilled).
-    int Creations() const { return creations_; }
 
 private:
     std::array<GLuint, 3> ids_{};
@@ -43,7 +41,6 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::uint64_t serial_ = 0;
-    int creations_ = 0;
 };
 
 }  // namespace tavi

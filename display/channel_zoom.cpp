@@ -4,10 +4,10 @@
 
 namespace tavi {
 
-bool ChannelZoom::SetAnchor(int x, int y, const ZoomRect& tileRect) {
+bool ChannelZoom::SetAnchor(int x, int y, const PixelRect& tileRect) {
     if (!tileRect.Contains(x, y)) return false;
-    anchorX_ = x - tileRect.left;
-    anchorY_ = y - tileRect.top;
+    anchorX_ = x - tileRect.x;
+    anchorY_ = y - tileRect.y;
     tileRect_ = tileRect;
     return true;
 }
@@ -18,9 +18,9 @@ void ChannelZoom::ZoomIn(int surfaceWidth, int surfaceHeight) {
         level_ = kMaxLevel;
         return;
     }
-    const ZoomRect current =
-        level_ == 1 ? ZoomRect{0, 0, surfaceWidth, surfaceHeight} : sourceRect_;
-    Recentre(((2 * current.Width()) / 3) / 2, ((2 * current.Height()) / 3) / 2, surfaceWidth,
+    const PixelRect current =
+        level_ == 1 ? PixelRect{0, 0, surfaceWidth, surfaceHeight} : sourceRect_;
+    Recentre(((2 * current.width) / 3) / 2, ((2 * current.height) / 3) / 2, surfaceWidth,
              surfaceHeight);
 }
 
@@ -32,77 +32,84 @@ void ChannelZoom::ZoomOut(int surfaceWidth, int surfaceHeight) {
         sourceRect_ = {};
         return;
     }
-    const ZoomRect current = sourceRect_;
-    Recentre(((3 * current.Width()) / 2) / 2, ((3 * current.Height()) / 2) / 2, surfaceWidth,
+    const PixelRect current = sourceRect_;
+    Recentre(((3 * current.width) / 2) / 2, ((3 * current.height) / 2) / 2, surfaceWidth,
              surfaceHeight);
 }
 
-bool ChannelZoom::AimAt(int x, int y, const ZoomRect& tileRect, int surfaceWidth,
+bool ChannelZoom::AimAt(int x, int y, const PixelRect& tileRect, int surfaceWidth,
                         int surfaceHeight) {
     if (!tileRect.Contains(x, y) || surfaceWidth <= 0 || surfaceHeight <= 0) return false;
     tileRect_ = tileRect;
-    const ZoomRect shown = VisibleSource(surfaceWidth, surfaceHeight);
+    const PixelRect shown = VisibleSource(surfaceWidth, surfaceHeight);
     // The picture point under (x, y), then the tile point Recentre maps back to it.
-    const long long px =
-        shown.left + (long long)(x - tileRect.left) * shown.Width() / tileRect.Width();
-    const long long py =
-        shown.top + (long long)(y - tileRect.top) * shown.Height() / tileRect.Height();
-    anchorX_ = int((px * (tileRect.Width() + 1) + surfaceWidth - 1) / surfaceWidth);
-    anchorY_ = int((py * (tileRect.Height() + 1) + surfaceHeight - 1) / surfaceHeight);
-    anchorX_ = std::min(anchorX_, tileRect.Width() - 1);
-    anchorY_ = std::min(anchorY_, tileRect.Height() - 1);
+    const long long px = shown.x + (long long)(x - tileRect.x) * shown.width / tileRect.width;
+    const long long py = shown.y + (long long)(y - tileRect.y) * shown.height / tileRect.height;
+    anchorX_ = int((px * (tileRect.width + 1) + surfaceWidth - 1) / surfaceWidth);
+    anchorY_ = int((py * (tileRect.height + 1) + surfaceHeight - 1) / surfaceHeight);
+    anchorX_ = std::min(anchorX_, tileRect.width - 1);
+    anchorY_ = std::min(anchorY_, tileRect.height - 1);
     return true;
 }
 
 void ChannelZoom::Pan(double dx, double dy, int surfaceWidth, int surfaceHeight) {
     if (level_ == 0 || sourceRect_.IsEmpty()) return;
-    const int w = sourceRect_.Width();
-    const int h = sourceRect_.Height();
-    int left = sourceRect_.left + int(dx * w);
-    int top = sourceRect_.top + int(dy * h);
+    const int w = sourceRect_.width;
+    const int h = sourceRect_.height;
+    int left = sourceRect_.x + int(dx * w);
+    int top = sourceRect_.y + int(dy * h);
     left = std::clamp(left, 0, std::max(surfaceWidth - w, 0));
     top = std::clamp(top, 0, std::max(surfaceHeight - h, 0));
-    sourceRect_ = {left, top, left + w, top + h};
+    sourceRect_ = {left, top, w, h};
     // The next zoom step centres on the part now shown.
     if (surfaceWidth > 0 && surfaceHeight > 0 && !tileRect_.IsEmpty()) {
-        anchorX_ = int((long long)(left + w / 2) * (tileRect_.Width() + 1) / surfaceWidth);
-        anchorY_ = int((long long)(top + h / 2) * (tileRect_.Height() + 1) / surfaceHeight);
+        anchorX_ = int((long long)(left + w / 2) * (tileRect_.width + 1) / surfaceWidth);
+        anchorY_ = int((long long)(top + h / 2) * (tileRect_.height + 1) / surfaceHeight);
     }
 }
 
 void ChannelZoom::Recentre(int halfW, int halfH, int surfaceWidth, int surfaceHeight) {
     // The anchor's place in the tile as a whole percentage, applied to the surface.
-    const int cx = (anchorX_ * 100 / (tileRect_.Width() + 1)) * surfaceWidth / 100;
-    const int cy = (anchorY_ * 100 / (tileRect_.Height() + 1)) * surfaceHeight / 100;
-    ZoomRect r{cx - halfW, cy - halfH, cx + halfW, cy + halfH};
-    if (r.left < 0) {
-        r.right -= r.left;
-        r.left = 0;
+    const int cx = (anchorX_ * 100 / (tileRect_.width + 1)) * surfaceWidth / 100;
+    const int cy = (anchorY_ * 100 / (tileRect_.height + 1)) * surfaceHeight / 100;
+    int left = cx - halfW;
+    int top = cy - halfH;
+    int right = cx + halfW;
+    int bottom = cy + halfH;
+    if (left < 0) {
+        right -= left;
+        left = 0;
     }
-    if (r.top < 0) {
-        r.bottom -= r.top;
-        r.top = 0;
+    if (top < 0) {
+        bottom -= top;
+        top = 0;
     }
-    if (r.right > surfaceWidth) {
-        r.left -= r.right - surfaceWidth;
-        r.right = surfaceWidth;
+    if (right > surfaceWidth) {
+        left -= right - surfaceWidth;
+        right = surfaceWidth;
     }
-    if (r.bottom > surfaceHeight) {
-        r.top -= r.bottom - surfaceHeight;
-        r.bottom = surfaceHeight;
+    if (bottom > surfaceHeight) {
+        top -= bottom - surfaceHeight;
+        bottom = surfaceHeight;
     }
     // Wider or taller than the surface: that side shows the whole surface.
-    if (r.left < 0) r = {0, r.top, surfaceWidth, r.bottom};
-    if (r.top < 0) r = {r.left, 0, r.right, surfaceHeight};
-    sourceRect_ = r;
+    if (left < 0) {
+        left = 0;
+        right = surfaceWidth;
+    }
+    if (top < 0) {
+        top = 0;
+        bottom = surfaceHeight;
+    }
+    sourceRect_ = PixelRect::FromEdges(left, top, right, bottom);
 }
 
-ZoomRect ChannelZoom::VisibleSource(int surfaceWidth, int surfaceHeight) const {
-    const ZoomRect whole{0, 0, surfaceWidth, surfaceHeight};
+PixelRect ChannelZoom::VisibleSource(int surfaceWidth, int surfaceHeight) const {
+    const PixelRect whole{0, 0, surfaceWidth, surfaceHeight};
     if (level_ == 0) return whole;
-    const ZoomRect cut{std::max(sourceRect_.left, 0), std::max(sourceRect_.top, 0),
-                       std::min(sourceRect_.right, surfaceWidth),
-                       std::min(sourceRect_.bottom, surfaceHeight)};
+    const PixelRect cut = PixelRect::FromEdges(
+        std::max(sourceRect_.x, 0), std::max(sourceRect_.y, 0),
+        std::min(sourceRect_.Right(), surfaceWidth), std::min(sourceRect_.Bottom(), surfaceHeight));
     return cut.IsEmpty() ? whole : cut;
 }
 
@@ -114,11 +121,11 @@ ChannelZoom ChannelZooms::Get(int channel) const {
     return zoom_[channel];
 }
 
-ZoomRect ChannelZooms::VisibleSource(int channel, int surfaceWidth, int surfaceHeight) const {
+PixelRect ChannelZooms::VisibleSource(int channel, int surfaceWidth, int surfaceHeight) const {
     return Get(channel).VisibleSource(surfaceWidth, surfaceHeight);
 }
 
-bool ChannelZooms::SetAnchor(int channel, int x, int y, const ZoomRect& tileRect) {
+bool ChannelZooms::SetAnchor(int channel, int x, int y, const PixelRect& tileRect) {
     if (!Valid(channel)) return false;
     std::lock_guard lock(lock_);
     return zoom_[channel].SetAnchor(x, y, tileRect);
@@ -136,7 +143,7 @@ void ChannelZooms::ZoomOut(int channel, int surfaceWidth, int surfaceHeight) {
     zoom_[channel].ZoomOut(surfaceWidth, surfaceHeight);
 }
 
-bool ChannelZooms::AimAt(int channel, int x, int y, const ZoomRect& tileRect, int surfaceWidth,
+bool ChannelZooms::AimAt(int channel, int x, int y, const PixelRect& tileRect, int surfaceWidth,
                          int surfaceHeight) {
     if (!Valid(channel)) return false;
     std::lock_guard lock(lock_);

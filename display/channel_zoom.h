@@ -16,21 +16,9 @@
 
 #include "playback/playback_state.h"
 
+#include "base/rect.h"
+
 namespace tavi {
-
-// A rectangle by its edges: left and top inside, right and bottom just outside.
-struct ZoomRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-    bool IsEmpty() const { return right <= left || bottom <= top; }
-    bool operator==(const ZoomRect&) const = default;
-};
 
 class ChannelZoom {
 public:
@@ -38,7 +26,7 @@ public:
 
     // Anchors the zoom at a point of a tile's client rectangle (both in the same
     // coordinates). A point outside the rectangle changes nothing and returns false.
-    bool SetAnchor(int x, int y, const ZoomRect& tileRect);
+    bool SetAnchor(int x, int y, const PixelRect& tileRect);
 
     // One step in or out on a surface of surfaceWidth x surfaceHeight pixels. Zooming in
     // at the top level and zooming out at level 0 change nothing else.
@@ -47,7 +35,7 @@ public:
     // Aims the next zoom step at the picture point now shown at (x, y) of the tile
     // (`tileRect`, the same coordinates): the point under the wheel's pointer, or the
     // tile's centre for the keyboard. False for a point outside the tile.
-    bool AimAt(int x, int y, const ZoomRect& tileRect, int surfaceWidth, int surfaceHeight);
+    bool AimAt(int x, int y, const PixelRect& tileRect, int surfaceWidth, int surfaceHeight);
     // Moves the zoomed part by dx and dy times its own width and height (a step of the
     // keyboard's pan), kept inside the surface. Nothing at level 0.
     void Pan(double dx, double dy, int surfaceWidth, int surfaceHeight);
@@ -55,14 +43,14 @@ public:
     int Level() const { return level_; }
     int AnchorX() const { return anchorX_; }
     int AnchorY() const { return anchorY_; }
-    const ZoomRect& SourceRect() const { return sourceRect_; }
-    const ZoomRect& TileRect() const { return tileRect_; }
+    const PixelRect& SourceRect() const { return sourceRect_; }
+    const PixelRect& TileRect() const { return tileRect_; }
 
     // What to draw of a surface of the given size: the whole surface at level 0, else
     // the source rectangle cut to the surface. Should the surface have shrunk under a
     // zoom so that nothing of the rectangle is left, the whole surface is drawn rather
     // than nothing.
-    ZoomRect VisibleSource(int surfaceWidth, int surfaceHeight) const;
+    PixelRect VisibleSource(int surfaceWidth, int surfaceHeight) const;
 
 private:
     // Centres a rectangle of 2 * halfW x 2 * halfH on the anchor's place in the surface
@@ -72,8 +60,8 @@ private:
     int level_ = 0;
     int anchorX_ = 0;
     int anchorY_ = 0;
-    ZoomRect sourceRect_;
-    ZoomRect tileRect_;
+    PixelRect sourceRect_;
+    PixelRect tileRect_;
 };
 
 // The six channels' zooms under one lock. Every call names its channel; a channel
@@ -82,12 +70,12 @@ class ChannelZooms {
 public:
     ChannelZoom Get(int channel) const;
     int Level(int channel) const { return Get(channel).Level(); }
-    ZoomRect VisibleSource(int channel, int surfaceWidth, int surfaceHeight) const;
+    PixelRect VisibleSource(int channel, int surfaceWidth, int surfaceHeight) const;
 
-    bool SetAnchor(int channel, int x, int y, const ZoomRect& tileRect);
+    bool SetAnchor(int channel, int x, int y, const PixelRect& tileRect);
     void ZoomIn(int channel, int surfaceWidth, int surfaceHeight);
     void ZoomOut(int channel, int surfaceWidth, int surfaceHeight);
-    bool AimAt(int channel, int x, int y, const ZoomRect& tileRect, int surfaceWidth,
+    bool AimAt(int channel, int x, int y, const PixelRect& tileRect, int surfaceWidth,
                int surfaceHeight);
     void Pan(int channel, double dx, double dy, int surfaceWidth, int surfaceHeight);
 

@@ -125,8 +125,8 @@ void CDisplaySurface::mousePressEvent(QMouseEvent* event) {
     if (layout_.Code() == kLayoutSingle) {
         const QPoint p = event->position().toPoint();
         const int channel = layout_.Selected();
-        const TileRect r = layout_.Rect(channel);
-        zooms_.SetAnchor(channel, p.x(), p.y(), ZoomRect{r.x, r.y, r.x + r.width, r.y + r.height});
+        const PixelRect r = layout_.Rect(channel);
+        zooms_.SetAnchor(channel, p.x(), p.y(), PixelRect{r.x, r.y, r.x + r.width, r.y + r.height});
     }
     if (button == Qt::RightButton) emit contextMenuRequested(event->globalPosition().toPoint());
     event->accept();
@@ -185,11 +185,11 @@ void CDisplaySurface::ZoomOut(int channel) {
 
 void CDisplaySurface::AimZoom(int channel, std::optional<QPoint> globalPos) {
     const QSize size = PictureSize(channel);
-    const TileRect r = layout_.Rect(channel);
+    const PixelRect r = layout_.Rect(channel);
     if (size.isEmpty() || r.width <= 0 || r.height <= 0) return;
     const QPoint p =
         globalPos ? mapFromGlobal(*globalPos) : QPoint(r.x + r.width / 2, r.y + r.height / 2);
-    zooms_.AimAt(channel, p.x(), p.y(), ZoomRect{r.x, r.y, r.x + r.width, r.y + r.height},
+    zooms_.AimAt(channel, p.x(), p.y(), PixelRect{r.x, r.y, r.x + r.width, r.y + r.height},
                  size.width(), size.height());
 }
 

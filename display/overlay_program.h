@@ -20,7 +20,6 @@ class OverlayProgram {
 public:
     // Compiles and links the program; false with `log` saying why.
     bool Build(SurfaceFormat format, QString* log);
-    bool IsBuilt() const { return program_ != nullptr; }
 
     // Draws `source` (picture pixels) of the loaded textures into `target`, given in
     // normalized device coordinates (left, top, right, bottom as x, y, x + w, y + h).

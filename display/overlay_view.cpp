@@ -107,7 +107,7 @@ void OverlayView::paintGL() {
     for (int ch = 0; ch < kPlayerChannels && glReady_ && w > 0 && h > 0; ++ch) {
         ChannelSurface* surface = presenter_.Surface(ch);
         if (surface == nullptr || !presenter_.ChannelShown(ch)) continue;
-        const TileRect r = presenter_.ChannelRect(ch);
+        const PixelRect r = presenter_.ChannelRect(ch);
         if (r.width <= 0 || r.height <= 0) continue;
         const SurfacePicture* picture = surface->Latest();
         if (picture == nullptr) continue;
@@ -115,18 +115,17 @@ void OverlayView::paintGL() {
             if (!textures_[ch].Upload(*this, presenter_.Format(), *picture)) continue;
             presenter_.CountDrawn(ch);
         }
-        const ZoomRect src =
+        const PixelRect src =
             presenter_.Zoom(ch).VisibleSource(textures_[ch].Width(), textures_[ch].Height());
         // The part shown keeps its shape in the tile; the cleared black shows around it.
-        const FitBox box = FitPicture(src.Width(), src.Height(), r.width, r.height,
-                                      presenter_.StretchesPictures());
+        const PixelRect box =
+            FitPicture(src.width, src.height, r.width, r.height, presenter_.StretchesPictures());
         const double left = r.x + box.x;
         const double top = r.y + box.y;
         const QRectF target(
             QPointF(2.0 * left / w - 1.0, 1.0 - 2.0 * top / h),
             QPointF(2.0 * (left + box.width) / w - 1.0, 1.0 - 2.0 * (top + box.height) / h));
-        program_.Draw(*this, textures_[ch], target,
-                      QRectF(QPointF(src.left, src.top), QPointF(src.right, src.bottom)));
+        program_.Draw(*this, textures_[ch], target, QRectF(src.x, src.y, src.width, src.height));
         drawn[ch] = QRect(r.x, r.y, r.width, r.height);
     }
     painter.endNativePainting();

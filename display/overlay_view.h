@@ -27,9 +27,6 @@ public:
     // Any thread: asks for a redraw; requests made before it runs are merged.
     void RequestRedraw();
 
-    // How often the channel's textures were created (a new picture size or format).
-    int TextureCreations(int channel) const { return textures_[channel].Creations(); }
-
 protected:
     void initializeGL() override;
     void paintGL() override;

@@ -151,7 +151,7 @@ bool COverlayWnd::ChannelShown(int channel) const {
     return layout_.Shown(channel);
 }
 
-TileRect COverlayWnd::ChannelRect(int channel) const {
+PixelRect COverlayWnd::ChannelRect(int channel) const {
     std::lock_guard lock(surfaceLock_);
     return layout_.Rect(channel);
 }

@@ -71,7 +71,6 @@ public:
     SurfaceFormat Format() const override { return format_; }
     // A hardware overlay is never available through OpenGL: the presenter always
     // composes off-screen. OverlayTried says whether the settings asked for one.
-    bool OverlayMode() const { return false; }
     bool OverlayTried() const { return overlayTried_; }
     const std::string& Failure() const { return failure_; }
     // One line on what the presenter runs on, or why it does not.
@@ -110,7 +109,7 @@ public:
     int SelectedChannel() const;
     // Whether the channel is on screen in the layout, and where.
     bool ChannelShown(int channel) const;
-    TileRect ChannelRect(int channel) const;
+    PixelRect ChannelRect(int channel) const;
     // Pictures of the channel that reached the screen (each counted once).
     std::uint64_t DrawnPictures(int channel) const { return drawn_[channel].load(); }
     void CountDrawn(int channel) { ++drawn_[channel]; }

@@ -3,21 +3,15 @@
 // shape, centred, the rest left to the tile's background; or, when asked, stretched
 // over the whole tile.
 
-namespace tavi {
+#include "base/rect.h"
 
-struct FitBox {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const FitBox&) const = default;
-};
+namespace tavi {
 
 // The box for a pictureWidth x pictureHeight picture in a tileWidth x tileHeight tile.
 // A size that is not positive gives the whole tile.
-inline FitBox FitPicture(int pictureWidth, int pictureHeight, int tileWidth, int tileHeight,
-                         bool stretch) {
-    const FitBox whole{0, 0, tileWidth, tileHeight};
+inline PixelRect FitPicture(int pictureWidth, int pictureHeight, int tileWidth, int tileHeight,
+                            bool stretch) {
+    const PixelRect whole{0, 0, tileWidth, tileHeight};
     if (stretch || pictureWidth <= 0 || pictureHeight <= 0 || tileWidth <= 0 || tileHeight <= 0)
         return whole;
     // Compare the shapes in 64 bits: pictureWidth / pictureHeight against tileWidth / tileHeight.

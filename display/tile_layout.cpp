@@ -10,8 +10,8 @@ bool ValidChannel(int channel) { return channel >= 0 && channel < kPlayerChannel
 
 }  // namespace
 
-std::array<TileRect, kPlayerChannels> SixTileLayout(int width, int height) {
-    std::array<TileRect, kPlayerChannels> rects;
+std::array<PixelRect, kPlayerChannels> SixTileLayout(int width, int height) {
+    std::array<PixelRect, kPlayerChannels> rects;
     const int topHeight = 2 * (height / 3);
     for (int ch = 0; ch < 2; ++ch) {
         rects[ch] = {ch * (width / 2), 0, width / 2, topHeight};
@@ -22,7 +22,7 @@ std::array<TileRect, kPlayerChannels> SixTileLayout(int width, int height) {
     return rects;
 }
 
-TileRect SingleTileLayout(int width, int height) { return {0, 0, width, height}; }
+PixelRect SingleTileLayout(int width, int height) { return {0, 0, width, height}; }
 
 void TileLayout::SetArea(int width, int height) {
     width_ = std::max(width, 0);
@@ -39,7 +39,7 @@ bool TileLayout::Shown(int channel) const {
     return ValidChannel(channel) && (code_ == kLayoutSix || channel == selected_);
 }
 
-TileRect TileLayout::Rect(int channel) const {
+PixelRect TileLayout::Rect(int channel) const {
     if (!Shown(channel)) return {};
     if (code_ == kLayoutSingle) return SingleTileLayout(width_, height_);
     return SixTileLayout(width_, height_)[channel];

@@ -10,16 +10,17 @@
 
 #include <array>
 
+#include "base/rect.h"
 #include "playback/playback_state.h"
 #include "video/video_tile.h"
 
 namespace tavi {
 
 // Six tiles: channels 0 and 1 share the top two thirds, channels 2 to 5 the bottom third.
-std::array<TileRect, kPlayerChannels> SixTileLayout(int width, int height);
+std::array<PixelRect, kPlayerChannels> SixTileLayout(int width, int height);
 
 // One channel: the whole area.
-TileRect SingleTileLayout(int width, int height);
+PixelRect SingleTileLayout(int width, int height);
 
 // What a gesture over the playback area asks of the window.
 struct AreaRequest {
@@ -51,7 +52,7 @@ public:
 
     bool Shown(int channel) const;
     // The channel's rectangle; empty for a channel not shown or not a channel.
-    TileRect Rect(int channel) const;
+    PixelRect Rect(int channel) const;
     // The shown channel whose tile holds (x, y), or -1 (between the tiles, outside).
     int ChannelAt(int x, int y) const;
 

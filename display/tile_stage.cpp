@@ -22,7 +22,7 @@ bool Ready(CDither& dither, int width, int height) {
 
 // Fills the parts of a width x height picture outside `box` with black, the tile's
 // background.
-void FillBars(std::vector<std::uint32_t>& pixels, int width, int height, const FitBox& box) {
+void FillBars(std::vector<std::uint32_t>& pixels, int width, int height, const PixelRect& box) {
     for (int y = 0; y < height; ++y) {
         std::uint32_t* row = pixels.data() + std::size_t(y) * std::size_t(width);
         if (y < box.y || y >= box.y + box.height) {
@@ -248,19 +248,18 @@ void ScreenStage::ConvertForBitmapPath(const YuvPlanes& planes, int width, int h
     RequestRepaint();
 }
 
-SourceRect ScreenStage::VisiblePart(int width, int height) const {
-    const ZoomRect visible = zooms_.VisibleSource(Channel(), width, height);
-    return SourceRect{visible.left, visible.top, visible.Width(), visible.Height()};
+PixelRect ScreenStage::VisiblePart(int width, int height) const {
+    return zooms_.VisibleSource(Channel(), width, height);
 }
 
-bool ScreenStage::Render(Frame& frame, int width, int height, const SourceRect& part, bool stretch,
+bool ScreenStage::Render(Frame& frame, int width, int height, const PixelRect& part, bool stretch,
                          Rgb32Scaler& scaler) {
     if (frame.source.y == nullptr || width <= 0 || height <= 0) return false;
     // New pixels only when the size changes; they are not cleared, every one is written.
     const std::size_t count = std::size_t(width) * std::size_t(height);
     if (frame.pixels.size() != count) frame.pixels.resize(count);
     // The part shown keeps its shape inside the tile, with bars of the background.
-    const FitBox box = FitPicture(part.width, part.height, width, height, stretch);
+    const PixelRect box = FitPicture(part.width, part.height, width, height, stretch);
     const int stride = width * 4;
     std::uint8_t* at = reinterpret_cast<std::uint8_t*>(frame.pixels.data()) +
                        std::size_t(box.y) * std::size_t(stride) + std::size_t(box.x) * 4;

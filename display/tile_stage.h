@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "base/rect.h"
 #include "display/channel_zoom.h"
 #include "display/last_planes.h"
 #include "display/osd_text_slot.h"
@@ -173,7 +174,7 @@ public:
         std::vector<std::uint32_t> pixels;  // the tile-size picture, rows of `width`
         int width = 0;                      // of `pixels`; 0 when not converted
         int height = 0;
-        SourceRect shown;        // the part of the picture `pixels` shows
+        PixelRect shown;        // the part of the picture `pixels` shows
         bool stretched = false;  // `pixels` was stretched over the tile
         YuvPlanes source;        // the full-size picture, kept for repaints
         int pictureWidth = 0;
@@ -197,10 +198,10 @@ public:
     // The widget's side of the exchange (user-interface thread).
     TripleBuffer<Frame>& Frames() { return frames_; }
     // The part of a width x height picture the zoom shows now (any thread).
-    SourceRect VisiblePart(int width, int height) const;
+    PixelRect VisiblePart(int width, int height) const;
     // Fills frame.pixels for a width x height tile from the frame's full picture; false
     // when it cannot.
-    static bool Render(Frame& frame, int width, int height, const SourceRect& part, bool stretch,
+    static bool Render(Frame& frame, int width, int height, const PixelRect& part, bool stretch,
                        Rgb32Scaler& scaler);
 
 private:

@@ -6,8 +6,8 @@
 // picture is never seen half written and the producer never waits for a paint.
 
 #include <array>
-#include <cstdint>
 #include <mutex>
+#include <utility>
 
 namespace tavi {
 
@@ -22,7 +22,6 @@ public:
         std::lock_guard lock(mutex_);
         std::swap(back_, ready_);
         fresh_ = true;
-        ++published_;
     }
 
     // --- consumer --------------------------------------------------------------------
@@ -40,12 +39,6 @@ public:
     const T& Front() const { return items_[front_]; }
     bool HasFront() const { return hasFront_; }
 
-    // Pictures published so far (any thread).
-    std::uint64_t Published() const {
-        std::lock_guard lock(mutex_);
-        return published_;
-    }
-
 private:
     mutable std::mutex mutex_;
     std::array<T, 3> items_{};
@@ -54,7 +47,6 @@ private:
     int front_ = 2;
     bool fresh_ = false;
     bool hasFront_ = false;  // consumer's own
-    std::uint64_t published_ = 0;
 };
 
 }  // namespace tavi

@@ -95,7 +95,7 @@ void CVideoManager4::ShowTile(bool visible) {
 
 // --- user-interface thread -------------------------------------------------------------
 
-void CVideoManager4::Place(const TileRect& rect) {
+void CVideoManager4::Place(const PixelRect& rect) {
     rect_ = rect;
     stage_->SetTileSize(rect.width, rect.height);
     setGeometry(rect.x, rect.y, rect.width, rect.height);
@@ -191,8 +191,8 @@ void CVideoManager4::DrawStatus(QPainter& painter, const QString& text) {
 void CVideoManager4::DrawFrame(QPainter& painter, ScreenStage::Frame& frame) {
     // Resized or zoomed since the picture was converted (or never converted for a size):
     // convert it again from the full picture the frame keeps.
-    const SourceRect part = screen_->VisiblePart(frame.pictureWidth, frame.pictureHeight);
-    const SourceRect& shown = frame.shown;
+    const PixelRect part = screen_->VisiblePart(frame.pictureWidth, frame.pictureHeight);
+    const PixelRect& shown = frame.shown;
     const bool stretch = screen_->StretchesPictures();
     if (frame.width != width() || frame.height != height() || frame.stretched != stretch ||
         shown.x != part.x || shown.y != part.y || shown.width != part.width ||

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "base/rect.h"
 #include "base/yuv_planes.h"
 #include "display/channel_zoom.h"
 #include "display/still_picture.h"
@@ -65,8 +66,8 @@ public:
 
     // --- from the display surface -----------------------------------------------------
     // Stores the tile's rectangle in the playback area and moves the tile there.
-    void Place(const TileRect& rect);
-    TileRect Rect() const { return rect_; }
+    void Place(const PixelRect& rect);
+    PixelRect Rect() const { return rect_; }
     // The size of the last picture; empty before the first (what a zoom step works on,
     // on the bitmap path).
     QSize PictureSize() const;
@@ -128,7 +129,7 @@ private:
 
     std::atomic<bool> repaintQueued_{false};
     std::atomic<std::uint64_t> drawn_{0};
-    TileRect rect_;
+    PixelRect rect_;
     QRect labelRect_;
     // Conversion for repaints at another size or zoom; the date and time as last laid
     // out.

@@ -34,7 +34,7 @@ ChannelClipExporter::~ChannelClipExporter() { Abort(); }
 
 ChannelClipExporter::Picture ChannelClipExporter::Copy(const FrameDescriptor& d) const {
     Picture p{std::vector<std::uint8_t>(d.videoData, d.videoData + d.size), RecordMs(d),
-              d.frameType == 0, d.width, d.height};
+              d.frameType == kKeyFrameType, d.width, d.height};
     if (p.width > 0 && p.height > 0) return p;
     // Headers that name no picture size (0x0): a key frame's parameter sets name it; a
     // picture that depends on others has the size of the pictures it follows.
@@ -51,7 +51,7 @@ ChannelClipExporter::Picture ChannelClipExporter::Copy(const FrameDescriptor& d)
 
 bool ChannelClipExporter::AddVideo(const FrameDescriptor& d, std::string& error) {
     if (d.seconds >= options_.to) return true;
-    const bool key = d.frameType == 0;
+    const bool key = d.frameType == kKeyFrameType;
     const bool inRange = d.seconds >= options_.from;
     if (d.size == 0 || !d.videoData) {
         // A record without picture bytes: nothing to write, and the pictures after it up

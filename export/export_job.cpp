@@ -12,6 +12,7 @@
 #include "export/gpx_track_writer.h"
 #include "export/telemetry_csv_writer.h"
 #include "store/basket_manager.h"
+#include "store/store_format.h"
 #include "store/store_layout.h"
 
 namespace tavi {
@@ -20,7 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kShownChannels = 6;
 // Share of the progress bar taken by reading and writing the range; hashing the store
 // files read takes the rest.
 constexpr double kReadingShare = 0.85;
@@ -49,8 +49,9 @@ bool ExportJob::CheckRequest(std::string& error) const {
         return false;
     }
     for (int c : request_.channels) {
-        if (c < 0 || c >= kShownChannels) {
-            error = "Channel " + std::to_string(c + 1) + " does not exist; channels are 1 to 6.";
+        if (c < 0 || c >= kPlayerChannels) {
+            error = "Channel " + std::to_string(c + 1) + " does not exist; channels are 1 to " +
+                    std::to_string(kPlayerChannels) + ".";
             return false;
         }
     }

@@ -54,7 +54,8 @@ int StoreRangeReader::StartsAt(std::int64_t offset) const {
     // Whether a key frame carried its side-data block is not in the descriptor: the
     // record's length tells.
     if (plain == offset) return 1;
-    return record_.frameType == 0 && plain - std::int64_t(kSideDataSize) == offset ? 2 : 0;
+    const bool key = record_.frameType == kKeyFrameType;
+    return key && plain - std::int64_t(kSideDataSize) == offset ? 2 : 0;
 }
 
 namespace {
@@ -184,7 +185,7 @@ bool StoreRangeReader::Next() {
         }
         const int start = file != 0 ? StartsAt(position) : 0;
         carriedSideData_ =
-            record_.kind == kVideoFrame && record_.frameType == 0 &&
+            record_.kind == kVideoFrame && record_.frameType == kKeyFrameType &&
             (start == 2 || (start == 0 && !SameBlock(previousBlock, record_.sideData)));
         if (file != 0 && start == 0) {
             const std::int64_t begin =

@@ -51,7 +51,7 @@ void WriteSeed(const std::string& dir, int number, bool audioFirst, bool badReco
                 v.width = 64;
                 v.height = 48;
                 v.caption = "CAM";
-                if (v.frameType == 0) v.sideData = SideData{};
+                if (v.frameType == kKeyFrameType) v.sideData = SideData{};
                 const auto placed =
                     pair.AppendVideo(v, std::vector<std::uint8_t>(30 + f, std::uint8_t(f)));
                 if (placed.indexOffset)

@@ -23,7 +23,7 @@ namespace tavi {
 namespace {
 
 // Where the calendar lays itself out and where the dialog then puts its children.
-constexpr CellRect kCalendarRect{10, 10, 220, 180};
+constexpr PixelRect kCalendarRect = PixelRect::FromEdges(10, 10, 220, 180);
 const QRect kCalendarPlace(10, 10, 220, 180);
 const QRect kTimeLinePlace(10, 200, 576, 96);
 const QRect kSelectPlace(208, 306, 80, 25);

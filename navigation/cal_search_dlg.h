@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "store/display_time.h"
+#include "store/store_format.h"
 
 class QComboBox;
 class QLabel;
@@ -48,7 +49,6 @@ public:
     QPushButton* ExitButton() const { return exitButton_; }
 
 private:
-    void PlaceTypeList();
     void Refresh();
     void OnMonthChanged(qint64 date);
     void OnDayPicked(qint64 date);
@@ -69,7 +69,7 @@ private:
     DisplayTime time_ = 0;
     QString storeFolder_;
     bool firstRecorded_ = false;
-    int typeMask_ = 0x01;
+    int typeMask_ = int(EventFlags::Always);
     std::uint8_t dayFlags_[31] = {};
 };
 

@@ -13,10 +13,10 @@ namespace tavi {
 
 namespace {
 
-QRect ToQRect(const CellRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+QRect ToQRect(const PixelRect& r) { return QRect(r.x, r.y, r.width, r.height); }
 
 // Every calendar text sits centred at the top of its rectangle.
-void Text(QPainter& p, const CellRect& r, const QString& text) {
+void Text(QPainter& p, const PixelRect& r, const QString& text) {
     p.drawText(ToQRect(r), Qt::AlignHCenter | Qt::AlignTop, text);
 }
 
@@ -36,10 +36,10 @@ CFICalendar::CFICalendar(const IStoreCatalogue* store, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CFICalendar::CreateCalendar(const CellRect& r) {
+void CFICalendar::CreateCalendar(const PixelRect& r) {
     grid_.Layout(r);
     grid_.BuildMonth(grid_.Date(), store_);
-    setGeometry(5, 5, r.right - 10, r.bottom - 10);
+    setGeometry(5, 5, r.Right() - 10, r.Bottom() - 10);
 }
 
 bool CFICalendar::BuildMonth(DisplayTime t) {
@@ -97,7 +97,7 @@ void CFICalendar::paintEvent(QPaintEvent*) {
     p.setClipRect(QRect(0, 0, width() - 2 * kBorder, height() - 2 * kBorder));
 
     // Both faces at one size, the one at which the widest weekday name fits its cell.
-    const int cellWidth = grid_.WeekdayRect(0).Width() - 4;
+    const int cellWidth = grid_.WeekdayRect(0).width - 4;
     const QFont bold = look::FontForLine(look::kTextLine, true, QStringLiteral("Wed"), cellWidth);
     QFont normal = bold;
     normal.setBold(false);
@@ -109,9 +109,9 @@ void CFICalendar::paintEvent(QPaintEvent*) {
     p.setPen(NextHover() ? look::kHoveredButton : look::kText);
     Text(p, grid_.NextRect(), QStringLiteral(">>"));
 
-    const CellRect band = grid_.WeekdayFrame();
+    const PixelRect band = grid_.WeekdayFrame();
     p.setPen(look::kSelection);
-    p.drawRect(QRect(band.left, band.top, band.Width() - 1, band.Height() - 1));
+    p.drawRect(QRect(band.x, band.y, band.width - 1, band.height - 1));
     for (int k = 0; k < CMonthGrid::kColumns; ++k) {
         p.setPen(ColumnColour(k, look::kText));
         Text(p, grid_.WeekdayRect(k), QLatin1String(WeekdayShortName(k)));
@@ -121,8 +121,8 @@ void CFICalendar::paintEvent(QPaintEvent*) {
         const DayCell& cell = grid_.Cell(i);
         if (cell.day == 0) continue;
         const QString text = QString::asprintf("%2d", cell.day);
-        const CellRect& r = cell.rect;
-        const QRect box(r.left + 3, r.top, r.Width() - 9, r.Height() - 6);
+        const PixelRect& r = cell.rect;
+        const QRect box(r.x + 3, r.y, r.width - 9, r.height - 6);
         if (IsChosenCell(i)) {
             p.fillRect(box.adjusted(-2, -2, 2, 2), look::kChosenDay);
             p.fillRect(box, look::kPanel);
@@ -138,10 +138,10 @@ void CFICalendar::paintEvent(QPaintEvent*) {
         Text(p, cell.rect, text);
     }
 
-    const CellRect& selected = grid_.Cell(grid_.SelectedCell()).rect;
+    const PixelRect& selected = grid_.Cell(grid_.SelectedCell()).rect;
     p.setPen(look::kSelection);
-    for (int y : {selected.bottom - 6, selected.bottom - 5})
-        p.drawLine(selected.left + 4, y, selected.right - 7, y);
+    for (int y : {selected.Bottom() - 6, selected.Bottom() - 5})
+        p.drawLine(selected.x + 4, y, selected.Right() - 7, y);
 }
 
 void CFICalendar::mouseMoveEvent(QMouseEvent* e) {

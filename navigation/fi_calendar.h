@@ -24,8 +24,8 @@ public:
     CFICalendar(const IStoreCatalogue* store, QWidget* parent);
 
     // Lays the calendar out from the parent's rectangle r and shows the current month;
-    // the window takes (5, 5) to (r.right - 5, r.bottom - 5) until the parent moves it.
-    void CreateCalendar(const CellRect& r);
+    // the window takes (5, 5) to (r.Right() - 5, r.Bottom() - 5) until the parent moves it.
+    void CreateCalendar(const PixelRect& r);
     bool BuildMonth(DisplayTime t);
     void MarkDays(const std::uint8_t (&flags)[31]);
     // "<<" (-1) or ">>" (+1) as if clicked.

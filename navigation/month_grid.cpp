@@ -14,21 +14,23 @@ CMonthGrid::CMonthGrid(DisplayTime now) : date_(now) {
     }
 }
 
-void CMonthGrid::Layout(const CellRect& r) {
-    const int w = r.right - 5;
+void CMonthGrid::Layout(const PixelRect& r) {
+    const int w = r.Right() - 5;
     const int cw = w / kColumns;
-    headerRect_ = {2, 5, r.right - 10, 23};
-    prevRect_ = {5, 5, cw, 22};
-    nextRect_ = {w - cw - 5, 5, w - 5, 22};
-    for (int k = 0; k < kColumns; ++k) weekdayRects_[k] = {k * cw, 24, (k + 1) * cw, 48};
+    headerRect_ = PixelRect::FromEdges(2, 5, r.Right() - 10, 23);
+    prevRect_ = PixelRect::FromEdges(5, 5, cw, 22);
+    nextRect_ = PixelRect::FromEdges(w - cw - 5, 5, w - 5, 22);
+    for (int k = 0; k < kColumns; ++k)
+        weekdayRects_[k] = PixelRect::FromEdges(k * cw, 24, (k + 1) * cw, 48);
     for (int i = 0; i < kCells; ++i) {
         const int row = i / kColumns, k = i % kColumns;
-        cells_[i].rect = {k * cw, 48 + 24 * row, (k + 1) * cw, 72 + 24 * row};
+        cells_[i].rect = PixelRect::FromEdges(k * cw, 48 + 24 * row, (k + 1) * cw, 72 + 24 * row);
     }
 }
 
-CellRect CMonthGrid::WeekdayFrame() const {
-    return {headerRect_.left, headerRect_.bottom - 2, headerRect_.right, headerRect_.bottom + 20};
+PixelRect CMonthGrid::WeekdayFrame() const {
+    return PixelRect::FromEdges(headerRect_.x, headerRect_.Bottom() - 2, headerRect_.Right(),
+                                headerRect_.Bottom() + 20);
 }
 
 int CMonthGrid::DaysInMonth(int year, int month) {

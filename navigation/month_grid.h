@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "navigation/cell_rect.h"
+#include "base/rect.h"
 #include "store/display_time.h"
 
 namespace tavi {
@@ -16,7 +16,7 @@ class IStoreCatalogue;
 struct DayCell {
     bool hasData = false;
     int day = 0;  // 0: no day in this cell
-    CellRect rect;
+    PixelRect rect;
 };
 
 class CMonthGrid {
@@ -31,7 +31,7 @@ public:
     explicit CMonthGrid(DisplayTime now);
 
     // Lays the control out from the rectangle its parent gives (client pixels).
-    void Layout(const CellRect& parentRect);
+    void Layout(const PixelRect& parentRect);
 
     // Makes t the date and lays out its month; the days with a day map come from the
     // store (none when store is null or has no marker file). False, and nothing
@@ -45,12 +45,12 @@ public:
     int Month() const { return month_; }
     int SelectedCell() const { return selectedCell_; }
     const DayCell& Cell(int i) const { return cells_[i]; }
-    const CellRect& HeaderRect() const { return headerRect_; }
-    const CellRect& PrevRect() const { return prevRect_; }
-    const CellRect& NextRect() const { return nextRect_; }
-    const CellRect& WeekdayRect(int k) const { return weekdayRects_[k]; }
+    const PixelRect& HeaderRect() const { return headerRect_; }
+    const PixelRect& PrevRect() const { return prevRect_; }
+    const PixelRect& NextRect() const { return nextRect_; }
+    const PixelRect& WeekdayRect(int k) const { return weekdayRects_[k]; }
     // The framed band of the weekday names, under the header.
-    CellRect WeekdayFrame() const;
+    PixelRect WeekdayFrame() const;
 
     // A click at a client point: a day cell that has a day and is not the selected one
     // picks that day (00:00); "<<" and ">>" step the month.
@@ -81,8 +81,8 @@ private:
     int day_ = 1;
     int selectedCell_ = 1;
     std::array<DayCell, kCells> cells_{};
-    std::array<CellRect, kColumns> weekdayRects_{};
-    CellRect headerRect_, prevRect_, nextRect_;
+    std::array<PixelRect, kColumns> weekdayRects_{};
+    PixelRect headerRect_, prevRect_, nextRect_;
 };
 
 }  // namespace tavi

@@ -16,11 +16,11 @@ namespace tavi {
 
 namespace {
 
-QRect ToQRect(const CellRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+QRect ToQRect(const PixelRect& r) { return QRect(r.x, r.y, r.width, r.height); }
 
 // A one-pixel frame just inside the rectangle.
-void Frame(QPainter& p, const CellRect& r) {
-    p.drawRect(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
+void Frame(QPainter& p, const PixelRect& r) {
+    p.drawRect(QRect(r.x, r.y, r.width - 1, r.height - 1));
 }
 
 // Lines from the first point up to, not including, the second.

@@ -28,7 +28,6 @@ public:
     void SetTypeMask(int typeMask);
     int TypeMask() const { return model_.TypeMask(); }
     std::optional<DisplayTime> SelectedTime() const { return model_.SelectedTime(); }
-    const CTimeLineModel& Model() const { return model_; }
     // "Select Time - HH:MM" of the selection.
     QString CaptionText() const;
     // The tooltip at a client point: the cell's time and its recording types.

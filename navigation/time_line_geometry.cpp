@@ -6,23 +6,24 @@ CTimeLineGeometry::CTimeLineGeometry(int clientWidth)
     : hourWidth_((clientWidth - 2 * kMargin) / 24),
       minuteWidth_((clientWidth - 2 * kMargin) / 60) {}
 
-CellRect CTimeLineGeometry::HourCell(int hour) const {
-    return {hour * hourWidth_ + kMargin + 1, kHourTop, (hour + 1) * hourWidth_ + kMargin,
-            kHourBottom};
+PixelRect CTimeLineGeometry::HourCell(int hour) const {
+    return PixelRect::FromEdges(hour * hourWidth_ + kMargin + 1, kHourTop,
+                                (hour + 1) * hourWidth_ + kMargin, kHourBottom);
 }
 
-CellRect CTimeLineGeometry::MinuteCell(int minute) const {
-    return {minute * minuteWidth_ + kMargin + 1, kMinuteTop, (minute + 1) * minuteWidth_ + kMargin,
-            kMinuteBottom};
+PixelRect CTimeLineGeometry::MinuteCell(int minute) const {
+    return PixelRect::FromEdges(minute * minuteWidth_ + kMargin + 1, kMinuteTop,
+                                (minute + 1) * minuteWidth_ + kMargin, kMinuteBottom);
 }
 
-CellRect CTimeLineGeometry::HourHit(int hour) const {
-    return {hour * hourWidth_ + kMargin, kHourTop, (hour + 1) * hourWidth_ + kMargin, kHourBottom};
+PixelRect CTimeLineGeometry::HourHit(int hour) const {
+    return PixelRect::FromEdges(hour * hourWidth_ + kMargin, kHourTop,
+                                (hour + 1) * hourWidth_ + kMargin, kHourBottom);
 }
 
-CellRect CTimeLineGeometry::MinuteHit(int minute) const {
-    return {minute * minuteWidth_ + kMargin, kMinuteTop, (minute + 1) * minuteWidth_ + kMargin,
-            kMinuteBottom};
+PixelRect CTimeLineGeometry::MinuteHit(int minute) const {
+    return PixelRect::FromEdges(minute * minuteWidth_ + kMargin, kMinuteTop,
+                                (minute + 1) * minuteWidth_ + kMargin, kMinuteBottom);
 }
 
 std::optional<int> CTimeLineGeometry::HourAt(int x, int y) const {

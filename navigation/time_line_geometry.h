@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "navigation/cell_rect.h"
+#include "base/rect.h"
 
 namespace tavi {
 
@@ -26,11 +26,11 @@ public:
     int MinuteWidth() const { return minuteWidth_; }
 
     // Painted cells (filled when marked, framed when selected).
-    CellRect HourCell(int hour) const;
-    CellRect MinuteCell(int minute) const;
+    PixelRect HourCell(int hour) const;
+    PixelRect MinuteCell(int minute) const;
     // Hit rectangles of the cells.
-    CellRect HourHit(int hour) const;
-    CellRect MinuteHit(int minute) const;
+    PixelRect HourHit(int hour) const;
+    PixelRect MinuteHit(int minute) const;
     std::optional<int> HourAt(int x, int y) const;
     std::optional<int> MinuteAt(int x, int y) const;
 

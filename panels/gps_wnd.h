@@ -26,9 +26,8 @@ public:
 
     const GpsReading& Reading() const { return reading_; }
 
-    // The context menu's actions (disabled before the first fix).
+    // The context menu's copy action (disabled before the first fix).
     QAction* CopyPositionAction() const { return copyPosition_; }
-    QAction* OpenInMapAction() const { return openInMap_; }
     // The web map page "Open in map" shows for the last fix.
     QUrl MapUrl() const;
 

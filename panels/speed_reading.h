@@ -19,9 +19,6 @@ public:
     void Update(int recordedSpeed);
 
     int Speed() const { return speed_; }
-    int SpeedMph() const { return speedMph_; }
-    float SpeedChange() const { return speedChange_; }
-    float MilesPerSecond() const { return milesPerSecond_; }
     int NeedleDegrees() const { return kNeedleOffset + speed_; }
 
     std::string SpeedText() const;           // "%03d"

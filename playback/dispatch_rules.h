@@ -18,7 +18,8 @@ enum class SideRule {
 
 inline bool SideDataDue(SideRule rule, const FrameDescriptor& d, DisplayTime lastPosted) {
     switch (rule) {
-    case SideRule::KeyFrameNewSecond: return d.frameType == 0 && d.seconds != lastPosted;
+    case SideRule::KeyFrameNewSecond:
+        return d.frameType == kKeyFrameType && d.seconds != lastPosted;
     case SideRule::NewSecond: return d.seconds != lastPosted;
     // The difference is taken as an unsigned 32-bit count of seconds.
     case SideRule::TenSecondsOn: return std::uint32_t(d.seconds - lastPosted) == 10;

@@ -397,7 +397,7 @@ void CDisplayWnd::Dispatch(const BatchRule& rule, PlayBuffers& buffers) {
         clocks_.Anchor(channel, FrameMs(d), clock_.NowMs());
     }
     if (rule.gating && !clocks_.KeySeen(channel)) {
-        if (d.frameType != 0) return;
+        if (d.frameType != kKeyFrameType) return;
         clocks_.SetKeySeen(channel);
     }
     if (SideDataDue(rule.side, d, buffers.lastPostedSecond)) {

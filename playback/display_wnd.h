@@ -105,7 +105,6 @@ public:
     bool Running() const { return running_.load(); }
     const ChannelClockTable& Clocks() const { return clocks_; }
     ChannelDecoder& Decoder(int channel) { return *decoders_[channel]; }
-    CWaveOut& AudioOutput() { return waveOut_; }
 
 private:
     struct BatchRule;

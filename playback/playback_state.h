@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "store/store_format.h"
+
 namespace tavi {
 
 enum class PlaybackState : std::int32_t {
@@ -22,11 +24,26 @@ enum class PlaybackState : std::int32_t {
 // "Play", "FastForward", ...; "Unknown" for a code outside the table.
 const char* PlaybackStateName(PlaybackState state);
 
+// The modes that read key frames only: reverse, step, fast and slow, either way.
+constexpr bool IsTrickMode(PlaybackState state) {
+    switch (state) {
+    case PlaybackState::ReversePlay:
+    case PlaybackState::StepForward:
+    case PlaybackState::StepBackward:
+    case PlaybackState::FastForward:
+    case PlaybackState::FastBackward:
+    case PlaybackState::SlowForward:
+    case PlaybackState::SlowBackward: return true;
+    case PlaybackState::AtEnd:
+    case PlaybackState::Play:
+    case PlaybackState::Stopped:
+    case PlaybackState::Paused: return false;
+    }
+    return false;
+}
+
 // Channel layouts of the playback area.
 inline constexpr int kLayoutSingle = 1;  // the selected channel fills the area
 inline constexpr int kLayoutSix = 6;     // six tiles
-
-// Channels the player decodes and shows (the store may carry more; those are dropped).
-inline constexpr int kPlayerChannels = 6;
 
 }  // namespace tavi

@@ -5,8 +5,9 @@
 #
 # Usage: scripts/tidy.sh [-B BUILD_DIR] [FOLDER_OR_FILE...]
 #   BUILD_DIR defaults to build/ (configured, and built once so that generated headers
-#   exist); without folders every source folder is checked. TAVI_TIDY_JOBS runs that many
-#   clang-tidy processes at once (default 1).
+#   exist); without folders every folder of the source tree the build compiles is
+#   checked. The project's own headers those files include are checked with them.
+#   TAVI_TIDY_JOBS runs that many clang-tidy processes at once (default 1).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,8 +21,7 @@ command -v clang-tidy >/dev/null || { echo "tidy.sh: clang-tidy is not installed
   { echo "tidy.sh: no $build/compile_commands.json: configure the build first" >&2; exit 2; }
 
 targets=("$@")
-((${#targets[@]})) || targets=(app audio bench capture display export fuzz navigation panels desktop base
-                              playback resources store tests tools video)
+((${#targets[@]})) || targets=("$root")
 wanted=()
 for t in "${targets[@]}"; do wanted+=("$(realpath -m "$t")"); done
 
@@ -44,13 +44,19 @@ PY
 )
 ((${#files[@]})) || { echo "tidy.sh: no source of the build lies under: ${targets[*]}" >&2; exit 2; }
 
+# Headers: any of the source tree's own, never the build's generated ones.
+folders=$(for f in "${files[@]}"; do d=${f#"$root"/}; echo "${d%%/*}"; done | sort -u | paste -sd '|')
+root_pattern=$(printf '%s' "$root" | sed 's/[][\\.^$*+?(){}|]/\\&/g')
+header_filter="^$root_pattern/($folders)/.*\\.h\$"
+
 echo "tidy.sh: ${#files[@]} files"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # The build's -Werror must not turn clang's own warnings (it is not the compiler the
 # build uses) into errors here.
 printf '%s\0' "${files[@]}" |
-  xargs -0 -n 1 -P "${TAVI_TIDY_JOBS:-1}" clang-tidy -p "$build" --quiet --extra-arg=-Wno-error \
+  xargs -0 -n 1 -P "${TAVI_TIDY_JOBS:-1}" clang-tidy -p "$build" --quiet --header-filter="$header_filter" \
+    --extra-arg=-Wno-error \
     --extra-arg=-Wno-unknown-warning-option 2>/dev/null | tee "$log" || true
 if grep -qE '(warning|error): ' "$log"; then
   echo "tidy.sh: $(grep -cE '(warning|error): ' "$log") finding(s)"

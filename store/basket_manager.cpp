@@ -265,7 +265,7 @@ bool CBasketManager::OpenFile(const std::string& path) {
             }
             if (h.magic != kVideoMagic) return fail();
             std::uint8_t header[kVideoHeaderSize + kSideDataSize];
-            const bool withSide = h.frameType == 0 && h.sideFlag == 1;
+            const bool withSide = h.CarriesSideData();
             if (!dataFile_.ReadExact(header, kVideoHeaderSize + (withSide ? kSideDataSize : 0)) ||
                 !dataFile_.Seek(at))
                 return fail();
@@ -361,8 +361,8 @@ bool CBasketManager::ReadNext(FrameDescriptor& d) {
         if (!isOpen_ || !ReadFrameHeader(h)) return SkipToNextKey(d);
         Body body;
         if (h.magic == kVideoMagic) {
-            body = ReadVideoBody(h, h.frameType == 0 && h.sideFlag == 1, d);
-            if (body != Body::Short && h.frameType == 0) ++entryIndex_;
+            body = ReadVideoBody(h, h.CarriesSideData(), d);
+            if (body != Body::Short && h.frameType == kKeyFrameType) ++entryIndex_;
         } else if (h.magic == kAudioMagic) {
             body = ReadAudioBody(h, d);
         } else {

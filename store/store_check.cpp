@@ -34,8 +34,8 @@ std::int64_t LengthOf(const std::string& path) {
 // Bytes from the frame header's start to the end of the record it begins.
 std::optional<std::uint64_t> RecordLength(const FrameHeader& h) {
     if (h.magic == kVideoMagic)
-        return kFrameHeaderSize + kVideoHeaderSize +
-               (h.frameType == 0 && h.sideFlag == 1 ? kSideDataSize : 0) + std::uint64_t(h.size);
+        return kFrameHeaderSize + kVideoHeaderSize + (h.CarriesSideData() ? kSideDataSize : 0) +
+               std::uint64_t(h.size);
     if (h.magic == kAudioMagic) return kFrameHeaderSize + kAudioHeaderSize + std::uint64_t(h.size);
     return std::nullopt;
 }

@@ -12,6 +12,9 @@
 namespace tavi {
 
 inline constexpr int kStoreChannels = 9;  // rows in day maps and file headers
+// Channels the player decodes and shows: the recorder's cameras, the first rows of the
+// store (records of the others are dropped).
+inline constexpr int kPlayerChannels = 6;
 inline constexpr int kMinutesPerDay = 1440;
 
 inline constexpr std::uint32_t kVideoMagic = 0xD0000001u;
@@ -33,6 +36,11 @@ inline constexpr std::size_t kDaySlotBytes =
 inline constexpr std::size_t kDayMapSize = kDayMaskBytes + kDaySlotBytes;  // 168,480
 
 inline constexpr std::uint32_t kNoStartTime = 0x7FFFFFFFu;
+
+// FrameHeader::frameType of a key frame (any other value is a delta frame), and
+// FrameHeader::sideFlag when a key frame's side-data block follows its video header.
+inline constexpr std::uint32_t kKeyFrameType = 0;
+inline constexpr std::uint32_t kSideDataFollows = 1;
 
 // EventFlags bits.
 namespace EventFlags {
@@ -87,6 +95,10 @@ struct FrameHeader {
     std::uint32_t sideFlag = 0;
     std::uint32_t enabledMask = 0;
     std::uint32_t signalMask = 0;
+    // A key frame's side-data block follows its video header.
+    bool CarriesSideData() const {
+        return frameType == kKeyFrameType && sideFlag == kSideDataFollows;
+    }
     static FrameHeader Decode(const std::uint8_t* bytes);  // kFrameHeaderSize bytes
 };
 

@@ -130,7 +130,7 @@ inline int Nearest(int i, int n, int span) {
 
 }  // namespace
 
-bool Rgb32Scaler::Convert(const YuvPlanes& planes, int width, int height, const SourceRect& source,
+bool Rgb32Scaler::Convert(const YuvPlanes& planes, int width, int height, const PixelRect& source,
                           std::uint8_t* out, int outStride, int outWidth, int outHeight,
                           BgrForm form) {
     if (planes.y == nullptr || out == nullptr || width <= 0 || height <= 0 || outWidth <= 0 ||

@@ -14,28 +14,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/rect.h"
 #include "base/yuv_planes.h"
 #include "video/byte_gather.h"
 #include "video/dither.h"
 
 namespace tavi {
 
-// A rectangle of source pixels, top-left origin.
-struct SourceRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
 class Rgb32Scaler {
 public:
     // Converts `source` of a width x height picture into outWidth x outHeight pixels at
     // `out`, rows `outStride` bytes apart. False (nothing written) when a size is not
     // positive, the stride is too small or `source` does not lie inside the picture.
-    bool Convert(const YuvPlanes& planes, int width, int height, const SourceRect& source,
+    bool Convert(const YuvPlanes& planes, int width, int height, const PixelRect& source,
                  std::uint8_t* out, int outStride, int outWidth, int outHeight, BgrForm form);
-    bool Convert(const YuvPlanes& planes, int width, int height, const SourceRect& source,
+    bool Convert(const YuvPlanes& planes, int width, int height, const PixelRect& source,
                  std::uint8_t* out, int outStride, int outWidth, int outHeight) {
         return Convert(planes, width, height, source, out, outStride, outWidth, outHeight,
                        ProcessBgrForm());

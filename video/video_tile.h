@@ -17,20 +17,6 @@
 
 namespace tavi {
 
-// A tile's rectangle in the playback area's client coordinates.
-struct TileRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    // Half-open: the right and bottom edges belong to the neighbour.
-    bool Contains(int px, int py) const {
-        return px >= x && px < x + width && py >= y && py < y + height;
-    }
-    bool operator==(const TileRect&) const = default;
-};
-
 class VideoTile {
 public:
     virtual ~VideoTile() = default;

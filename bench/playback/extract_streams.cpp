@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     while (store.ReadNext(d)) {
         if (d.kind != kVideoFrame || d.channel >= std::uint32_t(kPlayerChannels)) continue;
         // As in play: a channel's frames count from its first key frame.
-        if (!keySeen[d.channel] && d.frameType != 0) continue;
+        if (!keySeen[d.channel] && d.frameType != kKeyFrameType) continue;
         keySeen[d.channel] = true;
         std::fwrite(video.data(), 1, d.size, files[d.channel]);
         ++frames[d.channel];

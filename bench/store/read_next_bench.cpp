@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store/basket_manager.h"
+#include "store/store_format.h"
 #include "tools/storewriter/data_file_writer.h"
 #include "tools/storewriter/day_map_writer.h"
 #include "tools/storewriter/store_folder.h"
@@ -20,7 +21,6 @@ using namespace tavi;
 
 namespace {
 
-constexpr int kChannels = 6;
 constexpr int kFps = 30;
 constexpr int kPairSeconds = 60;
 constexpr int kPairs = 3;
@@ -36,7 +36,7 @@ std::vector<std::string> WriteStore(const StoreFolder& folder) {
         DataFileWriter pair(folder, std::uint32_t(p + 1));
         for (int s = 0; s < kPairSeconds; ++s, ++t) {
             for (int f = 0; f < kFps; ++f) {
-                for (int ch = 0; ch < kChannels; ++ch) {
+                for (int ch = 0; ch < kPlayerChannels; ++ch) {
                     VideoRecord v;
                     v.channel = std::uint32_t(ch);
                     v.time = t;

@@ -67,18 +67,18 @@ int CellOfDay(const CFICalendar& calendar, int day) {
 }
 
 QPoint DayPoint(const CFICalendar& calendar, int day) {
-    const CellRect& r = calendar.Grid().Cell(CellOfDay(calendar, day)).rect;
-    return CFICalendar::FromClient(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    const PixelRect& r = calendar.Grid().Cell(CellOfDay(calendar, day)).rect;
+    return CFICalendar::FromClient(QPoint((r.x + r.Right()) / 2, (r.y + r.Bottom()) / 2));
 }
 
 void ClickDay(CBackupDlg& dlg, int day) {
     QTest::mouseClick(dlg.Calendar(), Qt::LeftButton, {}, DayPoint(*dlg.Calendar(), day));
 }
 
-void ClickMonthButton(CBackupDlg& dlg, const CellRect& r) {
+void ClickMonthButton(CBackupDlg& dlg, const PixelRect& r) {
     QTest::mouseClick(
         dlg.Calendar(), Qt::LeftButton, {},
-        CFICalendar::FromClient(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+        CFICalendar::FromClient(QPoint((r.x + r.Right()) / 2, (r.y + r.Bottom()) / 2)));
 }
 
 int TemporaryFiles(const QString& folder) {
@@ -282,8 +282,8 @@ private slots:
         // The chosen days carry a light frame around their green box.
         const QImage image = calendar.grab().toImage();
         auto framePixel = [&](int day) {
-            const CellRect& r = calendar.Grid().Cell(CellOfDay(calendar, day)).rect;
-            return image.pixelColor(CFICalendar::FromClient(QPoint(r.left + 2, r.top + 4)));
+            const PixelRect& r = calendar.Grid().Cell(CellOfDay(calendar, day)).rect;
+            return image.pixelColor(CFICalendar::FromClient(QPoint(r.x + 2, r.y + 4)));
         };
         QCOMPARE(framePixel(28), look::kChosenDay);
         QCOMPARE(framePixel(26), look::kPanel);

@@ -87,10 +87,10 @@ struct CalendarWindow {
 void PickDay(CCalSearchDlg& dlg, int day) {
     const CMonthGrid& grid = dlg.Calendar()->Grid();
     for (int i = 0; i < CMonthGrid::kCells; ++i) {
-        const CellRect& r = grid.Cell(i).rect;
+        const PixelRect& r = grid.Cell(i).rect;
         if (grid.Cell(i).day == day) {
             QTest::mouseClick(dlg.Calendar(), Qt::LeftButton, {},
-                              CFICalendar::FromClient(QPoint(r.left + 10, r.top + 10)));
+                              CFICalendar::FromClient(QPoint(r.x + 10, r.y + 10)));
             return;
         }
     }

@@ -109,7 +109,7 @@ void KeyboardTest::shortcuts_data() {
     QTest::newRow("r reverse") << int(Qt::Key_R) << none << false << int(kIdReversePlay)
                                << Calls{"SetState 2"};
     QTest::newRow("s stop") << int(Qt::Key_S) << none << false << int(kIdStop) << Calls{"Stop"};
-    for (int channel = 1; channel <= 6; ++channel) {
+    for (int channel = 1; channel <= kPlayerChannels; ++channel) {
         QTest::newRow(qPrintable(QStringLiteral("%1 channel").arg(channel)))
             << int(Qt::Key_0) + channel << none << false << kIdChannel1 + channel - 1
             << Calls{"SelectChannel " + std::to_string(channel - 1), "Relayout 1"};

@@ -96,7 +96,7 @@ TEST_P(DibRowsTable, GivesTopDownRgbRows) {
     std::vector<std::uint8_t*> pointers;
     for (Bytes& row : rows) pointers.push_back(row.data());
     std::string error;
-    ASSERT_TRUE(DibToRgbRows(&dib, 3 * c.width, pointers.data(), &error)) << error;
+    ASSERT_TRUE(DibToRgbRows(&dib, 3 * c.width, pointers.data(), error)) << error;
     for (int i = 0; i < height; ++i) {
         EXPECT_EQ(Bytes(rows[i].begin(), rows[i].end() - 1), c.expected[i]) << "row " << i;
         EXPECT_EQ(rows[i].back(), 0xEE) << "row " << i;
@@ -120,7 +120,7 @@ TEST(DibToRgbRows, OneBitRowOfTwentyPixelsTakesEightEightAndFour) {
     Bytes row(3 * 21, 0xEE);
     std::uint8_t* pointer = row.data();
     std::string error;
-    ASSERT_TRUE(DibToRgbRows(&dib, 3 * 20, &pointer, &error));
+    ASSERT_TRUE(DibToRgbRows(&dib, 3 * 20, &pointer, error));
     const std::string expected =
         "10000001"
         "01000010"
@@ -139,14 +139,14 @@ TEST(DibToRgbRows, RefusesWhatItCannotRead) {
     std::uint8_t* rows[] = {row.data(), row2.data()};
     std::string error;
 
-    EXPECT_FALSE(DibToRgbRows(nullptr, 12, rows, &error));
+    EXPECT_FALSE(DibToRgbRows(nullptr, 12, rows, error));
     EXPECT_EQ(error, "Invalid input data");
     error.clear();
-    EXPECT_FALSE(DibToRgbRows(&good, 0, rows, &error));
+    EXPECT_FALSE(DibToRgbRows(&good, 0, rows, error));
     EXPECT_EQ(error, "Invalid input data");
     error.clear();
     // Rows shorter than a picture row would be overrun.
-    EXPECT_FALSE(DibToRgbRows(&good, 11, rows, &error));
+    EXPECT_FALSE(DibToRgbRows(&good, 11, rows, error));
     EXPECT_EQ(error, "Invalid input data");
 
     for (int depth : {2, 15, 64}) {
@@ -154,7 +154,7 @@ TEST(DibToRgbRows, RefusesWhatItCannotRead) {
         block[14] = std::uint8_t(depth);
         const PackedDib odd = PackedDib::FromBlock(block);
         error.clear();
-        EXPECT_FALSE(DibToRgbRows(&odd, 12, rows, &error)) << depth;
+        EXPECT_FALSE(DibToRgbRows(&odd, 12, rows, error)) << depth;
         EXPECT_EQ(error, "Invalid bitmap bit count") << depth;
     }
 
@@ -163,7 +163,7 @@ TEST(DibToRgbRows, RefusesWhatItCannotRead) {
     cut.resize(cut.size() - 1);
     const PackedDib shortBlock = PackedDib::FromBlock(cut);
     error.clear();
-    EXPECT_FALSE(DibToRgbRows(&shortBlock, 12, rows, &error));
+    EXPECT_FALSE(DibToRgbRows(&shortBlock, 12, rows, error));
     EXPECT_EQ(error, "Invalid input data");
 }
 

@@ -64,7 +64,7 @@ protected:
         EXPECT_FALSE(options.exif.empty());
         std::string error;
         EXPECT_TRUE(WriteJpeg(&dib, path_, &error, options)) << error;
-        EXPECT_TRUE(ReadJpeg(path_, &error)) << error;  // still a plain readable JPEG
+        EXPECT_TRUE(ReadJpeg(path_, error)) << error;  // still a plain readable JPEG
         return ExifPtr(exif_data_new_from_file(path_.c_str()));
     }
 

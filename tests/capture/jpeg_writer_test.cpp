@@ -95,7 +95,7 @@ TEST_F(JpegWriterTest, FourColoursOfATwoByTwoPictureStayInTheirPlaces) {
     std::string error;
     ASSERT_TRUE(WriteJpeg(&dib, PathOf("four.jpg"), &error, options_)) << error;
     EXPECT_EQ(error, "");
-    const auto back = ReadJpeg(PathOf("four.jpg"), &error);
+    const auto back = ReadJpeg(PathOf("four.jpg"), error);
     ASSERT_TRUE(back) << error;
     ASSERT_EQ(back->width, 2);
     ASSERT_EQ(back->height, 2);
@@ -119,7 +119,7 @@ TEST_F(JpegWriterTest, DecodedPictureIsCloseToTheSource) {
     const PackedDib dib = Picture24(64, 48, colour);
     std::string error;
     ASSERT_TRUE(WriteJpeg(&dib, PathOf("ramp.jpg"), &error, options_)) << error;
-    const auto back = ReadJpeg(PathOf("ramp.jpg"), &error);
+    const auto back = ReadJpeg(PathOf("ramp.jpg"), error);
     ASSERT_TRUE(back) << error;
     ASSERT_EQ(back->width, 64);
     ASSERT_EQ(back->height, 48);
@@ -145,7 +145,7 @@ TEST_F(JpegWriterTest, ReplacesAnExistingFile) {
     const PackedDib dib = Picture24(8, 8, [](int, int) { return Rgb{200, 10, 10}; });
     std::string error;
     ASSERT_TRUE(WriteJpeg(&dib, path, &error, options_)) << error;
-    const auto back = ReadJpeg(path, &error);
+    const auto back = ReadJpeg(path, error);
     ASSERT_TRUE(back) << error;
     EXPECT_NEAR(PixelOf(*back, 4, 4).r, 200, 4);
     EXPECT_EQ(Names(), std::vector<std::string>{"old.jpg"});

@@ -95,7 +95,7 @@ bool HasGps(const QString& file) {
 
 QColor CentreColour(const QString& file) {
     std::string error;
-    const auto back = ReadJpeg(QFile::encodeName(file).toStdString(), &error);
+    const auto back = ReadJpeg(QFile::encodeName(file).toStdString(), error);
     if (!back) return QColor();
     const std::uint8_t* p =
         back->rgb.data() + 3 * ((back->height / 2) * back->width + back->width / 2);
@@ -215,7 +215,7 @@ private slots:
         std::string error;
         const auto back = ReadJpeg(
             QFile::encodeName(QDir(folder_).filePath("20260301_110000_06.jpg")).toStdString(),
-            &error);
+            error);
         QVERIFY2(back, error.c_str());
         QCOMPARE(back->width, 1280);
         QCOMPARE(back->height, 720);
@@ -329,7 +329,7 @@ private slots:
         QFETCH(QStringList, saved);
         const QString measure = home_->filePath("measure");
         QDir().mkpath(measure);
-        for (int channel = 0; channel < 6; ++channel)
+        for (int channel = 0; channel < kPlayerChannels; ++channel)
             stills_.stills[channel] = NoisyStill("2026-03-01 10:00:00");
         auto first = Dialog();
         QVERIFY(first->OnInitDialog());
@@ -344,7 +344,7 @@ private slots:
 
         boxes_ = JpegErrorsToo{};
         boxes_.watched = folder_;
-        for (int channel = 0; channel < 6; ++channel)
+        for (int channel = 0; channel < kPlayerChannels; ++channel)
             stills_.stills[channel] = NoisyStill("2026-03-01 10:00:00");
         WriteFailureSeam disk(std::uint64_t(pictureBytes * budgetInPictures / 2), ENOSPC);
         auto dlg = Dialog();
@@ -375,16 +375,15 @@ private slots:
         QStringList files;
         for (const QString& number : saved) files << "20260301_100000_" + number + ".jpg";
         QStringList failedFiles;
-        for (int channel = int(saved.size()) + 1; channel <= 6; ++channel)
+        for (int channel = int(saved.size()) + 1; channel <= kPlayerChannels; ++channel)
             failedFiles << QStringLiteral("20260301_100000_%1.jpg").arg(channel, 2, 10, QChar('0'));
         QCOMPARE(expectedFiles, failedFiles);
         QCOMPARE(boxes_.hiddenWhileShown, QStringList{});
         QCOMPARE(Files(folder_), files);
         for (const QString& file : files) {
             std::string error;
-            QVERIFY2(
-                ReadJpeg(QFile::encodeName(QDir(folder_).filePath(file)).toStdString(), &error),
-                error.c_str());
+            QVERIFY2(ReadJpeg(QFile::encodeName(QDir(folder_).filePath(file)).toStdString(), error),
+                     error.c_str());
         }
         QVERIFY(dlg->result() != QDialog::Accepted);
     }

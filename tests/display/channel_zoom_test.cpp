@@ -15,12 +15,12 @@ struct Step {
 
 struct ZoomCase {
     const char* name;
-    ZoomRect tile;
+    PixelRect tile;
     int anchorX;
     int anchorY;
     std::vector<Step> steps;
     int level;
-    ZoomRect source;
+    PixelRect source;
 };
 
 class ChannelZoomSteps : public ::testing::TestWithParam<ZoomCase> {};
@@ -39,12 +39,17 @@ TEST_P(ChannelZoomSteps, EndsAtLevelAndSource) {
     EXPECT_EQ(zoom.Level(), c.level);
     EXPECT_EQ(zoom.SourceRect(), c.source);
     // The anchor survives every step, zooming out to the whole picture included.
-    EXPECT_EQ(zoom.AnchorX(), c.anchorX - c.tile.left);
-    EXPECT_EQ(zoom.AnchorY(), c.anchorY - c.tile.top);
+    EXPECT_EQ(zoom.AnchorX(), c.anchorX - c.tile.x);
+    EXPECT_EQ(zoom.AnchorY(), c.anchorY - c.tile.y);
     EXPECT_EQ(zoom.TileRect(), c.tile);
 }
 
-constexpr ZoomRect kTile{0, 0, 640, 480};
+// Rectangles below are written by their edges: left, top, right, bottom.
+constexpr PixelRect Edges(int left, int top, int right, int bottom) {
+    return PixelRect::FromEdges(left, top, right, bottom);
+}
+
+constexpr PixelRect kTile{0, 0, 640, 480};
 const Step kIn{+1, 320, 240};
 const Step kOut{-1, 320, 240};
 
@@ -54,25 +59,25 @@ INSTANTIATE_TEST_SUITE_P(
     Arithmetic, ChannelZoomSteps,
     ::testing::Values(
         // halfW = (2 * 320 / 3) / 2 = 106, halfH = (2 * 240 / 3) / 2 = 80.
-        ZoomCase{"OneStepIn", kTile, 320, 240, {kIn}, 1, {50, 37, 262, 197}},
+        ZoomCase{"OneStepIn", kTile, 320, 240, {kIn}, 1, Edges(50, 37, 262, 197)},
         // From 212 x 160: halfW = (424 / 3) / 2 = 70, halfH = (320 / 3) / 2 = 53.
-        ZoomCase{"TwoStepsIn", kTile, 320, 240, {kIn, kIn}, 2, {86, 64, 226, 170}},
+        ZoomCase{"TwoStepsIn", kTile, 320, 240, {kIn, kIn}, 2, Edges(86, 64, 226, 170)},
         // Out from 140 x 106: halfW = (420 / 2) / 2 = 105, halfH = (318 / 2) / 2 = 79.
-        ZoomCase{"InInOut", kTile, 320, 240, {kIn, kIn, kOut}, 1, {51, 38, 261, 196}},
+        ZoomCase{"InInOut", kTile, 320, 240, {kIn, kIn, kOut}, 1, Edges(51, 38, 261, 196)},
         ZoomCase{"SixInStaysAtFive",
                  kTile,
                  320,
                  240,
                  {kIn, kIn, kIn, kIn, kIn, kIn},
                  5,
-                 {136, 102, 176, 132}},
+                 Edges(136, 102, 176, 132)},
         ZoomCase{"FiveInSameAsSixIn",
                  kTile,
                  320,
                  240,
                  {kIn, kIn, kIn, kIn, kIn},
                  5,
-                 {136, 102, 176, 132}},
+                 Edges(136, 102, 176, 132)},
         ZoomCase{"OutFromOneShowsWhole", kTile, 320, 240, {kIn, kOut}, 0, {}},
         ZoomCase{"OutAtZeroStaysZero", kTile, 320, 240, {kOut, kOut}, 0, {}},
         // The top-left anchor keeps the rectangle at the surface's top-left corner.
@@ -80,9 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         ZoomCase{"TopLeftAnchorTwice", kTile, 0, 0, {kIn, kIn}, 2, {0, 0, 140, 106}},
         ZoomCase{"TopLeftAnchorOut", kTile, 0, 0, {kIn, kIn, kOut}, 1, {0, 0, 210, 158}},
         // The bottom-right anchor (99 % of the tile) pushes it against the far corner.
-        ZoomCase{"BottomRightAnchor", kTile, 639, 479, {kIn}, 1, {108, 80, 320, 240}},
+        ZoomCase{"BottomRightAnchor", kTile, 639, 479, {kIn}, 1, Edges(108, 80, 320, 240)},
         // A tile away from the origin: the anchor is taken relative to the tile.
-        ZoomCase{"OffsetTile", ZoomRect{100, 50, 740, 530}, 420, 290, {kIn}, 1, {50, 37, 262, 197}},
+        ZoomCase{
+            "OffsetTile", Edges(100, 50, 740, 530), 420, 290, {kIn}, 1, Edges(50, 37, 262, 197)},
         // Zooming out on a surface that has become smaller than the rectangle: both
         // sides show the whole surface.
         ZoomCase{"OutWiderThanSurface",
@@ -108,63 +114,63 @@ TEST(ChannelZoom, AnchorOutsideTheTileIsIgnored) {
 TEST(ChannelZoom, VisibleSourceFollowsTheSurface) {
     ChannelZoom zoom;
     ASSERT_TRUE(zoom.SetAnchor(639, 479, kTile));
-    EXPECT_EQ(zoom.VisibleSource(320, 240), (ZoomRect{0, 0, 320, 240})) << "level 0";
+    EXPECT_EQ(zoom.VisibleSource(320, 240), (PixelRect{0, 0, 320, 240})) << "level 0";
     zoom.ZoomIn(320, 240);
-    ASSERT_EQ(zoom.SourceRect(), (ZoomRect{108, 80, 320, 240}));
+    ASSERT_EQ(zoom.SourceRect(), Edges(108, 80, 320, 240));
     EXPECT_EQ(zoom.VisibleSource(320, 240), zoom.SourceRect());
     // The surface shrank under the zoom: what is left of the rectangle is shown...
-    EXPECT_EQ(zoom.VisibleSource(200, 160), (ZoomRect{108, 80, 200, 160}));
+    EXPECT_EQ(zoom.VisibleSource(200, 160), Edges(108, 80, 200, 160));
     // ...and with nothing left, the whole surface rather than nothing.
-    EXPECT_EQ(zoom.VisibleSource(100, 80), (ZoomRect{0, 0, 100, 80}));
+    EXPECT_EQ(zoom.VisibleSource(100, 80), (PixelRect{0, 0, 100, 80}));
 }
 
 }  // namespace
 
 TEST(ChannelZoomPan, MovesByAFractionAndStaysInside) {
     ChannelZoom zoom;
-    ASSERT_TRUE(zoom.AimAt(160, 120, ZoomRect{0, 0, 320, 240}, 640, 480));
+    ASSERT_TRUE(zoom.AimAt(160, 120, PixelRect{0, 0, 320, 240}, 640, 480));
     zoom.ZoomIn(640, 480);
-    const ZoomRect first = zoom.SourceRect();
-    EXPECT_EQ(first.Width(), 426);
-    EXPECT_NEAR((first.left + first.right) / 2, 320, 2);  // about the middle
+    const PixelRect first = zoom.SourceRect();
+    EXPECT_EQ(first.width, 426);
+    EXPECT_NEAR((first.x + first.Right()) / 2, 320, 2);  // about the middle
     zoom.Pan(0.25, 0, 640, 480);
-    EXPECT_EQ(zoom.SourceRect().left, first.left + first.Width() / 4);
+    EXPECT_EQ(zoom.SourceRect().x, first.x + first.width / 4);
     zoom.Pan(-5, -5, 640, 480);
-    EXPECT_EQ(zoom.SourceRect(), (ZoomRect{0, 0, first.Width(), first.Height()}));
+    EXPECT_EQ(zoom.SourceRect(), (PixelRect{0, 0, first.width, first.height}));
     zoom.Pan(5, 5, 640, 480);
-    EXPECT_EQ(zoom.SourceRect().right, 640);
-    EXPECT_EQ(zoom.SourceRect().bottom, 480);
+    EXPECT_EQ(zoom.SourceRect().Right(), 640);
+    EXPECT_EQ(zoom.SourceRect().Bottom(), 480);
     // The next step in stays about where the pan went (the anchor is kept in whole
     // percent of the tile, as every zoom step keeps it).
-    const ZoomRect panned = zoom.SourceRect();
+    const PixelRect panned = zoom.SourceRect();
     zoom.ZoomIn(640, 480);
-    const ZoomRect next = zoom.SourceRect();
-    EXPECT_NEAR((next.left + next.right) / 2, (panned.left + panned.right) / 2, 8);
-    EXPECT_NEAR((next.top + next.bottom) / 2, (panned.top + panned.bottom) / 2, 8);
+    const PixelRect next = zoom.SourceRect();
+    EXPECT_NEAR((next.x + next.Right()) / 2, (panned.x + panned.Right()) / 2, 8);
+    EXPECT_NEAR((next.y + next.Bottom()) / 2, (panned.y + panned.Bottom()) / 2, 8);
 }
 
 TEST(ChannelZoomPan, NothingToPanWhileWhole) {
     ChannelZoom zoom;
     zoom.Pan(0.25, 0.25, 640, 480);
     EXPECT_EQ(zoom.Level(), 0);
-    EXPECT_EQ(zoom.VisibleSource(640, 480), (ZoomRect{0, 0, 640, 480}));
+    EXPECT_EQ(zoom.VisibleSource(640, 480), (PixelRect{0, 0, 640, 480}));
 }
 
 TEST(ChannelZoomAim, TheWheelZoomsAboutThePointer) {
     // Zoomed once about the middle, the wheel at the tile's top-left quarter point aims
     // the next step at the picture point shown there, not at the whole picture's.
     ChannelZoom zoom;
-    ASSERT_TRUE(zoom.AimAt(160, 120, ZoomRect{0, 0, 320, 240}, 640, 480));
+    ASSERT_TRUE(zoom.AimAt(160, 120, PixelRect{0, 0, 320, 240}, 640, 480));
     zoom.ZoomIn(640, 480);
-    const ZoomRect shown = zoom.SourceRect();
-    const int px = shown.left + shown.Width() / 4;
-    const int py = shown.top + shown.Height() / 4;
-    ASSERT_TRUE(zoom.AimAt(80, 60, ZoomRect{0, 0, 320, 240}, 640, 480));
+    const PixelRect shown = zoom.SourceRect();
+    const int px = shown.x + shown.width / 4;
+    const int py = shown.y + shown.height / 4;
+    ASSERT_TRUE(zoom.AimAt(80, 60, PixelRect{0, 0, 320, 240}, 640, 480));
     zoom.ZoomIn(640, 480);
-    const ZoomRect next = zoom.SourceRect();
-    EXPECT_NEAR((next.left + next.right) / 2, px, 3);
-    EXPECT_NEAR((next.top + next.bottom) / 2, py, 3);
-    EXPECT_FALSE(zoom.AimAt(400, 60, ZoomRect{0, 0, 320, 240}, 640, 480));
+    const PixelRect next = zoom.SourceRect();
+    EXPECT_NEAR((next.x + next.Right()) / 2, px, 3);
+    EXPECT_NEAR((next.y + next.Bottom()) / 2, py, 3);
+    EXPECT_FALSE(zoom.AimAt(400, 60, PixelRect{0, 0, 320, 240}, 640, 480));
 }
 
 }  // namespace tavi

@@ -76,7 +76,7 @@ struct Area {
         surface.grab();  // paints every tile once
     }
     QPoint CentreOf(int channel) const {
-        const TileRect r = surface.Layout().Rect(channel);
+        const PixelRect r = surface.Layout().Rect(channel);
         return QPoint(r.x + r.width / 2, r.y + r.height / 2);
     }
     void Wheel(QPoint local, int delta) {
@@ -272,12 +272,12 @@ void DisplaySurfaceTest::followsItsParentsSize() {
     QCOMPARE(surface->TileWidget(3).geometry(), QRect(0, 0, 800, 600));
     QVERIFY(surface->TileWidget(3).isVisible());
     QVERIFY(!surface->TileWidget(1).isVisible());
-    QCOMPARE(surface->Overlay().ChannelRect(3), (TileRect{0, 0, 800, 600}));
-    QCOMPARE(surface->Overlay().ChannelRect(1), TileRect{});
+    QCOMPARE(surface->Overlay().ChannelRect(3), (PixelRect{0, 0, 800, 600}));
+    QCOMPARE(surface->Overlay().ChannelRect(1), PixelRect{});
     playbackArea.resize(400, 300);
     QCoreApplication::processEvents();
     QCOMPARE(surface->TileWidget(3).geometry(), QRect(0, 0, 400, 300));
-    QCOMPARE(surface->Overlay().ChannelRect(3), (TileRect{0, 0, 400, 300}));
+    QCOMPARE(surface->Overlay().ChannelRect(3), (PixelRect{0, 0, 400, 300}));
     QCOMPARE(surface->ChannelAtScreen(surface->mapToGlobal(QPoint(399, 299))), 3);
     QCOMPARE(surface->ChannelAtScreen(surface->mapToGlobal(QPoint(400, 10))), -1);
 }
@@ -334,7 +334,7 @@ void DisplaySurfaceTest::rightClickAsksForTheMenu() {
     QTest::mouseClick(&area.surface, Qt::LeftButton, {}, QPoint(500, 400));
     QCOMPARE(area.surface.Zoom(4).AnchorX(), 500);
     QCOMPARE(area.surface.Zoom(4).AnchorY(), 400);
-    QCOMPARE(area.surface.Zoom(4).TileRect(), (ZoomRect{0, 0, kAreaWidth, kAreaHeight}));
+    QCOMPARE(area.surface.Zoom(4).TileRect(), (PixelRect{0, 0, kAreaWidth, kAreaHeight}));
     QCOMPARE(area.surface.Zoom(0).AnchorX(), 0);
 }
 
@@ -375,10 +375,10 @@ void DisplaySurfaceTest::wheelInTheSingleLayoutZoomsTheSelectedChannel() {
     area.surface.AimZoom(5, std::nullopt);
     area.surface.ZoomOut(5);
     QCOMPARE(area.surface.ZoomLevel(5), 1);
-    const ZoomRect before = area.surface.Zoom(5).VisibleSource(320, 240);
+    const PixelRect before = area.surface.Zoom(5).VisibleSource(320, 240);
     area.surface.Pan(5, -0.25, 0);
-    QCOMPARE(area.surface.TileWidget(5).Zoom().VisibleSource(320, 240).left,
-             std::max(before.left - before.Width() / 4, 0));
+    QCOMPARE(area.surface.TileWidget(5).Zoom().VisibleSource(320, 240).x,
+             std::max(before.x - before.width / 4, 0));
 }
 
 // Before a channel has a picture there is nothing to zoom on the bitmap path.

@@ -158,16 +158,16 @@ void OverlayWndTest::layoutDecidesWhatIsShown() {
     layout.SetArea(800, 600);
     presenter.SetLayout(layout);
     for (int ch = 0; ch < kPlayerChannels; ++ch) QVERIFY(presenter.ChannelShown(ch));
-    QCOMPARE(presenter.ChannelRect(1), (TileRect{400, 0, 400, 400}));
-    QCOMPARE(presenter.ChannelRect(5), (TileRect{600, 400, 200, 200}));
+    QCOMPARE(presenter.ChannelRect(1), (PixelRect{400, 0, 400, 400}));
+    QCOMPARE(presenter.ChannelRect(5), (PixelRect{600, 400, 200, 200}));
     layout.Arrange(kLayoutSingle, 4);
     presenter.SetLayout(layout);
     QCOMPARE(presenter.LayoutCode(), kLayoutSingle);
     QCOMPARE(presenter.SelectedChannel(), 4);
     QVERIFY(presenter.ChannelShown(4));
     QVERIFY(!presenter.ChannelShown(1));
-    QCOMPARE(presenter.ChannelRect(4), (TileRect{0, 0, 800, 600}));
-    QCOMPARE(presenter.ChannelRect(1), TileRect{});
+    QCOMPARE(presenter.ChannelRect(4), (PixelRect{0, 0, 800, 600}));
+    QCOMPARE(presenter.ChannelRect(1), PixelRect{});
 }
 
 // The presenter draws the zoom it is given: the display surface's one zoom state,
@@ -182,11 +182,11 @@ void OverlayWndTest::zoomWorksOnTheSurfacesSize() {
     layout.SetArea(800, 600);
     layout.Arrange(kLayoutSingle, 1);
     presenter.SetLayout(layout);
-    const TileRect r = presenter.ChannelRect(1);
-    QVERIFY(zooms.SetAnchor(1, 799, 599, ZoomRect{r.x, r.y, r.x + r.width, r.y + r.height}));
+    const PixelRect r = presenter.ChannelRect(1);
+    QVERIFY(zooms.SetAnchor(1, 799, 599, PixelRect{r.x, r.y, r.x + r.width, r.y + r.height}));
     zooms.ZoomIn(1, presenter.Surface(1)->Width(), presenter.Surface(1)->Height());
     // Two thirds of 704 x 480 against the bottom-right corner of the picture.
-    QCOMPARE(presenter.Zoom(1).SourceRect(), (ZoomRect{236, 160, 704, 480}));
+    QCOMPARE(presenter.Zoom(1).SourceRect(), PixelRect::FromEdges(236, 160, 704, 480));
     QCOMPARE(presenter.Zoom(0).Level(), 0);
     zooms.ZoomOut(1, presenter.Surface(1)->Width(), presenter.Surface(1)->Height());
     QCOMPARE(presenter.Zoom(1).Level(), 0);

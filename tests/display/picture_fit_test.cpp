@@ -14,7 +14,7 @@ struct FitCase {
     const char* name;
     int pictureWidth, pictureHeight, tileWidth, tileHeight;
     bool stretch;
-    FitBox box;
+    PixelRect box;
 };
 
 class PictureFitTest : public ::testing::TestWithParam<FitCase> {};

@@ -8,7 +8,7 @@ namespace {
 struct LayoutCase {
     int width;
     int height;
-    std::array<TileRect, kPlayerChannels> rects;
+    std::array<PixelRect, kPlayerChannels> rects;
 };
 
 TEST(TileLayoutTest, SixTilesFillTwoRowsWithWholePixels) {
@@ -38,17 +38,17 @@ TEST(TileLayoutTest, SixTilesFillTwoRowsWithWholePixels) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         EXPECT_EQ(SixTileLayout(c.width, c.height), c.rects);
     }
-    EXPECT_EQ(SingleTileLayout(803, 605), (TileRect{0, 0, 803, 605}));
+    EXPECT_EQ(SingleTileLayout(803, 605), (PixelRect{0, 0, 803, 605}));
 }
 
 TEST(TileLayoutTest, RectangleContainsItsTopLeftButNotItsRightOrBottomEdge) {
-    const TileRect r{10, 20, 30, 40};
+    const PixelRect r{10, 20, 30, 40};
     EXPECT_TRUE(r.Contains(10, 20));
     EXPECT_TRUE(r.Contains(39, 59));
     EXPECT_FALSE(r.Contains(40, 30));
     EXPECT_FALSE(r.Contains(20, 60));
     EXPECT_FALSE(r.Contains(9, 30));
-    EXPECT_FALSE((TileRect{0, 0, 0, 0}).Contains(0, 0));
+    EXPECT_FALSE((PixelRect{0, 0, 0, 0}).Contains(0, 0));
 }
 
 // An area of 800 x 600: six tiles of 400 x 400 over four of 200 x 200.
@@ -72,7 +72,7 @@ TEST(TileLayoutTest, ArrangeKeepsOnlyKnownCodesAndChannels) {
     EXPECT_EQ(layout.Selected(), 3);
     layout.SetArea(-5, 40);
     EXPECT_EQ(layout.Width(), 0);
-    EXPECT_EQ(layout.Rect(3), (TileRect{0, 0, 0, 40}));
+    EXPECT_EQ(layout.Rect(3), (PixelRect{0, 0, 0, 40}));
 }
 
 TEST(TileLayoutTest, RectanglesFollowTheLayoutAndTheAreaSize) {
@@ -85,13 +85,13 @@ TEST(TileLayoutTest, RectanglesFollowTheLayoutAndTheAreaSize) {
     for (int ch = 0; ch < kPlayerChannels; ++ch) {
         SCOPED_TRACE(ch);
         EXPECT_EQ(single.Shown(ch), ch == 4);
-        EXPECT_EQ(single.Rect(ch), ch == 4 ? (TileRect{0, 0, 800, 600}) : TileRect{});
+        EXPECT_EQ(single.Rect(ch), ch == 4 ? (PixelRect{0, 0, 800, 600}) : PixelRect{});
     }
     single.SetArea(400, 300);  // a resize keeps the layout
-    EXPECT_EQ(single.Rect(4), (TileRect{0, 0, 400, 300}));
+    EXPECT_EQ(single.Rect(4), (PixelRect{0, 0, 400, 300}));
     EXPECT_FALSE(single.Shown(6));
     EXPECT_FALSE(single.Shown(-1));
-    EXPECT_EQ(single.Rect(6), TileRect{});
+    EXPECT_EQ(single.Rect(6), PixelRect{});
 }
 
 struct HitCase {

@@ -177,14 +177,14 @@ TEST(TileStageTest, ScreenStageConvertsToTheTileSizeOnTheBitmapPath) {
     EXPECT_TRUE(presenter.planes.empty());
 
     // The zoom it converts with is the shared one.
-    zooms.SetAnchor(3, 16, 12, ZoomRect{0, 0, 32, 24});
+    zooms.SetAnchor(3, 16, 12, PixelRect{0, 0, 32, 24});
     zooms.ZoomIn(3, kWidth, kHeight);
     stage.NewPicture(grey.planes(), PictureAt(3));
     ASSERT_TRUE(stage.Frames().Acquire());
-    const ZoomRect part = zooms.VisibleSource(3, kWidth, kHeight);
-    EXPECT_LT(part.Width(), kWidth);
-    EXPECT_EQ(stage.Frames().Front().shown.x, part.left);
-    EXPECT_EQ(stage.Frames().Front().shown.width, part.Width());
+    const PixelRect part = zooms.VisibleSource(3, kWidth, kHeight);
+    EXPECT_LT(part.width, kWidth);
+    EXPECT_EQ(stage.Frames().Front().shown.x, part.x);
+    EXPECT_EQ(stage.Frames().Front().shown.width, part.width);
 }
 
 TEST(TileStageTest, ScreenStageHandsPicturesToAnActivePresenterWhileShown) {

@@ -52,7 +52,7 @@ private:
                      QSize size = QSize(kWidth, kHeight))
             : tile(channel, presenter, &parent, output, &zooms) {
             parent.resize(size);
-            tile.Place(TileRect{0, 0, size.width(), size.height()});
+            tile.Place(PixelRect{0, 0, size.width(), size.height()});
             tile.Stage().SetVisible(true);
             parent.show();
         }
@@ -138,7 +138,7 @@ void TileWidgetTest::statusTextsDiffer() {
 void TileWidgetTest::dateAndTimeOnTheSmallTilesOnly_data() {
     QTest::addColumn<int>("channel");
     QTest::addColumn<bool>("texts");
-    for (int ch = 0; ch < 6; ++ch) {
+    for (int ch = 0; ch < kPlayerChannels; ++ch) {
         QTest::addRow("channel %d", ch) << ch << (ch >= 2);
     }
 }
@@ -504,27 +504,27 @@ void TileWidgetTest::zoomedTileNamesTheFactor() {
     rig.Feed(grey.picture, test::PictureAt(9, 30, 15, kWidth, kHeight));
     QVERIFY(rig.tile.Label().zoom.isEmpty());
     // The zoom the tile shows is the one it is given: the display surface's.
-    const ZoomRect whole{0, 0, kWidth, kHeight};
+    const PixelRect whole{0, 0, kWidth, kHeight};
     rig.zooms.AimAt(0, kWidth / 2, kHeight / 2, whole, kWidth, kHeight);
     rig.zooms.ZoomIn(0, kWidth, kHeight);
     rig.zooms.ZoomIn(0, kWidth, kHeight);
     QCOMPARE(rig.tile.Label().zoom, QStringLiteral("Zoom x2.3"));
     // Keyboard zoom is about the middle: the part shown is centred on the picture.
-    const ZoomRect part = rig.tile.Zoom().VisibleSource(kWidth, kHeight);
-    QVERIFY2(std::abs((part.left + part.right) / 2 - kWidth / 2) <= 2 &&
-                 std::abs((part.top + part.bottom) / 2 - kHeight / 2) <= 2,
+    const PixelRect part = rig.tile.Zoom().VisibleSource(kWidth, kHeight);
+    QVERIFY2(std::abs((part.x + part.Right()) / 2 - kWidth / 2) <= 2 &&
+                 std::abs((part.y + part.Bottom()) / 2 - kHeight / 2) <= 2,
              qPrintable(QStringLiteral("%1,%2 %3,%4")
-                            .arg(part.left)
-                            .arg(part.top)
-                            .arg(part.right)
-                            .arg(part.bottom)));
+                            .arg(part.x)
+                            .arg(part.y)
+                            .arg(part.Right())
+                            .arg(part.Bottom())));
     // Panning right moves it a quarter of its width, and stops at the picture's edge.
-    const int before = part.left;
+    const int before = part.x;
     rig.zooms.Pan(0, 0.25, 0, kWidth, kHeight);
-    QCOMPARE(rig.tile.Zoom().VisibleSource(kWidth, kHeight).left, before + part.Width() / 4);
+    QCOMPARE(rig.tile.Zoom().VisibleSource(kWidth, kHeight).x, before + part.width / 4);
     for (int i = 0; i < 10; ++i) rig.zooms.Pan(0, 0.25, 0, kWidth, kHeight);
     rig.tile.update();
-    QCOMPARE(rig.tile.Zoom().VisibleSource(kWidth, kHeight).right, kWidth);
+    QCOMPARE(rig.tile.Zoom().VisibleSource(kWidth, kHeight).Right(), kWidth);
     QCoreApplication::processEvents();
     const QImage screen = rig.Screen();
     const QRect at = rig.tile.LabelRect();

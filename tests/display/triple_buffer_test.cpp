@@ -28,7 +28,6 @@ TEST(TripleBuffer, ConsumerGetsTheNewestPublishedItem) {
     buffer.Publish();
     ASSERT_TRUE(buffer.Acquire());
     EXPECT_EQ(buffer.Front(), 3);
-    EXPECT_EQ(buffer.Published(), 3u);
 }
 
 // A producer fills every item completely before publishing it; the consumer must only

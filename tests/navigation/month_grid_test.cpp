@@ -17,7 +17,7 @@ using Change = CMonthGrid::Change;
 using test::At;
 
 // The dialog's rectangle for the calendar.
-constexpr CellRect kDialogRect{10, 10, 220, 180};
+constexpr PixelRect kDialogRect = PixelRect::FromEdges(10, 10, 220, 180);
 
 CMonthGrid Grid(DisplayTime t, const IStoreCatalogue* store = nullptr) {
     CMonthGrid grid(t);
@@ -27,8 +27,8 @@ CMonthGrid Grid(DisplayTime t, const IStoreCatalogue* store = nullptr) {
 }
 
 // Centre of a cell, in client pixels.
-std::pair<int, int> Centre(const CellRect& r) {
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+std::pair<int, int> Centre(const PixelRect& r) {
+    return {(r.x + r.Right()) / 2, (r.y + r.Bottom()) / 2};
 }
 
 TEST(MonthGrid, DaysFallFromTheFirstWeekdayOn) {
@@ -84,21 +84,21 @@ TEST(MonthGrid, MarkDaysAddsTheDialogsFlags) {
 
 TEST(MonthGrid, LayoutFromTheDialogsRectangle) {
     const CMonthGrid grid = Grid(At(2026, 3, 1));
-    EXPECT_EQ(grid.HeaderRect(), (CellRect{2, 5, 210, 23}));
-    EXPECT_EQ(grid.PrevRect(), (CellRect{5, 5, 30, 22}));
-    EXPECT_EQ(grid.NextRect(), (CellRect{180, 5, 210, 22}));
-    EXPECT_EQ(grid.WeekdayRect(6), (CellRect{180, 24, 210, 48}));
-    EXPECT_EQ(grid.Cell(0).rect, (CellRect{0, 48, 30, 72}));
+    EXPECT_EQ(grid.HeaderRect(), PixelRect::FromEdges(2, 5, 210, 23));
+    EXPECT_EQ(grid.PrevRect(), PixelRect::FromEdges(5, 5, 30, 22));
+    EXPECT_EQ(grid.NextRect(), PixelRect::FromEdges(180, 5, 210, 22));
+    EXPECT_EQ(grid.WeekdayRect(6), PixelRect::FromEdges(180, 24, 210, 48));
+    EXPECT_EQ(grid.Cell(0).rect, PixelRect::FromEdges(0, 48, 30, 72));
     // The sixth row starts at y 168, below a client height of 178 only partly seen.
-    EXPECT_EQ(grid.Cell(41).rect, (CellRect{180, 168, 210, 192}));
-    EXPECT_EQ(grid.WeekdayFrame(), (CellRect{2, 21, 210, 43}));
+    EXPECT_EQ(grid.Cell(41).rect, PixelRect::FromEdges(180, 168, 210, 192));
+    EXPECT_EQ(grid.WeekdayFrame(), PixelRect::FromEdges(2, 21, 210, 43));
 }
 
 TEST(MonthGrid, ClickingADayPicksItsMidnight) {
     CMonthGrid grid = Grid(At(2026, 8, 12, 9, 30));
     // Day 31 sits in the sixth row; its visible top still takes the click.
-    const CellRect cell = grid.Cell(36).rect;
-    EXPECT_EQ(grid.Click(cell.left + 5, cell.top + 3, nullptr), Change::DayPicked);
+    const PixelRect cell = grid.Cell(36).rect;
+    EXPECT_EQ(grid.Click(cell.x + 5, cell.y + 3, nullptr), Change::DayPicked);
     EXPECT_EQ(grid.Date(), At(2026, 8, 31));
     EXPECT_EQ(grid.SelectedCell(), 36);
 }

@@ -36,8 +36,8 @@ void DoubleClick(QWidget* widget, QPoint at) {
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
 
-QPoint CellCentre(const CellRect& r) {
-    return CFICalendar::FromClient(QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+QPoint CellCentre(const PixelRect& r) {
+    return CFICalendar::FromClient(QPoint((r.x + r.Right()) / 2, (r.y + r.Bottom()) / 2));
 }
 
 // A March 2026 with three recorded days: the 2nd only "Always", the 3rd with
@@ -232,17 +232,17 @@ void NavigationWidgetsTest::calendarPaintsRecordedDays() {
     const QImage image = calendar.grab().toImage();
     const QColor green(0, 250, 0);
     auto boxPixel = [&](int day) {
-        const CellRect& r = CellOfDay(calendar, day)->rect;
-        return image.pixelColor(CFICalendar::FromClient(QPoint(r.left + 4, r.top + 1)));
+        const PixelRect& r = CellOfDay(calendar, day)->rect;
+        return image.pixelColor(CFICalendar::FromClient(QPoint(r.x + 4, r.y + 1)));
     };
     QCOMPARE(boxPixel(2), green);
     QCOMPARE(boxPixel(3), green);
     QCOMPARE(boxPixel(5), green);
     QVERIFY(boxPixel(4) != green);
     // The selected day (the 4th) is underlined.
-    const CellRect& selected = CellOfDay(calendar, 4)->rect;
+    const PixelRect& selected = CellOfDay(calendar, 4)->rect;
     QCOMPARE(
-        image.pixelColor(CFICalendar::FromClient(QPoint(selected.left + 10, selected.bottom - 6))),
+        image.pixelColor(CFICalendar::FromClient(QPoint(selected.x + 10, selected.Bottom() - 6))),
         QColor(Qt::black));
 }
 

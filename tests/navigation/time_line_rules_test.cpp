@@ -24,9 +24,9 @@ TEST(TimeLineGeometry, ClientWidth574GivesHourCells23AndMinuteCells9) {
     const CTimeLineGeometry g(574);
     EXPECT_EQ(g.HourWidth(), 23);
     EXPECT_EQ(g.MinuteWidth(), 9);
-    EXPECT_EQ(g.HourCell(0), (CellRect{11, 14, 33, 26}));
-    EXPECT_EQ(g.HourHit(23), (CellRect{539, 14, 562, 26}));
-    EXPECT_EQ(g.MinuteCell(59), (CellRect{542, 49, 550, 61}));
+    EXPECT_EQ(g.HourCell(0), PixelRect::FromEdges(11, 14, 33, 26));
+    EXPECT_EQ(g.HourHit(23), PixelRect::FromEdges(539, 14, 562, 26));
+    EXPECT_EQ(g.MinuteCell(59), PixelRect::FromEdges(542, 49, 550, 61));
 }
 
 TEST(TimeLineGeometry, PointsHitTheCellOnTheRightOfATick) {

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ScaledCase {
     const char* name;
     int width, height;
-    SourceRect source;
+    PixelRect source;
     int outWidth, outHeight;
 };
 
@@ -180,7 +180,7 @@ TEST(Rgb32Scaler, RefusesWhatDoesNotFit) {
     struct Bad {
         const char* name;
         int width, height;
-        SourceRect source;
+        PixelRect source;
         int outWidth, outHeight, stride;
     };
     const Bad cases[] = {

@@ -25,7 +25,7 @@ int ParseNumber(const std::string& option, const std::string& text, int min, int
 
 // "1,3,5", "1-4" or "all": channels as the screen numbers them, returned 0-based.
 std::vector<int> ParseChannels(const std::string& text) {
-    if (text == "all") return {0, 1, 2, 3, 4, 5};
+    if (text == "all") return AllPlayerChannels();
     std::vector<int> channels;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -34,10 +34,10 @@ std::vector<int> ParseChannels(const std::string& text) {
             text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const std::size_t dash = item.find('-');
         if (dash == std::string::npos) {
-            channels.push_back(ParseNumber("--channels", item, 1, 6) - 1);
+            channels.push_back(ParseNumber("--channels", item, 1, kPlayerChannels) - 1);
         } else {
-            const int first = ParseNumber("--channels", item.substr(0, dash), 1, 6);
-            const int last = ParseNumber("--channels", item.substr(dash + 1), 1, 6);
+            const int first = ParseNumber("--channels", item.substr(0, dash), 1, kPlayerChannels);
+            const int last = ParseNumber("--channels", item.substr(dash + 1), 1, kPlayerChannels);
             if (last < first) Fail("--channels: \"" + item + "\" runs backwards.");
             for (int c = first; c <= last; ++c) channels.push_back(c - 1);
         }

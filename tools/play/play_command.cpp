@@ -3,6 +3,8 @@
 #include <charconv>
 #include <utility>
 
+#include "playback/playback_state.h"
+
 namespace tavi {
 
 namespace {
@@ -55,10 +57,11 @@ std::string ParseOne(std::string_view text, PlayCommand& command) {
         if (!time) return "\"seek\" needs a time YYYY-MM-DD HH:MM:SS";
         command = {Kind::Seek, *time};
     } else if (name == "layout") {
-        if (!ParseInt(argument, n) || (n != 1 && n != 6)) return "\"layout\" is 1 or 6";
+        if (!ParseInt(argument, n) || (n != kLayoutSingle && n != kLayoutSix))
+            return "\"layout\" is 1 or 6";
         command = {Kind::Layout, n};
     } else if (name == "channel") {
-        if (!ParseInt(argument, n) || n < 1 || n > 6) return "\"channel\" is 1 to 6";
+        if (!ParseInt(argument, n) || n < 1 || n > kPlayerChannels) return "\"channel\" is 1 to 6";
         command = {Kind::Channel, n - 1};
     } else {
         return "unknown command \"" + std::string(name) + "\"";

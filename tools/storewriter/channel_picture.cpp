@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "tools/storewriter/bitmap_font.h"
@@ -92,7 +93,7 @@ void DrawSky(Canvas& c, int horizon, std::uint8_t u, std::uint8_t v) {
 ChannelPicture::ChannelPicture(int channel) : channel_(channel) {
     static constexpr Scene kScenes[] = {Scene::RoadAhead,   Scene::RoadBehind, Scene::StreetLeft,
                                         Scene::StreetRight, Scene::Abstract,   Scene::RoadAhead};
-    scene_ = channel < 6 ? kScenes[channel] : Scene::Abstract;
+    scene_ = channel >= 0 && channel < int(std::size(kScenes)) ? kScenes[channel] : Scene::Abstract;
     Tint(channel * 67.0 + 20.0, u_, v_);
 }
 

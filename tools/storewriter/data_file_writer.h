@@ -59,7 +59,6 @@ public:
     std::uint64_t DataSize() const { return dataSize_; }
     std::size_t IndexEntryCount() const { return indexBytes_.size() / kIndexEntrySize; }
     const std::string& DataPath() const { return dataPath_; }
-    const std::string& IndexPath() const { return indexPath_; }
 
 private:
     std::uint64_t Write(std::span<const std::uint8_t> bytes);

@@ -41,7 +41,7 @@ std::vector<RecordSpan> ListRecords(const std::string& dataPath) {
         std::uint64_t payload = pos + kFrameHeaderSize;
         if (frame.magic == kVideoMagic) {
             payload += kVideoHeaderSize;
-            if (frame.frameType == 0 && frame.sideFlag == 1) payload += kSideDataSize;
+            if (frame.CarriesSideData()) payload += kSideDataSize;
         } else if (frame.magic == kAudioMagic) {
             payload += kAudioHeaderSize;
         } else {

@@ -37,7 +37,7 @@ struct VideoRecord {
     // Size field written into the FrameHeader; unset: the real payload length.
     std::optional<std::uint32_t> sizeField;
 
-    bool IsKeyFrame() const { return frameType == 0; }
+    bool IsKeyFrame() const { return frameType == kKeyFrameType; }
     std::uint32_t EffectiveSideFlag() const { return sideFlag.value_or(sideData ? 1u : 0u); }
 };
 

@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
 
     const DisplayTime from = options.from ? *options.from : store.LatestStartTime();
     QTimer::singleShot(0, &app, [&] {
-        if (!engine.PlayFrom(from, 0x25)) {
+        if (!engine.PlayFrom(from, EventFlags::AllRecordingTypes)) {
             std::fprintf(stderr, "tavi-view: cannot play %s from %s\n", options.store.c_str(),
                          FormatDisplayTime(from).c_str());
             app.exit(1);

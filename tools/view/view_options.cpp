@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "playback/playback_state.h"
+
 namespace tavi {
 
 namespace {
@@ -78,10 +80,11 @@ ViewOptions ParseViewOptions(const std::vector<std::string>& args) {
             o.width = int(Number(a, s.substr(0, x), 64, 8192));
             o.height = int(Number(a, s.substr(x + 1), 64, 8192));
         } else if (a == "--layout") {
-            o.layout = int(Number(a, value(), 1, 6));
-            if (o.layout != 1 && o.layout != 6) throw std::invalid_argument("--layout: 1 or 6");
+            o.layout = int(Number(a, value(), kLayoutSingle, kLayoutSix));
+            if (o.layout != kLayoutSingle && o.layout != kLayoutSix)
+                throw std::invalid_argument("--layout: 1 or 6");
         } else if (a == "--channel") {
-            o.channel = int(Number(a, value(), 1, 6)) - 1;
+            o.channel = int(Number(a, value(), 1, kPlayerChannels)) - 1;
         } else if (a == "--from") {
             const std::string& t = value();
             o.from = ParseDisplayTime(t);
