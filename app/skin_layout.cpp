@@ -1,6 +1,7 @@
 #include "app/skin_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/control_ids.h"
 
@@ -61,13 +62,13 @@ constexpr double kCompactScale = 0.75;
 
 }  // namespace
 
-int PanelBand::Height() const { return int(kBandHeight * scale + 0.5); }
+int PanelBand::Height() const { return int(std::lround(kBandHeight * scale)); }
 
 int PanelBand::PlaybackTop() const { return top + Height() + kPlaybackGap; }
 
 QRect PanelBand::Place(const QRect& original) const {
     if (scale == 1.0) return original.translated(left, 0);
-    const auto at = [this](int v) { return int(v * scale + 0.5); };
+    const auto at = [this](int v) { return int(std::lround(v * scale)); };
     return QRect(left + at(original.x()), top + at(original.y() - top), at(original.width()),
                  at(original.height()));
 }
@@ -75,7 +76,7 @@ QRect PanelBand::Place(const QRect& original) const {
 PanelBand PanelBandFor(int width, int height) {
     PanelBand band;
     if (width < kBandWidth || height < 760) band.scale = kCompactScale;
-    const int used = int(kBandWidth * band.scale + 0.5);
+    const int used = int(std::lround(kBandWidth * band.scale));
     band.left = width > used ? (width - used) / 2 : 0;
     return band;
 }
