@@ -126,7 +126,7 @@ void CDisplaySurface::mousePressEvent(QMouseEvent* event) {
         const QPoint p = event->position().toPoint();
         const int channel = layout_.Selected();
         const PixelRect r = layout_.Rect(channel);
-        zooms_.SetAnchor(channel, p.x(), p.y(), PixelRect{r.x, r.y, r.x + r.width, r.y + r.height});
+        zooms_.SetAnchor(channel, p.x(), p.y(), r);
     }
     if (button == Qt::RightButton) emit contextMenuRequested(event->globalPosition().toPoint());
     event->accept();
@@ -189,7 +189,7 @@ void CDisplaySurface::AimZoom(int channel, std::optional<QPoint> globalPos) {
     if (size.isEmpty() || r.width <= 0 || r.height <= 0) return;
     const QPoint p =
         globalPos ? mapFromGlobal(*globalPos) : QPoint(r.x + r.width / 2, r.y + r.height / 2);
-    zooms_.AimAt(channel, p.x(), p.y(), PixelRect{r.x, r.y, r.x + r.width, r.y + r.height},
+    zooms_.AimAt(channel, p.x(), p.y(), r,
                  size.width(), size.height());
 }
 

@@ -183,7 +183,7 @@ void OverlayWndTest::zoomWorksOnTheSurfacesSize() {
     layout.Arrange(kLayoutSingle, 1);
     presenter.SetLayout(layout);
     const PixelRect r = presenter.ChannelRect(1);
-    QVERIFY(zooms.SetAnchor(1, 799, 599, PixelRect{r.x, r.y, r.x + r.width, r.y + r.height}));
+    QVERIFY(zooms.SetAnchor(1, 799, 599, r));
     zooms.ZoomIn(1, presenter.Surface(1)->Width(), presenter.Surface(1)->Height());
     // Two thirds of 704 x 480 against the bottom-right corner of the picture.
     QCOMPARE(presenter.Zoom(1).SourceRect(), PixelRect::FromEdges(236, 160, 704, 480));
