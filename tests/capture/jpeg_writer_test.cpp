@@ -238,7 +238,7 @@ TEST_F(JpegWriterTest, WritesThroughTheSeamWithRoomToSpare) {
     options.writeFailureSeam = &seam;
     std::string error;
     ASSERT_TRUE(WriteJpeg(&noisy, path, &error, options)) << error;
-    const auto back = ReadJpeg(path, &error);
+    const auto back = ReadJpeg(path, error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->width, 256);
     EXPECT_EQ(back->height, 256);
