@@ -18,7 +18,6 @@
 #include "export/backup_destination.h"
 #include "export/store_backup.h"
 #include "navigation/fi_calendar.h"
-#include "desktop/folder_browser.h"
 #include "store/store_layout.h"
 
 namespace tavi {

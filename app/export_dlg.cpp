@@ -17,7 +17,6 @@
 #include "app/export_runner.h"
 #include "desktop/folder_browser.h"
 #include "export/backup_destination.h"
-#include "desktop/folder_browser.h"
 #include "store/time_text.h"
 
 namespace tavi {

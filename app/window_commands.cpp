@@ -16,11 +16,11 @@
 #include "app/control_ids.h"
 #include "app/minute_map.h"
 #include "app/playback_control.h"
-#include "store/store_catalogue.h"
 #include "app/tavi_play_dlg.h"
 #include "app/window_command.h"
 #include "playback/playback_state.h"
 #include "store/display_time.h"
+#include "store/store_catalogue.h"
 #include "store/store_layout.h"
 
 namespace tavi {

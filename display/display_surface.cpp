@@ -189,8 +189,7 @@ void CDisplaySurface::AimZoom(int channel, std::optional<QPoint> globalPos) {
     if (size.isEmpty() || r.width <= 0 || r.height <= 0) return;
     const QPoint p =
         globalPos ? mapFromGlobal(*globalPos) : QPoint(r.x + r.width / 2, r.y + r.height / 2);
-    zooms_.AimAt(channel, p.x(), p.y(), r,
-                 size.width(), size.height());
+    zooms_.AimAt(channel, p.x(), p.y(), r, size.width(), size.height());
 }
 
 void CDisplaySurface::Pan(int channel, double dx, double dy) {

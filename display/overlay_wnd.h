@@ -31,7 +31,6 @@
 #include "display/tile_layout.h"
 #include "display/tile_stage.h"
 #include "playback/playback_state.h"
-#include "base/yuv_planes.h"
 #include "playback/presenter.h"
 #include "video/video_tile.h"
 

@@ -27,18 +27,18 @@
 #include <vector>
 
 #include "base/rect.h"
+#include "base/yuv_planes.h"
 #include "display/channel_zoom.h"
 #include "display/last_planes.h"
 #include "display/osd_text_slot.h"
 #include "display/surface_format.h"
 #include "display/tile_texts.h"
 #include "display/triple_buffer.h"
-#include "video/video_tile.h"
 #include "store/display_time.h"
 #include "store/frame_descriptor.h"
-#include "base/yuv_planes.h"
 #include "video/dither.h"
 #include "video/rgb32_scaler.h"
+#include "video/video_tile.h"
 
 namespace tavi {
 
@@ -174,7 +174,7 @@ public:
         std::vector<std::uint32_t> pixels;  // the tile-size picture, rows of `width`
         int width = 0;                      // of `pixels`; 0 when not converted
         int height = 0;
-        PixelRect shown;        // the part of the picture `pixels` shows
+        PixelRect shown;         // the part of the picture `pixels` shows
         bool stretched = false;  // `pixels` was stretched over the tile
         YuvPlanes source;        // the full-size picture, kept for repaints
         int pictureWidth = 0;

@@ -36,7 +36,6 @@
 #include "display/video_renderer.h"
 #include "store/frame_descriptor.h"
 #include "video/dither.h"
-#include "video/video_tile.h"
 #include "video/rgb32_scaler.h"
 #include "video/video_tile.h"
 

@@ -23,10 +23,10 @@ inline std::vector<int> AllPlayerChannels() {
 
 struct ExportRequest {
     std::string storeFolder;
-    DisplayTime from = 0;                         // inclusive
-    DisplayTime to = 0;                           // exclusive
+    DisplayTime from = 0;                             // inclusive
+    DisplayTime to = 0;                               // exclusive
     std::vector<int> channels = AllPlayerChannels();  // 0-based
-    std::optional<int> audioTrack = 0;            // the store's track number; none: no sound
+    std::optional<int> audioTrack = 0;                // the store's track number; none: no sound
     ClipContainer container = ClipContainer::Mp4;
     std::string outFolder;
     // An output folder that exists and holds files is refused unless this is set.

@@ -16,6 +16,7 @@
 #include "base/program_version.h"
 #include "playback/basket_reader.h"
 #include "playback/display_wnd.h"
+#include "playback/engine_wiring.h"
 #include "playback/system_clock.h"
 #include "playback/virtual_clock.h"
 #include "store/basket_manager.h"
@@ -25,7 +26,6 @@
 #include "tools/play/play_command.h"
 #include "tools/play/play_output.h"
 #include "tools/usage_error.h"
-#include "playback/engine_wiring.h"
 
 using namespace tavi;
 

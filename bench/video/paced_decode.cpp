@@ -15,11 +15,11 @@
 
 #include "playback/basket_reader.h"
 #include "playback/display_wnd.h"
+#include "playback/engine_wiring.h"
 #include "playback/message_sink.h"
 #include "playback/system_clock.h"
 #include "store/basket_manager.h"
 #include "tools/process_usage.h"
-#include "playback/engine_wiring.h"
 #include "video/one_ch_wnd.h"
 #include "video/video_tile.h"
 

@@ -23,6 +23,7 @@
 #include "display/display_surface.h"
 #include "playback/basket_reader.h"
 #include "playback/display_wnd.h"
+#include "playback/engine_wiring.h"
 #include "playback/system_clock.h"
 #include "playback/window_messages.h"
 #include "store/basket_manager.h"
@@ -31,7 +32,6 @@
 #include "tools/usage_error.h"
 #include "tools/view/queued_message_sink.h"
 #include "tools/view/view_options.h"
-#include "playback/engine_wiring.h"
 
 namespace {
 
