@@ -7,6 +7,10 @@
 namespace tavi {
 namespace {
 
+// The middle of a rectangle, in whole pixels.
+int CentreX(const PixelRect& r) { return r.x + r.width / 2; }
+int CentreY(const PixelRect& r) { return r.y + r.height / 2; }
+
 struct Step {
     int direction;  // +1 in, -1 out
     int surfaceWidth;
@@ -132,7 +136,7 @@ TEST(ChannelZoomPan, MovesByAFractionAndStaysInside) {
     zoom.ZoomIn(640, 480);
     const PixelRect first = zoom.SourceRect();
     EXPECT_EQ(first.width, 426);
-    EXPECT_NEAR((first.x + first.Right()) / 2, 320, 2);  // about the middle
+    EXPECT_NEAR(CentreX(first), 320, 2);  // about the middle
     zoom.Pan(0.25, 0, 640, 480);
     EXPECT_EQ(zoom.SourceRect().x, first.x + first.width / 4);
     zoom.Pan(-5, -5, 640, 480);
@@ -145,8 +149,8 @@ TEST(ChannelZoomPan, MovesByAFractionAndStaysInside) {
     const PixelRect panned = zoom.SourceRect();
     zoom.ZoomIn(640, 480);
     const PixelRect next = zoom.SourceRect();
-    EXPECT_NEAR((next.x + next.Right()) / 2, (panned.x + panned.Right()) / 2, 8);
-    EXPECT_NEAR((next.y + next.Bottom()) / 2, (panned.y + panned.Bottom()) / 2, 8);
+    EXPECT_NEAR(CentreX(next), CentreX(panned), 8);
+    EXPECT_NEAR(CentreY(next), CentreY(panned), 8);
 }
 
 TEST(ChannelZoomPan, NothingToPanWhileWhole) {
@@ -168,8 +172,8 @@ TEST(ChannelZoomAim, TheWheelZoomsAboutThePointer) {
     ASSERT_TRUE(zoom.AimAt(80, 60, PixelRect{0, 0, 320, 240}, 640, 480));
     zoom.ZoomIn(640, 480);
     const PixelRect next = zoom.SourceRect();
-    EXPECT_NEAR((next.x + next.Right()) / 2, px, 3);
-    EXPECT_NEAR((next.y + next.Bottom()) / 2, py, 3);
+    EXPECT_NEAR(CentreX(next), px, 3);
+    EXPECT_NEAR(CentreY(next), py, 3);
     EXPECT_FALSE(zoom.AimAt(400, 60, PixelRect{0, 0, 320, 240}, 640, 480));
 }
 

@@ -19,7 +19,7 @@ constexpr int kHeight = 48;
 FrameDescriptor PictureAt(int second, int width = kWidth, int height = kHeight) {
     FrameDescriptor d;
     d.kind = kVideoFrame;
-    d.seconds = DisplayTime(1'772'355'600 + second);
+    d.seconds = DisplayTime{1'772'355'600} + second;
     d.width = std::int16_t(width);
     d.height = std::int16_t(height);
     std::snprintf(d.caption, sizeof d.caption, "%s", "CAM");
