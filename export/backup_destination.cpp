@@ -61,8 +61,8 @@ std::string BackupDestination::InsideStore(const std::string& source,
     if (ec) return {};
     const std::optional<FileNode> storeNode = NodeOf(store.string());
     if (!storeNode) return {};
-    const std::string refusal = what + " " + destination + " lies inside the store " + source +
-                                ", which is only ever read; choose a folder outside it.";
+    std::string refusal = what + " " + destination + " lies inside the store " + source +
+                          ", which is only ever read; choose a folder outside it.";
     // Symbolic links and ".." of the part that exists are resolved; the rest is lexical.
     // A folder whose place cannot be found out is refused: it might be inside.
     const fs::path target = fs::weakly_canonical(fs::absolute(destination, ec), ec);
@@ -82,8 +82,7 @@ std::string BackupDestination::Refusal(const std::string& source, const std::str
     if (ec) return "The store folder " + source + " cannot be found.";
     const fs::path target = fs::weakly_canonical(fs::absolute(destination, ec), ec);
     if (ec) return "The destination " + destination + " cannot be used: " + ec.message() + ".";
-    if (const std::string inside = InsideStore(source, destination, "The destination");
-        !inside.empty())
+    if (std::string inside = InsideStore(source, destination, "The destination"); !inside.empty())
         return inside;
     if (!fs::exists(target, ec)) return {};
     if (!fs::is_directory(target, ec))
