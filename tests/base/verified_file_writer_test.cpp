@@ -24,14 +24,6 @@ std::vector<std::uint8_t> Pattern(std::size_t n) {
     return bytes;
 }
 
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
@@ -62,7 +54,7 @@ TEST(VerifiedFileWriter, CommitLeavesExactlyTheBytesUnderTheTargetName) {
         EXPECT_EQ(test::ReadFileBytes(folder / "clip.bin"), bytes);
         EXPECT_EQ(file.Digest(), Sha256::Of(bytes.data(), bytes.size()));
         EXPECT_EQ(file.Size(), bytes.size());
-        EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"clip.bin"});
+        EXPECT_EQ(test::FileNamesIn(folder.Path()), std::vector<std::string>{"clip.bin"});
     }
 }
 
@@ -91,9 +83,9 @@ TEST(VerifiedFileWriter, AWriteThatFailsLeavesNoFileAndKeepsTheOldOne) {
         EXPECT_NE(file.Error().find(target), std::string::npos) << file.Error();
         if (c.targetExists) {
             EXPECT_EQ(ReadText(target), "good old file");
-            EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"backup.bkt"});
+            EXPECT_EQ(test::FileNamesIn(folder.Path()), std::vector<std::string>{"backup.bkt"});
         } else {
-            EXPECT_TRUE(Names(folder.Path()).empty());
+            EXPECT_TRUE(test::FileNamesIn(folder.Path()).empty());
         }
     }
 }
@@ -107,7 +99,7 @@ TEST(VerifiedFileWriter, KeepRefusesToReplaceAndReplaceReplaces) {
                                                 VerifiedFileWriter::Existing::Keep));
     EXPECT_NE(error.find("will not replace"), std::string::npos) << error;
     EXPECT_EQ(ReadText(target), "first");
-    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"SHA256SUMS"});
+    EXPECT_EQ(test::FileNamesIn(folder.Path()), std::vector<std::string>{"SHA256SUMS"});
 
     EXPECT_TRUE(VerifiedFileWriter::WriteWhole(target, "second", 6, error,
                                                VerifiedFileWriter::Existing::Replace))
@@ -126,7 +118,7 @@ TEST(VerifiedFileWriter, BytesOtherThanExpectedAreNotCommitted) {
     EXPECT_FALSE(file.Commit(&expected));
     EXPECT_NE(file.Error().find("not the bytes expected"), std::string::npos) << file.Error();
     EXPECT_EQ(ReadText(target), "verified copy");
-    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"00000001.bkt"});
+    EXPECT_EQ(test::FileNamesIn(folder.Path()), std::vector<std::string>{"00000001.bkt"});
 }
 
 TEST(VerifiedFileWriter, AbandonedFilesLeaveNothingBehind) {
@@ -137,9 +129,9 @@ TEST(VerifiedFileWriter, AbandonedFilesLeaveNothingBehind) {
         ASSERT_TRUE(file.Write("partial", 7));
         EXPECT_TRUE(VerifiedFileWriter::IsTemporaryName(
             fs::path(file.TemporaryPath()).filename().string()));
-        EXPECT_EQ(Names(folder.Path()).size(), 1u);
+        EXPECT_EQ(test::FileNamesIn(folder.Path()).size(), 1u);
     }
-    EXPECT_TRUE(Names(folder.Path()).empty());
+    EXPECT_TRUE(test::FileNamesIn(folder.Path()).empty());
 }
 
 TEST(VerifiedFileWriter, AMissingFolderIsNamed) {
@@ -190,8 +182,9 @@ TEST(VerifiedFileWriter, AStreamFailsAtTheRefusedWriteAndCommitsOnlyWhatWasVerif
             EXPECT_EQ(file.ErrorNumber(), c.error);
             EXPECT_FALSE(file.Finish());
             EXPECT_FALSE(file.Commit());
-            EXPECT_EQ(Names(folder.Path()), c.targetExists ? std::vector<std::string>{"picture.jpg"}
-                                                           : std::vector<std::string>{});
+            EXPECT_EQ(test::FileNamesIn(folder.Path()),
+                      c.targetExists ? std::vector<std::string>{"picture.jpg"}
+                                     : std::vector<std::string>{});
             if (c.targetExists) {
                 EXPECT_EQ(ReadText(target), "good old picture");
             }
@@ -205,7 +198,7 @@ TEST(VerifiedFileWriter, AStreamFailsAtTheRefusedWriteAndCommitsOnlyWhatWasVerif
         EXPECT_EQ(waiting, bytes);
         ASSERT_TRUE(file.Commit()) << file.Error();
         EXPECT_EQ(test::ReadFileBytes(target), bytes);
-        EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"picture.jpg"});
+        EXPECT_EQ(test::FileNamesIn(folder.Path()), std::vector<std::string>{"picture.jpg"});
     }
 }
 
@@ -232,7 +225,7 @@ TEST(VerifiedFileWriter, FailuresNameTheirStep) {
     EXPECT_FALSE(differs.Finish(&expected));
     EXPECT_EQ(differs.FailedStep(), VerifiedFileWriter::Step::Verify);
     EXPECT_EQ(differs.ErrorNumber(), 0);
-    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"taken"});
+    EXPECT_EQ(test::FileNamesIn(folder.Path()), std::vector<std::string>{"taken"});
 }
 
 TEST(VerifiedFileWriter, LeftoversOfAKilledRunAreRecognisedAndRemoved) {
@@ -250,7 +243,7 @@ TEST(VerifiedFileWriter, LeftoversOfAKilledRunAreRecognisedAndRemoved) {
         WriteText(folder / name, "x");
     }
     EXPECT_EQ(VerifiedFileWriter::RemoveLeftovers(folder.Path()), 2);
-    EXPECT_EQ(Names(folder.Path()),
+    EXPECT_EQ(test::FileNamesIn(folder.Path()),
               (std::vector<std::string>{".hidden", ".y.partial-short", "00000001.bkt",
                                         "x.partial-ab12cd34"}));
 }

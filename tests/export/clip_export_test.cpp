@@ -98,14 +98,6 @@ void ExpectPlaysWithoutErrors(const std::string& path) {
     EXPECT_EQ(r.output, "") << path;
 }
 
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST_F(ClipExportTest, PicturesAreTheRecordedOnesAcrossFilePairsAndMidnight) {
     // From an odd second: the clip starts at the key frame of the second before.
     const ExportRequest request =
@@ -206,7 +198,7 @@ TEST_F(ClipExportTest, NonEmptyFolderIsRefusedUnlessForced) {
     ExportResult result = ExportJob(request).Run();
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("is not empty"), std::string::npos) << result.error;
-    EXPECT_EQ(Names(out_.Path()), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(test::FileNamesIn(out_.Path()), std::vector<std::string>{"notes.txt"});
 
     request.force = true;
     result = ExportJob(request).Run();
@@ -243,7 +235,7 @@ TEST_F(ClipExportTest, FailedWritesLeaveNoFileThatLooksFinished) {
         const ExportResult result = ExportJob(request).Run();
         EXPECT_FALSE(result.ok);
         EXPECT_NE(result.error.find(std::strerror(c.error)), std::string::npos) << result.error;
-        for (const std::string& name : Names(request.outFolder)) {
+        for (const std::string& name : test::FileNamesIn(request.outFolder)) {
             EXPECT_FALSE(VerifiedFileWriter::IsTemporaryName(name)) << name;
             EXPECT_NE(name, "manifest.json");
             EXPECT_NE(name, "SHA256SUMS");
@@ -273,7 +265,7 @@ TEST_F(ClipExportTest, CancelledExportLeavesNoClip) {
         &cancel);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.cancelled);
-    EXPECT_TRUE(Names(request.outFolder).empty());
+    EXPECT_TRUE(test::FileNamesIn(request.outFolder).empty());
 }
 
 // A store of its own, changed after it was written.
@@ -522,7 +514,7 @@ TEST_F(DamagedStoreExportTest, ADayMapThatIsALinkInALoopEndsCleanly) {
             [](const std::string& w) { return w.find("rdb/20260302") != std::string::npos; }));
     } else {
         EXPECT_FALSE(result.error.empty());
-        for (const auto& name : Names(request.outFolder))
+        for (const auto& name : test::FileNamesIn(request.outFolder))
             EXPECT_EQ(name.find(".mp4"), std::string::npos) << name;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tavi::test {
 
@@ -19,5 +20,8 @@ public:
 private:
     std::string path_;
 };
+
+// The names of the entries of `folder`, sorted.
+std::vector<std::string> FileNamesIn(const std::string& folder);
 
 }  // namespace tavi::test
